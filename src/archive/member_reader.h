@@ -1,0 +1,54 @@
+// Reads one archive member as lines, one chunk of ReadChunkSize bytes at a time.
+// A line never holds its line feed; a carriage return before it stays. After the last
+// line the reader gives the end-of-member line (the bytes 255, 0) on every call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/file_layer.h"
+#include "archive/gob_directory.h"
+
+namespace gob {
+
+inline constexpr std::string_view EndOfMemberLine{"\xFF\0", 2};
+
+class MemberReader {
+public:
+    // Opens the first member of that name (case-blind). A missing name reads as empty.
+    void openMember(std::string_view archivePath, const Archive& archive, std::string_view memberName);
+    // Opens member row `row` (1-based); 0 or out of range reads as empty.
+    void openRow(std::string_view archivePath, const Archive& archive, std::int32_t row);
+
+    // The next line, valid until the next call. Returns false once the member is exhausted,
+    // and then sets `line` to EndOfMemberLine; callers stop on the return value.
+    bool nextLine(std::string_view& line);
+    bool exhausted() const { return exhausted_; }
+
+    void closeMember();
+
+    // Set when the archive could not be opened or read; the member then reads as ended.
+    const std::optional<std::string>& ioError() const { return ioError_; }
+
+private:
+    // implementation state is the reader's own
+    bool exhausted_ = true;
+    std::optional<std::string> ioError_;
+    std::optional<ReadOnlyFile> file_;
+    std::int64_t memberOffset_ = 0;
+    std::int64_t memberSize_ = 0;
+    std::int64_t memberPos_ = 0;  // member offset of the byte after the loaded chunk
+    std::vector<std::uint8_t> chunk_;
+    std::size_t chunkPos_ = 0;
+    std::size_t chunkLen_ = 0;
+    std::string carry_;  // a line that crosses chunk boundaries, collected whole
+};
+
+// The number after the first blank of the line (see the reading rule in numeric_field.cpp),
+// rounded half to even and saturated to the 32-bit range.
+std::int32_t numericField(std::string_view line);
+
+}  // namespace gob
