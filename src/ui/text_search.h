@@ -1,0 +1,43 @@
+// The line matching of the search command, kept free of screens and files so that it can be
+// tested and measured on its own. Matching is case-blind by upper-casing both sides; only the
+// ASCII letters a to z change, every other byte (accented letters of the code page included)
+// is compared as it stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gob {
+
+// The text with the letters a to z made upper case.
+std::string upperAscii(std::string_view text);
+
+enum class LineVerdict {
+    NoMatch,  // the search text does not occur in the line
+    Match,    // it does: shown() holds the line as it is printed
+    Binary,   // the line holds a zero byte: the search stops with "Binary File!"
+    End,      // the line is the end-of-member line: the search stops quietly
+};
+
+// One search: the upper-cased search text and a line buffer reused for every line, so a
+// member of any size is searched without an allocation per line.
+class TextSearch {
+public:
+    explicit TextSearch(std::string_view typedText) : searchText_(upperAscii(typedText)) {}
+
+    // Classifies one member line. The line is compared upper-cased and without its leading
+    // spaces; trailing spaces and a carriage return stay, so an empty search text matches
+    // every line that is not empty once its leading spaces are gone (every line of a CR LF
+    // member). A line counts once however often the text occurs in it.
+    LineVerdict examine(std::string_view line);
+
+    // After Match: the line upper-cased, leading spaces removed. Valid until the next examine.
+    std::string_view shown() const { return upper_; }
+    std::string_view searchText() const { return searchText_; }
+
+private:
+    std::string searchText_;
+    std::string upper_;
+};
+
+}  // namespace gob
