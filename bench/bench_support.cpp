@@ -1,0 +1,139 @@
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace gob::bench {
+namespace {
+
+// Reads a "Name:   1234 kB" line of /proc/self/status; -1 when absent.
+std::int64_t statusFieldKib(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, field.size(), field) != 0) continue;
+        return std::strtoll(line.c_str() + field.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+// Keeps the per-iteration real time of every plain run, and shows the console report.
+class CapturingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            seconds_[run.benchmark_name()] =
+                run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+    const std::map<std::string, double>& seconds() const { return seconds_; }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+std::int64_t peakRssKib() {
+    std::int64_t hwm = statusFieldKib("VmHWM:");
+    if (hwm >= 0) return hwm;
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return usage.ru_maxrss;  // KiB on Linux
+}
+
+std::int64_t currentRssKib() {
+    std::int64_t rss = statusFieldKib("VmRSS:");
+    return rss < 0 ? 0 : rss;
+}
+
+bool resetPeakRss() {
+    // Writing 5 to clear_refs sets the peak resident size back to the current one.
+    std::ofstream clear("/proc/self/clear_refs");
+    if (!clear) return false;
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+BenchDir::BenchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gobbench-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern : std::string(".");
+}
+
+BenchDir::~BenchDir() {
+    if (path_ == ".") return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string BenchDir::file(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
+
+std::string BenchDir::write(std::string_view name, std::string_view bytes) const {
+    std::string target = file(name);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return target;
+}
+
+std::string BenchDir::writeStreamed(std::string_view name, std::uint64_t totalBytes,
+                                    const std::function<void(std::string& piece)>& fill) const {
+    constexpr std::uint64_t PieceSize = 1 << 20;
+    std::string target = file(name);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    std::string piece;
+    for (std::uint64_t written = 0; written < totalBytes;) {
+        piece.assign(static_cast<std::size_t>(std::min(PieceSize, totalBytes - written)), '\0');
+        fill(piece);
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        written += piece.size();
+    }
+    return target;
+}
+
+std::string makeLines(std::uint64_t totalBytes, std::uint32_t lineLength) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(totalBytes));
+    if (lineLength == 0) lineLength = 1;
+    for (std::uint64_t i = 0; i < totalBytes; ++i) {
+        std::uint64_t column = i % lineLength;
+        text.push_back(column + 1 == lineLength ? '\n' : static_cast<char>('A' + column % 26));
+    }
+    return text;
+}
+
+void printRatio(std::string_view label, double ratio, double goal) {
+    std::printf("ratio %.*s: %.2f (goal <= %.1f)\n", static_cast<int>(label.size()), label.data(),
+                ratio, goal);
+    std::fflush(stdout);
+}
+
+int runBenchmarks(int argc, char** argv, const std::vector<RatioGoal>& goals) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CapturingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const RatioGoal& goal : goals) {
+        auto measured = reporter.seconds().find(goal.measured);
+        auto baseline = reporter.seconds().find(goal.baseline);
+        if (measured == reporter.seconds().end() || baseline == reporter.seconds().end()) continue;
+        if (baseline->second <= 0) continue;
+        printRatio(goal.label, measured->second / baseline->second, goal.goal);
+    }
+    return 0;
+}
+
+}  // namespace gob::bench

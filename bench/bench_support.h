@@ -1,0 +1,67 @@
+// Helpers shared by every benchmark: peak memory, large temporary fixture files, and the
+// ratio lines that compare a measured benchmark with its baseline from the same run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gob::bench {
+
+// Peak resident set size of this process in KiB: VmHWM from /proc/self/status, or
+// getrusage's ru_maxrss where that is not available.
+std::int64_t peakRssKib();
+
+// Current resident set size in KiB (VmRSS), or 0 when it cannot be read.
+std::int64_t currentRssKib();
+
+// Resets the kernel's peak mark to the current size, so the next peakRssKib() covers only
+// what follows. Returns false when the kernel does not allow it (the peak then stays).
+bool resetPeakRss();
+
+// A private temporary folder for fixture files, removed with its contents on destruction.
+class BenchDir {
+public:
+    BenchDir();
+    ~BenchDir();
+    BenchDir(const BenchDir&) = delete;
+    BenchDir& operator=(const BenchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const;
+
+    // Writes `bytes` to the named file and returns its path.
+    std::string write(std::string_view name, std::string_view bytes) const;
+
+    // Writes a file of `totalBytes` produced by `fill`, which is called repeatedly with a
+    // buffer to fill completely; the file is built in pieces, never whole in memory.
+    std::string writeStreamed(std::string_view name, std::uint64_t totalBytes,
+                              const std::function<void(std::string& piece)>& fill) const;
+
+private:
+    std::string path_;
+};
+
+// Text of `totalBytes` bytes made of lines of `lineLength` bytes, each ending in a line feed
+// (the line feed counts toward the length); the last line may be shorter.
+std::string makeLines(std::uint64_t totalBytes, std::uint32_t lineLength);
+
+// Prints "ratio <label>: 1.42 (goal <= 2.0)" on standard output.
+void printRatio(std::string_view label, double ratio, double goal);
+
+// A ratio to print after the run: real time per iteration of `measured` over `baseline`
+// (benchmark names as Google Benchmark reports them, e.g. "BM_Reader/65536").
+struct RatioGoal {
+    std::string label;
+    std::string measured;
+    std::string baseline;
+    double goal = 0;
+};
+
+// Runs the registered benchmarks with the usual console output, then prints one ratio line
+// per goal whose two benchmarks both ran. Use in place of BENCHMARK_MAIN().
+int runBenchmarks(int argc, char** argv, const std::vector<RatioGoal>& goals);
+
+}  // namespace gob::bench
