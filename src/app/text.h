@@ -1,0 +1,41 @@
+// Byte-text helpers with the system's rules: upper-casing changes only "a" to "z", and a
+// blank is the space character only (tabs and carriage returns are never trimmed).
+// Depends on nothing, so every module may use it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gob {
+
+constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline std::string toUpper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = asciiUpper(c);
+    return result;
+}
+
+constexpr bool equalsUpper(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+    }
+    return true;
+}
+
+constexpr std::string_view trimLeadingBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+constexpr std::string_view trimTrailingBlanks(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+constexpr std::string_view trimBlanks(std::string_view text) {
+    return trimTrailingBlanks(trimLeadingBlanks(text));
+}
+
+}  // namespace gob
