@@ -2,34 +2,25 @@
 
 #include <cstring>
 
+#include "app/text.h"
+
 namespace gob {
 namespace {
 
 constexpr std::string_view EndLine{"\xFF\0", 2};
 
-char upperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void upperInto(std::string_view text, std::string& out) {
-    out.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = upperByte(text[i]);
-}
-
 }  // namespace
 
-std::string upperAscii(std::string_view text) {
-    std::string out;
-    upperInto(text, out);
-    return out;
-}
+std::string upperAscii(std::string_view text) { return toUpper(text); }
 
 LineVerdict TextSearch::examine(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    line.remove_prefix(first == std::string_view::npos ? line.size() : first);
+    line = trimLeadingBlanks(line);
     // Upper-casing leaves the bytes 255 and 0 alone, so both tests can look at the raw line.
     if (line == EndLine) return LineVerdict::End;
     if (line.empty()) return LineVerdict::NoMatch;
     if (std::memchr(line.data(), 0, line.size()) != nullptr) return LineVerdict::Binary;
-    upperInto(line, upper_);
+    upper_.resize(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) upper_[i] = asciiUpper(line[i]);
     return std::string_view(upper_).find(searchText_) == std::string_view::npos
                ? LineVerdict::NoMatch
                : LineVerdict::Match;
