@@ -40,6 +40,9 @@ public:
     // tab to the next column 8k+1, 7 bell, 11 home, 12 blanks rows 1-24 and homes,
     // 28-31 cursor right/left/up/down; every other byte is drawn as its glyph.
     void write(std::string_view bytes);
+    // Writes every byte as its glyph, control bytes included: for texts from an archive
+    // (member names, titles), which must never move the cursor or clear the screen.
+    void writeGlyphs(std::string_view bytes);
     // Writes bytes and then a line end.
     void writeLine(std::string_view bytes);
     // Moves the cursor to column 1 of the next row (scrolling rows 1-24 from row 24 or 25).
