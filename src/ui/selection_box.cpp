@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/text.h"
+
 namespace gob {
 namespace {
 
@@ -34,7 +36,8 @@ public:
         const int titleCol = g_.left + g_.width - halfRoundedEven(g_.width - 2) -
                              halfRoundedEven(static_cast<int>(title.size()));
         screen_.setColour(BoxFg, BoxBg);
-        screen_.writeAt(g_.top, std::max(titleCol, g_.left + 1), title);
+        screen_.locate(g_.top, std::max(titleCol, g_.left + 1));
+        screen_.writeGlyphs(title);
         screen_.lineEnd();
 
         screen_.writeAt(g_.top + 1, g_.left, TopLeft + repeated(Horizontal, g_.width) + TopRight);
@@ -50,7 +53,9 @@ public:
         for (int k = firstShown_; k <= lastShown(); ++k) {
             const int row = rowOf(k);
             screen_.writeAt(row, g_.left + 2, repeated(' ', g_.width - 2));
-            if (k <= itemCount()) screen_.writeAt(row, g_.left + 2, entry(k));
+            if (k > itemCount()) continue;
+            screen_.locate(row, g_.left + 2);
+            screen_.writeGlyphs(entry(k));
         }
         redrawHighlight();
     }
@@ -86,16 +91,12 @@ public:
             result = highlight_;
             return true;
         } else if (!key.extended()) {
-            return handleLetter(upper(key.code), result, fastLoadKey);
+            return handleLetter(asciiUpper(static_cast<char>(key.code)), result, fastLoadKey);
         }
         return false;
     }
 
 private:
-    static char upper(std::uint8_t c) {
-        return static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
-    }
-
     bool handleLetter(char c, int& result, bool* fastLoadKey) {
         switch (c) {
             case 'F':
@@ -123,8 +124,9 @@ private:
 
     void drawEntryLine(int k) {
         const std::string_view text = entry(k);
-        screen_.writeAt(rowOf(k), g_.left + 1,
-                        " " + std::string(text) + repeated(' ', g_.width - 1 - static_cast<int>(text.size())));
+        screen_.writeAt(rowOf(k), g_.left + 1, " ");
+        screen_.writeGlyphs(text);
+        screen_.write(repeated(' ', g_.width - 1 - static_cast<int>(text.size())));
         screen_.lineEnd();
     }
 

@@ -1,0 +1,22 @@
+// The application object: owns the session and runs the hub loop over the screens.
+#pragma once
+
+#include "ui/console.h"
+#include "ui/session.h"
+
+namespace gob {
+
+class Application {
+public:
+    explicit Application(Session session) : session_(std::move(session)) {}
+
+    // Runs the archive summary and everything reached from it until Esc in the main menu.
+    void run(Console& console);
+
+    Session& session() { return session_; }
+
+private:
+    Session session_;
+};
+
+}  // namespace gob
