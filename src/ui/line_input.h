@@ -20,11 +20,11 @@ inline constexpr std::size_t LineInputMaxLength = 255;
 // Nothing when anything but blanks follows the first field: the line must be typed again.
 std::optional<std::string> parseLineInputField(std::string_view typed);
 
-// Shows `prompt` and "? " at the cursor and reads a line: typed characters are echoed, Tab
-// is echoed as blanks up to the next tab stop, Backspace removes the last character, Esc
-// clears the whole line, at most LineInputMaxLength characters are taken (the bell sounds
-// for more). The cursor is visible while typing. A line with more than one field is
-// answered with "Redo from start" on a row of its own and the same prompt again.
+// Shows `prompt` and "? " at the cursor and reads a line: typed characters (Tab included)
+// are echoed as their glyphs, one cell each; Backspace removes the last character, Esc
+// clears the whole line; other control keys and extended keys are ignored. At most
+// LineInputMaxLength characters are taken (the bell sounds for more). The cursor is
+// visible while typing. A line with more than one field is answered with "Redo from start" on a row of its own and the same prompt again.
 std::string lineInput(Console& console, std::string_view prompt);
 
 }  // namespace gob
