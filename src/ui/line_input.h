@@ -24,7 +24,8 @@ std::optional<std::string> parseLineInputField(std::string_view typed);
 // are echoed as their glyphs, one cell each; Backspace removes the last character, Esc
 // clears the whole line; other control keys and extended keys are ignored. At most
 // LineInputMaxLength characters are taken (the bell sounds for more). The cursor is
-// visible while typing. A line with more than one field is answered with "Redo from start" on a row of its own and the same prompt again.
+// visible while typing. A line with more than one field is answered with "Redo from
+// start" on a row of its own and the same prompt again.
 std::string lineInput(Console& console, std::string_view prompt);
 
 }  // namespace gob
