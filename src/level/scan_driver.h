@@ -1,0 +1,86 @@
+// The level scan driver: makes a chosen level the current one, runs the three passes over its
+// ".LEV", ".O" and ".INF" members and derives the difficulty settings and the level size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/gob_directory.h"
+#include "level/catalogue.h"
+#include "level/level_stats.h"
+
+namespace gob {
+
+// Where a level's members are read from. Every pass opens the archive anew.
+struct LevelSource {
+    std::string_view archivePath;
+    const Archive& archive;
+    const LevelCatalogue& catalogue;
+};
+
+// The progress texts of a scan. The screen side writes them where its cursor stands.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void home() = 0;                        // cursor to row 1, column 1
+    virtual void write(std::string_view text) = 0;  // e.g. "Checking Level File .." then "Done"
+    virtual void lineEnd() = 0;
+};
+
+// A sink that drops everything (tools, benchmarks, tests that do not look at progress).
+class NullProgress final : public ProgressSink {
+public:
+    void home() override {}
+    void write(std::string_view) override {}
+    void lineEnd() override {}
+};
+
+// Which difficulties (0 Easy, 1 Medium, 2 Hard) an object with a "DIFF:" code counts for.
+using DifficultySet = std::array<bool, DifficultyCount>;
+
+// Makes the level at menu place `place` (1-based, through levelOrder) the current one.
+// Returns false without scanning when it already is (or the place is out of range);
+// otherwise sets the per-scan counters back, writes "** Checking Level Data **" and a line
+// end after homing the cursor, scans (fast form when fastLoadKey is set), derives
+// difficultySettings and levelSize, and returns true.
+bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place,
+                 bool fastLoadKey, ProgressSink& progress);
+
+// The three passes over level `level` (1-based), in the order geometry, objects, INF, each
+// writing its progress text and "Done". Grows the per-level rows as needed. Does not set the
+// per-scan tables back; chooseLevel does that before calling it.
+void scanLevel(LevelStats& stats, const LevelSource& source, std::int32_t level, bool fastLoad,
+               ProgressSink& progress);
+
+// Sets back what the driver sets back before each scan.
+void resetScanCounters(LevelStats& stats);
+
+// "Easy-Med-Hard", "Easy-Med", "Easy-Hard" or "NO", from logicCounts alone.
+std::string_view difficultySettingsOf(const LevelStats& stats);
+
+// Sum of the sizes of the level's three members; a missing member adds 0. Saturates.
+std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level);
+
+// Easy when code < 2; Medium when code < 3 and code != -1; Hard when code > -1 or code = -3.
+DifficultySet difficultiesOf(std::int32_t code);
+
+// The code of a "DIFF:" line: the number that follows "DIFF:" less one dropped character and
+// leading blanks, up to its first blank ("DIFF: -1 " gives -1, "DIFF: 12 X" gives 12); 0 when
+// nothing follows or the line holds no "DIFF:". The key is matched as written, so callers
+// pass the upper-cased line, as the object pass does.
+std::int32_t diffCodeOf(std::string_view line);
+
+// The label of a "DIFF:" code on the multiple logics pages: -1 "Easy", -2 "Easy-Medium",
+// -3, 0, 1 "Easy-Medium-Hard", 2 "Medium-Hard", 3 "Hard"; any other code keeps `previous`.
+std::string_view difficultyLabel(std::int32_t code, std::string_view previous);
+
+// Collects stats.multiLogicStartLines from the current level's ".O" member when entry 0 <= 0
+// (or the list is empty) and multiLogicCount > 0: the list is made multiLogicCount entries
+// long and entry k holds the line before the second enemy logic of the object that the object
+// pass counted as multiple-logic object k + 1. The lines are classified exactly as the object
+// pass classifies them, so the pages match the counts.
+void collectMultiLogicStartLines(LevelStats& stats, const LevelSource& source);
+
+}  // namespace gob
