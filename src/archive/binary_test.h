@@ -16,8 +16,8 @@ namespace gob {
 // the archive again. A member whose recorded extent reaches past the end of the file is
 // examined as far as its bytes exist. An Error when the archive cannot be opened or read,
 // or when the row does not exist.
-Result<bool> testBinaryMember(std::string_view archivePath, const Archive& archive, std::int32_t row,
-                              std::int32_t chunkSize = ReadChunkSize);
+Result<bool> testBinaryMember(std::string_view archivePath, const Archive& archive,
+                              std::int32_t row, std::int32_t chunkSize = ReadChunkSize);
 
 // The same test for callers that only refuse binary members: an archive that cannot be
 // read counts as text here, so the viewer or search goes on and reports the read failure.

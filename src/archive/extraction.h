@@ -37,7 +37,7 @@ Result<bool> checkTarget(std::string_view typedName, std::string_view archivePat
 // after checkTarget. A replaced file keeps its permissions; a new file gets 0666 & ~umask.
 // Returns the number of bytes written (the member's size), or an Error saying in one line
 // what failed; the target is then unchanged.
-Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& archive, std::int32_t row,
-                                   std::string_view typedName);
+Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& archive,
+                                   std::int32_t row, std::string_view typedName);
 
 }  // namespace gob

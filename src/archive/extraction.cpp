@@ -1,0 +1,233 @@
+#include "archive/extraction.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "app/vocabulary.h"
+#include "archive/file_layer.h"
+
+namespace gob {
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string systemError(std::string_view what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+// The directory a resolved target lies in, for the temporary file beside it.
+std::string directoryOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return target.substr(0, slash);
+}
+
+mode_t currentUmask() {
+    // umask can only be read by setting it; the system runs on one thread.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// A temporary file beside the target. Removed on destruction unless it was moved into
+// place, so a failed extraction leaves nothing behind.
+class TempFile {
+  public:
+    explicit TempFile(const std::string& directory)
+        : path_(directory + (directory.back() == '/' ? "" : "/") + ".gobinspect-XXXXXX") {
+        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        if (fd_ < 0) path_.clear();
+    }
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool created() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Closes the descriptor; false (with errno set) when the last writes failed.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    // The file now lives under its target name: nothing to remove any more.
+    void keep() { path_.clear(); }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Copies `size` bytes from `offset` of the archive into the temporary file, one chunk of
+// ReadChunkSize bytes after the other through a single buffer.
+Result<bool> copyBytes(const ReadOnlyFile& archive, std::int64_t offset, std::int64_t size,
+                       const TempFile& out, std::string_view typedName) {
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(std::min<std::int64_t>(ReadChunkSize, size)));
+    std::int64_t done = 0;
+    while (done < size) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(ReadChunkSize, size - done));
+        auto got = archive.readAt(static_cast<std::uint64_t>(offset + done),
+                                  std::span<std::uint8_t>(buffer.data(), want));
+        if (!got) return got.error();
+        if (*got != want) return Error{"The archive ended before the member was read in full"};
+        if (!writeAll(out.descriptor(), buffer.data(), want)) {
+            return Error{systemError("Cannot write " + std::string(typedName), errno)};
+        }
+        done += static_cast<std::int64_t>(want);
+    }
+    return true;
+}
+
+void syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // best effort: the file itself is already on disk
+    ::close(fd);
+}
+
+}  // namespace
+
+bool hasWildcard(std::string_view name) {
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::optional<std::string> safeOutputName(std::string_view memberName) {
+    std::string_view name = memberName;
+    const std::size_t separator = name.find_last_of("/\\");
+    if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+    if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':') name.remove_prefix(2);
+    if (name.empty() || name == "." || name == ".." || hasWildcard(name)) return std::nullopt;
+    return std::string(name);
+}
+
+std::string resolveOutputTarget(std::string_view typedName) {
+    if (typedName.empty()) return {};
+    if (auto existing = resolvePath(typedName)) return *existing;
+
+    // A new file: its directory resolves like any existing path, its own name stays as typed.
+    const std::size_t separator = typedName.find_last_of("/\\");
+    if (separator == std::string_view::npos) return std::string(typedName);
+    const std::string leaf(typedName.substr(separator + 1));
+    const std::string_view directory = typedName.substr(0, separator);
+    if (directory.empty()) return "/" + leaf;
+    std::string base;
+    if (auto resolved = resolvePath(directory)) {
+        base = *resolved;
+    } else {
+        base = std::string(directory);
+        std::replace(base.begin(), base.end(), '\\', '/');
+    }
+    if (base.back() != '/') base += '/';
+    return base + leaf;
+}
+
+Result<bool> checkTarget(std::string_view typedName, std::string_view archivePath) {
+    const std::string shown(typedName);
+    if (typedName.empty()) return Error{"No file name given"};
+    if (hasWildcard(typedName)) return Error{"A file name cannot hold * or ?"};
+    const std::string target = resolveOutputTarget(typedName);
+    if (!target.empty() && isSeparator(typedName.back())) return Error{shown + " is a directory"};
+
+    struct stat entry {};
+    if (::lstat(target.c_str(), &entry) != 0) {
+        if (errno == ENOENT) return false;
+        return Error{systemError("Cannot examine " + shown, errno)};
+    }
+    if (S_ISLNK(entry.st_mode)) return Error{shown + " is a symbolic link"};
+    if (S_ISDIR(entry.st_mode)) return Error{shown + " is a directory"};
+    if (!S_ISREG(entry.st_mode)) return Error{shown + " is not a regular file"};
+
+    if (auto archive = resolvePath(archivePath)) {
+        struct stat archiveEntry {};
+        if (::stat(archive->c_str(), &archiveEntry) == 0 && archiveEntry.st_dev == entry.st_dev &&
+            archiveEntry.st_ino == entry.st_ino) {
+            return Error{shown + " is the archive itself"};
+        }
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return Error{shown + " is read-only"};
+    }
+    return true;
+}
+
+Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& archive,
+                                   std::int32_t row, std::string_view typedName) {
+    if (row < 1 || row > static_cast<std::int32_t>(archive.members.size())) {
+        return Error{"No member " + std::to_string(row) + " in the archive"};
+    }
+    const MemberEntry& member = archive.row(row);
+    auto replaces = checkTarget(typedName, archivePath);
+    if (!replaces) return replaces.error();
+    const std::string target = resolveOutputTarget(typedName);
+
+    auto source = ReadOnlyFile::open(archivePath);
+    if (!source) return source.error();
+    const std::int64_t offset = member.offset;
+    const std::int64_t size = member.size;
+    if (offset < 0 || size < 0 || offset + size > source->size()) {
+        return Error{member.name + " reaches past the end of the archive"};
+    }
+
+    mode_t mode = 0666 & ~currentUmask();
+    if (*replaces) {
+        struct stat existing {};
+        if (::stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
+    }
+
+    const std::string directory = directoryOf(target);
+    TempFile out(directory);
+    if (!out.created()) return Error{systemError("Cannot create a file in " + directory, errno)};
+    if (::fchmod(out.descriptor(), mode) != 0) {
+        return Error{systemError("Cannot set the permissions of " + std::string(typedName), errno)};
+    }
+
+    auto copied = copyBytes(*source, offset, size, out, typedName);
+    if (!copied) return copied.error();
+    if (::fsync(out.descriptor()) != 0 || !out.close()) {
+        return Error{systemError("Cannot write " + std::string(typedName), errno)};
+    }
+    if (::rename(out.path().c_str(), target.c_str()) != 0) {
+        return Error{systemError("Cannot replace " + std::string(typedName), errno)};
+    }
+    out.keep();
+    syncDirectory(directory);
+    return size;
+}
+
+}  // namespace gob
