@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ui/screen.h"
 
@@ -25,6 +26,7 @@ inline constexpr Key Enter{13, 0};
 inline constexpr Key Space{' ', 0};
 inline constexpr Key Backspace{8, 0};
 inline constexpr Key Tab{9, 0};
+inline constexpr Key ShiftTab{0, 15};
 inline constexpr Key Up{0, 'H'};
 inline constexpr Key Down{0, 'P'};
 inline constexpr Key Left{0, 'K'};
@@ -71,6 +73,8 @@ public:
     // Each byte of `text` as a plain key.
     void type(std::string_view text);
 
+    // Presents first (as the terminal does), records the screen when asked to, then hands
+    // out the next scripted key.
     Key waitKey() override;
     std::optional<Key> pollKey() override;
     void present() override { ++presents_; }
@@ -79,8 +83,15 @@ public:
     std::size_t pending() const { return script_.size(); }
     int presents() const { return presents_; }
 
+    // From now on keep a copy of the screen as it stood at each waitKey, so a test can look
+    // at a screen that has been drawn over since.
+    void recordScreens() { recording_ = true; }
+    const std::vector<Screen>& screensAtWaits() const { return recorded_; }
+
 private:
     std::deque<Key> script_;
+    std::vector<Screen> recorded_;
+    bool recording_ = false;
     int exhaustedWaits_ = 0;
     int presents_ = 0;
 };

@@ -57,25 +57,35 @@ public:
     std::string rowText(int row) const;
     // Row text with trailing blanks removed (for readable expected screens).
     std::string rowTextTrimmed(int row) const;
+    // The trimmed row as UTF-8, each byte as its code page 850 glyph (for expected screens
+    // kept as readable text files).
+    std::string rowUtf8(int row) const;
+    // All 25 trimmed rows as UTF-8, each followed by a line feed.
+    std::string textUtf8() const;
 
     int bellCount() const { return bells_; }
     // Counts every change, so a backend can tell whether it must redraw.
     std::uint64_t version() const { return version_; }
 
     bool cursorVisible() const { return cursorVisible_; }
-    void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+    void setCursorVisible(bool visible);
 
 private:
     static std::size_t index(int row, int col) {
         return static_cast<std::size_t>((row - 1) * Cols + (col - 1));
     }
     void put(std::uint8_t ch);
+    void control(std::uint8_t ch);
     void scrollUp();
     void blankRow(int row);
+    void changed() { ++version_; }
 
     std::array<Cell, Rows * Cols> cells_{};
     int row_ = 1;
     int col_ = 1;
+    // Set after a character went into column 80: the next character goes to column 1 of
+    // the next row, but a line end or a placement comes first without an empty row.
+    bool wrapPending_ = false;
     int fg_ = 7;
     int bg_ = 0;
     int bells_ = 0;
