@@ -26,7 +26,7 @@ std::int64_t statusFieldKib(std::string_view field) {
 
 // Keeps the per-iteration real time of every plain run, and shows the console report.
 class CapturingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
@@ -38,7 +38,7 @@ public:
     }
     const std::map<std::string, double>& seconds() const { return seconds_; }
 
-private:
+  private:
     std::map<std::string, double> seconds_;
 };
 

@@ -23,7 +23,7 @@ bool resetPeakRss();
 
 // A private temporary folder for fixture files, removed with its contents on destruction.
 class BenchDir {
-public:
+  public:
     BenchDir();
     ~BenchDir();
     BenchDir(const BenchDir&) = delete;
@@ -40,7 +40,7 @@ public:
     std::string writeStreamed(std::string_view name, std::uint64_t totalBytes,
                               const std::function<void(std::string& piece)>& fill) const;
 
-private:
+  private:
     std::string path_;
 };
 

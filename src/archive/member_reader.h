@@ -17,9 +17,10 @@ namespace gob {
 inline constexpr std::string_view EndOfMemberLine{"\xFF\0", 2};
 
 class MemberReader {
-public:
+  public:
     // Opens the first member of that name (case-blind). A missing name reads as empty.
-    void openMember(std::string_view archivePath, const Archive& archive, std::string_view memberName);
+    void openMember(std::string_view archivePath, const Archive& archive,
+                    std::string_view memberName);
     // Opens member row `row` (1-based); 0 or out of range reads as empty.
     void openRow(std::string_view archivePath, const Archive& archive, std::int32_t row);
 
@@ -33,7 +34,7 @@ public:
     // Set when the archive could not be opened or read; the member then reads as ended.
     const std::optional<std::string>& ioError() const { return ioError_; }
 
-private:
+  private:
     // implementation state is the reader's own
     bool exhausted_ = true;
     std::optional<std::string> ioError_;
@@ -44,7 +45,12 @@ private:
     std::vector<std::uint8_t> chunk_;
     std::size_t chunkPos_ = 0;
     std::size_t chunkLen_ = 0;
-    std::string carry_;  // a line that crosses chunk boundaries, collected whole
+    std::string carry_;            // a line that crosses chunk boundaries, collected whole
+    bool carryHandedOut_ = false;  // carry_ was the last line returned; clear it on the next call
+
+    void reset();
+    bool refill();
+    bool handOutCarry(std::string_view& line);
 };
 
 // The number after the first blank of the line (see the reading rule in numeric_field.cpp),

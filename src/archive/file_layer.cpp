@@ -1,0 +1,153 @@
+#include "archive/file_layer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace gob {
+namespace {
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+std::vector<std::string_view> components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !isSeparator(path[i])) continue;
+        if (i > start) parts.push_back(path.substr(start, i - start));
+        start = i + 1;
+    }
+    return parts;
+}
+
+bool entryExists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of `folder` whose name equals `wanted` without regard to case. When several
+// do (a case-sensitive folder holding both Maps.gob and MAPS.GOB), the lowest name in byte
+// order wins, so the choice does not depend on the order the folder lists them in.
+std::optional<std::string> findIgnoringCase(const std::string& folder, std::string_view wanted) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* entry = readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (!equalsIgnoringCase(name, wanted)) continue;
+        if (!best || name < *best) best = std::string(name);
+    }
+    closedir(dir);
+    return best;
+}
+
+std::string joined(const std::string& base, std::string_view name) {
+    if (base.empty()) return std::string(name);
+    if (base.back() == '/') return base + std::string(name);
+    return base + "/" + std::string(name);
+}
+
+std::string oneLineError(std::string_view path, std::string_view reason) {
+    return "Cannot read " + std::string(path) + ": " + std::string(reason);
+}
+
+}  // namespace
+
+std::optional<std::string> resolvePath(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    std::string resolved = isSeparator(path.front()) ? "/" : "";
+    for (std::string_view part : components(path)) {
+        std::string exact = joined(resolved, part);
+        if (part == "." || part == ".." || entryExists(exact)) {
+            resolved = std::move(exact);
+            continue;
+        }
+        std::optional<std::string> found =
+            findIgnoringCase(resolved.empty() ? "." : resolved, part);
+        if (!found) return std::nullopt;
+        resolved = joined(resolved, *found);
+    }
+    if (resolved.empty()) return std::nullopt;
+    return resolved;
+}
+
+bool fileExists(std::string_view path) {
+    std::optional<std::string> resolved = resolvePath(path);
+    return resolved && entryExists(*resolved);
+}
+
+Result<ReadOnlyFile> ReadOnlyFile::open(std::string_view path) {
+    std::optional<std::string> resolved = resolvePath(path);
+    if (!resolved) return Error{oneLineError(path, std::strerror(ENOENT))};
+    // O_NONBLOCK keeps a named pipe from blocking the open; anything but a regular file is
+    // refused right after.
+    int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Error{oneLineError(path, std::strerror(errno))};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        std::string message = oneLineError(path, std::strerror(errno));
+        ::close(fd);
+        return Error{message};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Error{oneLineError(
+            path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file")};
+    }
+    return ReadOnlyFile(fd, static_cast<std::int64_t>(info.st_size), std::move(*resolved));
+}
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
+    : fd_(other.fd_), size_(other.size_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
+    if (this == &other) return *this;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    size_ = other.size_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+    return *this;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::size_t> ReadOnlyFile::readAt(std::uint64_t offset,
+                                         std::span<std::uint8_t> buffer) const {
+    constexpr std::uint64_t MaxOffset = static_cast<std::uint64_t>(INT64_MAX);
+    if (offset > MaxOffset) return Error{oneLineError(path_, std::strerror(EINVAL))};
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        ssize_t got = pread(fd_, buffer.data() + done, buffer.size() - done,
+                            static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Error{oneLineError(path_, std::strerror(errno))};
+        if (got == 0) break;  // end of file
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+}  // namespace gob

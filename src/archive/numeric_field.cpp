@@ -1,0 +1,146 @@
+// numericField: the number after the first blank of a line, read the way the level files'
+// numbers have always been read: blanks, tabs, carriage returns and line feeds between the
+// characters of a number are passed over ("1 2" reads as 12), "&H" and "&O" introduce
+// hexadecimal and octal numbers, an exponent is written with E or D, and the value is
+// rounded to the nearest integer with halves going to the even neighbour.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "archive/member_reader.h"
+
+namespace gob {
+namespace {
+
+constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
+// Exponent digits beyond this cannot change the outcome (any double overflows or vanishes).
+constexpr std::int64_t ExponentCap = 100000;
+
+// Walks a text, passing over the characters that may stand between those of a number.
+class NumberText {
+  public:
+    explicit NumberText(std::string_view text) : text_(text) {}
+
+    char peek() {
+        while (pos_ < text_.size() && isPassedOver(text_[pos_])) ++pos_;
+        return pos_ < text_.size() ? text_[pos_] : '\0';
+    }
+    void advance() { ++pos_; }
+    bool take(char c) {
+        if (peek() != c) return false;
+        advance();
+        return true;
+    }
+    bool takeLetter(char upper) {
+        char c = peek();
+        if (c != upper && c != upper - 'A' + 'a') return false;
+        advance();
+        return true;
+    }
+
+  private:
+    static bool isPassedOver(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int digitValue(char c, int base) {
+    int value = base;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    return value < base ? value : -1;
+}
+
+// Digits after "&H" or "&O"; the value saturates at the top of the 32-bit range.
+std::int32_t readBased(NumberText& text, int base) {
+    std::int64_t value = 0;
+    for (int digit; (digit = digitValue(text.peek(), base)) >= 0; text.advance())
+        value = std::min<std::int64_t>(value * base + digit, Int32Max);
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t saturatedRound(double value) {
+    if (std::isnan(value)) return 0;
+    const double rounded = std::nearbyint(value);  // the default mode sends halves to even
+    if (rounded >= static_cast<double>(Int32Max)) return Int32Max;
+    if (rounded <= static_cast<double>(Int32Min)) return Int32Min;
+    return static_cast<std::int32_t>(rounded);
+}
+
+// Sign, digits with an optional point, optional exponent; 0 when no digit comes.
+std::int32_t readDecimal(NumberText& text) {
+    std::string number;
+    if (text.take('-'))
+        number += '-';
+    else
+        text.take('+');
+    bool anyDigit = false;
+    std::int64_t significantIntegerDigits = 0;
+    for (; isDigit(text.peek()); text.advance()) {
+        anyDigit = true;
+        number += text.peek();
+        if (significantIntegerDigits > 0 || text.peek() != '0') ++significantIntegerDigits;
+    }
+    if (text.take('.')) {
+        number += '.';
+        for (; isDigit(text.peek()); text.advance()) {
+            anyDigit = true;
+            number += text.peek();
+        }
+    }
+    if (!anyDigit) return 0;
+
+    std::int64_t exponent = 0;
+    if (text.takeLetter('E') || text.takeLetter('D')) {
+        bool negative = text.take('-');
+        if (!negative) text.take('+');
+        for (; isDigit(text.peek()); text.advance())
+            exponent = std::min(exponent * 10 + (text.peek() - '0'), ExponentCap);
+        if (negative) exponent = -exponent;
+    }
+    number += 'e' + std::to_string(exponent);
+
+    double value = 0;
+    const char* first = number.data();
+    const std::from_chars_result parsed = std::from_chars(first, first + number.size(), value);
+    if (parsed.ec == std::errc::result_out_of_range) {
+        // Too large, or too small to tell from zero.
+        if (significantIntegerDigits + exponent <= 0) return 0;
+        return number.front() == '-' ? Int32Min : Int32Max;
+    }
+    if (parsed.ec != std::errc()) return 0;
+    return saturatedRound(value);
+}
+
+}  // namespace
+
+std::int32_t numericField(std::string_view line) {
+    if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
+        line = line.substr(0, hash);
+    // Only the space character counts as a blank here; tabs and carriage returns stay.
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return 0;
+    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return 0;
+
+    NumberText text(line.substr(blank + 1));
+    if (text.take('&')) {
+        if (text.takeLetter('H')) return readBased(text, 16);
+        if (text.takeLetter('O')) return readBased(text, 8);
+        return 0;
+    }
+    return readDecimal(text);
+}
+
+}  // namespace gob

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "archive/member_reader.h"
+
+namespace gob {
+namespace {
+
+TEST(NumericField, ReadsTheNumberAfterTheFirstBlank) {
+    struct Case {
+        std::string line;
+        std::int32_t expected;
+    } cases[] = {
+        {"NUMSECTORS 123", 123},
+        {"NUMSECTORS 123\r", 123},
+        {"  WALLS 7 # seven", 7},
+        {"LAYER -2", -2},
+        {"TEXTURES", 0},
+        {"NUMSECTORS\t55", 0},
+        {"OBJECTS 1 2", 12},
+        {"MAX_ALIVE: 2.5", 2},
+        {"KEY RED", 0},
+        {"ITEMS 10 # ten", 10},
+        {"ITEMS 1#0", 1},
+        {"#ITEMS 10", 0},
+        {"   ", 0},
+        {"X \t+ 4\r\n2", 42},
+        {"X 3.5", 4},
+        {"X -2.5", -2},
+        {"X -3.5", -4},
+        {"X 0.5", 0},
+        {"X 1.5000001", 2},
+        {"X .75", 1},
+        {"X 12abc", 12},
+        {"X -", 0},
+        {"X .", 0},
+        {"X &H1F", 31},
+        {"X &hff", 255},
+        {"X &O17", 15},
+        {"X &o 7 7", 63},
+        {"X &HG", 0},
+        {"X &12", 0},
+        {"X 1E3", 1000},
+        {"X 25d-1", 2},
+        {"X 1.5e+1", 15},
+        {"X 7E", 7},
+        {"X 3000000000", 2147483647},
+        {"X -3000000000", -2147483647 - 1},
+        {"X 2147483647.4", 2147483647},
+        {"X 1E400", 2147483647},
+        {"X -1D400", -2147483647 - 1},
+        {"X 1E-400", 0},
+        {"X 1E99999999999999", 2147483647},
+        {"X &HFFFFFFFFFF", 2147483647},
+        {"X " + std::string(400, '9'), 2147483647},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numericField(c.line), c.expected) << c.line;
+}
+
+}  // namespace
+}  // namespace gob
