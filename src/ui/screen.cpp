@@ -85,6 +85,11 @@ void Screen::write(std::string_view bytes) {
     changed();
 }
 
+void Screen::writeGlyphs(std::string_view bytes) {
+    for (char c : bytes) put(static_cast<std::uint8_t>(c));
+    changed();
+}
+
 void Screen::writeLine(std::string_view bytes) {
     write(bytes);
     lineEnd();
