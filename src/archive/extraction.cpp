@@ -205,16 +205,18 @@ Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& 
     }
 
     mode_t mode = 0666 & ~currentUmask();
-    if (*replaces) {
-        struct stat existing {};
-        if (::stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 0777;
-    }
+    struct stat existing {};
+    const bool keepsOwner = *replaces && ::stat(target.c_str(), &existing) == 0;
+    if (keepsOwner) mode = existing.st_mode & 0777;
 
     const std::string directory = directoryOf(target);
     TempFile out(directory);
     if (!out.created()) return Error{systemError("Cannot create a file in " + directory, errno)};
     if (::fchmod(out.descriptor(), mode) != 0) {
         return Error{systemError("Cannot set the permissions of " + std::string(typedName), errno)};
+    }
+    if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
+        // Only the owner's own extraction or root may keep another owner: the file is ours.
     }
 
     auto copied = copyBytes(*source, offset, size, out, typedName);
