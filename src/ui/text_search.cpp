@@ -11,7 +11,9 @@ constexpr std::string_view EndLine{"\xFF\0", 2};
 
 }  // namespace
 
-std::string upperAscii(std::string_view text) { return toUpper(text); }
+std::string upperAscii(std::string_view text) {
+    return toUpper(text);
+}
 
 LineVerdict TextSearch::examine(std::string_view line) {
     line = trimLeadingBlanks(line);

@@ -22,7 +22,7 @@ enum class LineVerdict {
 // One search: the upper-cased search text and a line buffer reused for every line, so a
 // member of any size is searched without an allocation per line.
 class TextSearch {
-public:
+  public:
     explicit TextSearch(std::string_view typedText) : searchText_(upperAscii(typedText)) {}
 
     // Classifies one member line. The line is compared upper-cased and without its leading
@@ -35,7 +35,7 @@ public:
     std::string_view shown() const { return upper_; }
     std::string_view searchText() const { return searchText_; }
 
-private:
+  private:
     std::string searchText_;
     std::string upper_;
 };
