@@ -1,0 +1,83 @@
+// The search over a large text member that holds no match, against the member line reader
+// alone over the same bytes. Peak memory must not grow with the member.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "archive/gob_directory.h"
+#include "archive/gob_writer.h"
+#include "archive/member_reader.h"
+#include "bench_support.h"
+#include "ui/console.h"
+#include "ui/search_screen.h"
+
+namespace gob {
+namespace {
+
+constexpr std::uint64_t MemberBytes = 64ull << 20;
+
+// One archive with one text member of MemberBytes: lines of 72 letters in alphabetical
+// runs, so the search text below never occurs. Built in memory once; that memory is gone
+// before anything is measured.
+struct Fixture {
+    bench::BenchDir dir;
+    std::string path = dir.file("BENCH.GOB");
+    Archive archive;
+
+    Fixture() {
+        if (!writeGobFile(path, {{"BIG.TXT", bench::makeLines(MemberBytes, 72)}})) return;
+        if (auto loaded = loadDirectory(path)) archive = *loaded;
+    }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+void reportPeak(benchmark::State& state, std::int64_t before) {
+    state.counters["peak_growth_KiB"] = static_cast<double>(bench::peakRssKib() - before);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MemberBytes));
+}
+
+void BM_SearchNoMatch(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.archive.memberCount != 1) return state.SkipWithError("fixture archive not readable");
+    bench::resetPeakRss();
+    const std::int64_t before = bench::currentRssKib();
+    for (auto _ : state) {
+        ScriptedConsole console;
+        const SearchOutcome outcome = searchMemberText(console, f.path, f.archive, 1, "zyx");
+        if (outcome.matchCount != 0) return state.SkipWithError("the fixture holds a match");
+    }
+    reportPeak(state, before);
+}
+BENCHMARK(BM_SearchNoMatch)->Unit(benchmark::kMillisecond);
+
+// The baseline: every line of the member through the line reader, nothing else.
+void BM_LineReader(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.archive.memberCount != 1) return state.SkipWithError("fixture archive not readable");
+    bench::resetPeakRss();
+    const std::int64_t before = bench::currentRssKib();
+    for (auto _ : state) {
+        MemberReader reader;
+        reader.openRow(f.path, f.archive, 1);
+        std::string_view line;
+        std::size_t bytes = 0;
+        while (reader.nextLine(line)) bytes += line.size();
+        reader.closeMember();
+        benchmark::DoNotOptimize(bytes);
+    }
+    reportPeak(state, before);
+}
+BENCHMARK(BM_LineReader)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gob
+
+int main(int argc, char** argv) {
+    return gob::bench::runBenchmarks(
+        argc, argv,
+        {{"search without matches / line reader", "BM_SearchNoMatch", "BM_LineReader", 2.0}});
+}
