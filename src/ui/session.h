@@ -15,7 +15,7 @@ struct UiSettings {
     int sizeColumnWidth = SizeColumnStartWidth;  // widened by the summary, never shrinks
     bool fastLoadKey = false;
     bool fastLoad = false;
-    int screenBackground = 1;  // the two background colours of the level screens
+    int screenBackground = 0;  // the two background colours of the level screens: black
     int textBackground = 0;
 };
 
