@@ -1,8 +1,12 @@
 #include "app/application.h"
 
+#include "ui/extract_screen.h"
 #include "ui/file_list_screen.h"
+#include "ui/level_screens.h"
+#include "ui/search_screen.h"
 #include "ui/selection_box.h"
 #include "ui/summary_screen.h"
+#include "ui/viewer_screen.h"
 
 namespace gob {
 
@@ -10,13 +14,19 @@ namespace gob {
 void Application::run(Console& console) {
     for (;;) {
         const int choice = showArchiveSummary(console, session_);
-        if (choice == box::Cancel) return;
-        if (choice == 1) {
-            showFileList(console, session_.archive);
-        } else if (choice >= 2 && choice <= session_.catalogue.levelCount() + 1) {
-            // level screens arrive with the level analysis
+        switch (choice) {
+            case box::Cancel: return;
+            case 1: showFileList(console, session_.archive); break;
+            case box::View: runViewer(console, session_); break;
+            case box::Extract: runExtract(console, session_); break;
+            case box::Search: runSearch(console, session_); break;
+            default:
+                // 1 and 2 mean nothing here: the summary is simply drawn again.
+                if (choice >= 2 && choice <= session_.catalogue.levelCount() + 1) {
+                    runLevelScreens(console, session_, choice - 1);
+                }
+                break;
         }
-        // V, E and S arrive with the text commands; 1 and 2 mean nothing here.
     }
 }
 
