@@ -17,6 +17,8 @@ namespace {
 // After a match: Esc stops, "G" flips between waiting for a key and going on at once.
 // While going on, only a key that is already waiting is taken.
 bool keepSearching(Console& console, bool& goOn) {
+    // Going on never waits, so the lines are shown as they come.
+    if (goOn) console.present();
     const std::optional<Key> key = goOn ? console.pollKey() : std::optional<Key>(console.waitKey());
     if (!key) return true;
     if (*key == keys::Esc) return false;
