@@ -23,10 +23,10 @@ inline constexpr int InitialStartLineSlots = 10;
 
 // Indices of generatorStats[s][d][i].
 enum GeneratorStat : int {
-    GeneratorsStat = 0,      // generators
-    MaxAliveStat = 1,        // sum of MAX_ALIVE values
-    NumTerminateStat = 2,    // sum of NUM_TERMINATE values
-    EternalStat = 3,         // generators with NUM_TERMINATE -1
+    GeneratorsStat = 0,    // generators
+    MaxAliveStat = 1,      // sum of MAX_ALIVE values
+    NumTerminateStat = 2,  // sum of NUM_TERMINATE values
+    EternalStat = 3,       // generators with NUM_TERMINATE -1
 };
 
 // One level's geometry totals. An unscanned level holds zeros; a scanned level without
@@ -47,8 +47,8 @@ template <class T, std::size_t N, std::size_t M>
 using Table2 = std::array<std::array<T, M>, N>;
 
 struct LevelStats {
-    std::int32_t currentLevel = 0;  // 1-based level index; 0 until a level is chosen
-    std::int32_t levelSize = 0;     // sizes of the ".LEV", ".O" and ".INF" members, summed
+    std::int32_t currentLevel = 0;   // 1-based level index; 0 until a level is chosen
+    std::int32_t levelSize = 0;      // sizes of the ".LEV", ".O" and ".INF" members, summed
     std::string difficultySettings;  // "Easy-Med-Hard", "Easy-Med", "Easy-Hard" or "NO"
 
     // Geometry pass (".LEV"). Header texts keep their letter case and a trailing CR.
@@ -74,8 +74,8 @@ struct LevelStats {
     std::int32_t vueCount = 0;
     std::int32_t generatorCount = 0;
     std::int32_t multiLogicCount = 0;
-    Table2<std::int32_t, LogicCount, DifficultyCount> logicCounts{};     // [logic][difficulty]
-    Table2<std::int32_t, KeyColourCount, DifficultyCount> keyCounts{};   // [colour][difficulty]
+    Table2<std::int32_t, LogicCount, DifficultyCount> logicCounts{};    // [logic][difficulty]
+    Table2<std::int32_t, KeyColourCount, DifficultyCount> keyCounts{};  // [colour][difficulty]
     // [statistic][difficulty][enemy logic]
     std::array<Table2<std::int32_t, DifficultyCount, EnemyLogicCount>, GeneratorStatCount>
         generatorStats{};
@@ -109,7 +109,8 @@ struct LevelStats {
     // The rows of the current level; zeros when no level has been scanned.
     const LevelGeometry& geometry() const {
         static const LevelGeometry none{};
-        return hasRow(currentLevel) ? levelGeometry[static_cast<std::size_t>(currentLevel - 1)] : none;
+        return hasRow(currentLevel) ? levelGeometry[static_cast<std::size_t>(currentLevel - 1)]
+                                    : none;
     }
     const SectorFlagRow& sectorFlags() const {
         static const SectorFlagRow none{};
@@ -130,8 +131,10 @@ inline std::int32_t ratioHundredths(std::int32_t a, std::int32_t b) {
     const std::int64_t absDen = den < 0 ? -den : den;
     const bool negative = (num < 0) != (den < 0);
     if (r != 0 && (twiceR > absDen || (twiceR == absDen && (q % 2 != 0)))) q += negative ? -1 : 1;
-    if (q > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (q < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (q > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (q < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(q);
 }
 

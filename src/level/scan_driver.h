@@ -22,7 +22,7 @@ struct LevelSource {
 
 // The progress texts of a scan. The screen side writes them where its cursor stands.
 class ProgressSink {
-public:
+  public:
     virtual ~ProgressSink() = default;
     virtual void home() = 0;                        // cursor to row 1, column 1
     virtual void write(std::string_view text) = 0;  // e.g. "Checking Level File .." then "Done"
@@ -31,7 +31,7 @@ public:
 
 // A sink that drops everything (tools, benchmarks, tests that do not look at progress).
 class NullProgress final : public ProgressSink {
-public:
+  public:
     void home() override {}
     void write(std::string_view) override {}
     void lineEnd() override {}
@@ -45,8 +45,8 @@ using DifficultySet = std::array<bool, DifficultyCount>;
 // otherwise sets the per-scan counters back, writes "** Checking Level Data **" and a line
 // end after homing the cursor, scans (fast form when fastLoadKey is set), derives
 // difficultySettings and levelSize, and returns true.
-bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place,
-                 bool fastLoadKey, ProgressSink& progress);
+bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,
+                 ProgressSink& progress);
 
 // The three passes over level `level` (1-based), in the order geometry, objects, INF, each
 // writing its progress text and "Done". Grows the per-level rows as needed. Does not set the

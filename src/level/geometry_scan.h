@@ -1,0 +1,59 @@
+// The geometry pass over a level's ".LEV" member: header texts, texture and sector counts,
+// and the level's cached row of geometry totals and sector flag counts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "level/comments.h"
+#include "level/level_stats.h"
+#include "level/scan_driver.h"
+
+namespace gob {
+
+// Takes the member's lines one at a time. Construction sets back the values this pass owns
+// (and the object and INF counts that the first pass of a scan sets back).
+class GeometryScanner {
+  public:
+    GeometryScanner(LevelStats& stats, std::int32_t level, bool fastLoad);
+
+    // False once the pass needs no more lines: the sector count of a cached or fast pass.
+    bool line(std::string_view line);
+
+    // Ends the pass: writes the level's geometry row unless it was cached, and marks it
+    // cached when this pass read the body and saw the member to its end.
+    void finish(bool readToEnd);
+
+    bool readsBody() const { return readsBody_; }
+
+  private:
+    enum class HeaderResult { NotTaken, Taken, SectorCount };
+    HeaderResult headerLine(std::string_view text, std::string_view upper, bool commentLine);
+    void bodyLine(std::string_view upper);
+    void countFlags(std::string_view upper);
+
+    LevelStats& stats_;
+    std::int32_t row_ = -1;  // -1 when the level has no row
+    bool cached_ = false;
+    bool fastLoad_ = false;
+    bool readsBody_ = false;
+    CommentState comments_;
+    std::string upper_;
+
+    std::int32_t vertexTotal_ = 0;
+    std::int32_t wallTotal_ = 0;
+    std::int32_t largestWalls_ = 0;
+    std::int32_t lowestLayer_ = 9;
+    std::int32_t highestLayer_ = -9;
+};
+
+// The flag word at the start of `text`, read by the number rule of the line fields, as an
+// unsigned 32-bit value: a negative word reads as 0, a larger one saturates.
+std::uint32_t readFlagWord(std::string_view text);
+
+// Opens "<name>.LEV", feeds every line to a GeometryScanner and writes the progress texts.
+void runGeometryPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
+                     bool fastLoad, ProgressSink& progress);
+
+}  // namespace gob

@@ -1,0 +1,221 @@
+#include "level/object_scan.h"
+
+#include <algorithm>
+
+#include "app/vocabulary.h"
+#include "archive/member_reader.h"
+
+namespace gob {
+
+namespace {
+
+constexpr int LastEnemyLogic = EnemyLogicCount - 1;
+
+template <class Count>
+void forEachDifficulty(std::int32_t code, Count&& count) {
+    const DifficultySet set = difficultiesOf(code);
+    for (int d = 0; d < DifficultyCount; ++d) {
+        if (set[static_cast<std::size_t>(d)]) count(static_cast<std::size_t>(d));
+    }
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+int logicIndex(std::string_view name) {
+    const auto it = std::find(LogicNames.begin(), LogicNames.end(), name);
+    return it == LogicNames.end() ? -1 : static_cast<int>(it - LogicNames.begin());
+}
+
+// The key colour of an officer name's last character: R, B, Y, a digit 1 to 9 (other).
+int keyColour(char last) {
+    switch (last) {
+        case 'R':
+            return 0;
+        case 'B':
+            return 1;
+        case 'Y':
+            return 2;
+        default:
+            return (last >= '1' && last <= '9') ? 3 : -1;
+    }
+}
+
+}  // namespace
+
+bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
+    line = line.substr(0, line.find('\r'));
+    line = trimBlanks(line.substr(0, line.find('#')));
+    const auto blank = line.find(' ');
+    if (blank == std::string_view::npos) return false;
+    std::string_view name = trimBlanks(line.substr(blank + 1));
+
+    // A generator line names its logic itself, whatever the sequence state; the second logic
+    // of an object is never taken as a generator.
+    bool generatorLine = false;
+    if (name.size() > 8 && startsWith(name, "GENERATOR")) {
+        name = trimBlanks(name.substr(9));
+        if (state.logicState != 2) {
+            addSaturated(stats.generatorCount, 1);
+            state.generatorLogic = PendingGenerator;
+            state.pairOpen = false;  // an unfinished pair of the previous generator ends here
+            state.pairValue = 0;
+            generatorLine = true;
+        }
+    }
+    if (name.size() > 3 && startsWith(name, "ITEM")) name = trimBlanks(name.substr(4));
+    if (name.empty()) return false;
+
+    if (name.size() == LogicNames[0].size() + 1 && startsWith(name, LogicNames[0])) {
+        const int colour = keyColour(name.back());
+        if (colour >= 0 && state.logicState == 1) {
+            forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
+                addSaturated(stats.keyCounts[static_cast<std::size_t>(colour)][d], 1);
+            });
+        }
+        name = LogicNames[0];
+    }
+    if (name.size() == 5 && startsWith(name, "CODE")) name = "CODE";
+
+    const int i = logicIndex(name);
+    if (i < 0) return false;
+    const bool enemy = i <= LastEnemyLogic;
+
+    if (generatorLine) {
+        if (enemy && state.logicState == 1) {
+            state.logicState = 2;
+            state.firstLogic = i;
+        }
+        state.generatorLogic = i;
+        return false;
+    }
+    if (enemy && state.logicState == 0) return false;
+    if (enemy && state.logicState == 2) {
+        const auto first = static_cast<std::size_t>(state.firstLogic);
+        forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
+            addSaturated(stats.multiLogicCounts[d][first], 1);
+        });
+        addSaturated(stats.multiLogicCount, 1);
+        state.logicState = 0;
+        state.firstLogic = 0;
+        return true;
+    }
+    if (enemy && state.logicState == 1) {
+        state.logicState = 2;
+        state.firstLogic = i;
+    }
+    if (state.generatorLogic == PendingGenerator) {
+        state.generatorLogic = i;  // the generator's logic is not a placed object
+        return false;
+    }
+    forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
+        addSaturated(stats.logicCounts[static_cast<std::size_t>(i)][d], 1);
+    });
+    return false;
+}
+
+ObjectScanner::ObjectScanner(LevelStats& stats) : stats_(stats) {
+    stats_.podCount = 0;
+    stats_.frameCount = 0;
+    stats_.spriteCount = 0;
+    stats_.soundCount = 0;
+    stats_.multiLogicCount = 0;
+}
+
+bool ObjectScanner::enemyGeneratorOpen() const {
+    // A generator of an item has no statistics: its pair lines are passed over.
+    return state_.generatorLogic >= 0 && state_.generatorLogic <= LastEnemyLogic;
+}
+
+bool ObjectScanner::line(std::string_view line) {
+    const std::string_view upper = upperInto(upper_, trimLeadingBlanks(line));
+    trackComments(comments_, upper);
+    if (comments_.inComment || (!upper.empty() && upper.front() == '#')) return false;
+
+    if (holds(upper, "PODS")) {
+        stats_.podCount = numericField(upper);
+    } else if (holds(upper, "FMES")) {
+        stats_.frameCount = numericField(upper);
+    } else if (holds(upper, "SPRS")) {
+        stats_.spriteCount = numericField(upper);
+    } else if (holds(upper, "SOUNDS")) {
+        stats_.soundCount = numericField(upper);
+    } else if (holds(upper, "OBJECTS")) {
+        stats_.objectCount = numericField(upper);
+    } else if (holds(upper, "DIFF:")) {
+        state_.difficultyCode = diffCodeOf(upper);
+    } else if (holds(upper, "MAX_ALIVE:") && enemyGeneratorOpen()) {
+        maxAlive(upper);
+    } else if (holds(upper, "NUM_TERMINATE:") && enemyGeneratorOpen()) {
+        numTerminate(upper);
+    } else if (holds(upper, "LOGIC:") || holds(upper, "TYPE:")) {
+        return classifyLogic(upper, state_, stats_);
+    } else if (holds(upper, "VUE:") || holds(upper, "VUE_APPEND:")) {
+        addSaturated(stats_.vueCount, 1);
+    } else if (holds(upper, "SEQEND")) {
+        // The object ends: a generator still waiting for its logic or its pair ends with it.
+        state_.logicState = 1;
+        state_.generatorLogic = NoGenerator;
+        state_.pairOpen = false;
+        state_.pairValue = 0;
+    }
+    return false;
+}
+
+// Statistic 1 gets the smaller of the pair's values: MAX_ALIVE is cut to an earlier
+// NUM_TERMINATE value, or NUM_TERMINATE takes back the excess of an earlier MAX_ALIVE.
+void ObjectScanner::maxAlive(std::string_view upper) {
+    std::int32_t n = numericField(upper);
+    if (state_.pairOpen && state_.pairValue > -1 && n > state_.pairValue) n = state_.pairValue;
+    const auto g = static_cast<std::size_t>(state_.generatorLogic);
+    forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
+        addSaturated(stats_.generatorStats[GeneratorsStat][d][g], 1);
+        addSaturated(stats_.generatorStats[MaxAliveStat][d][g], n);
+    });
+    pairStep(n);
+}
+
+void ObjectScanner::numTerminate(std::string_view upper) {
+    const std::int32_t n = numericField(upper);
+    const auto g = static_cast<std::size_t>(state_.generatorLogic);
+    if (n == -1) {
+        forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
+            addSaturated(stats_.generatorStats[EternalStat][d][g], 1);
+        });
+    } else {
+        const bool cut = state_.pairOpen && n < state_.pairValue;
+        const std::int64_t excess = static_cast<std::int64_t>(n) - state_.pairValue;
+        forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
+            if (cut) addSaturated(stats_.generatorStats[MaxAliveStat][d][g], excess);
+            addSaturated(stats_.generatorStats[NumTerminateStat][d][g], n);
+        });
+    }
+    pairStep(n);
+}
+
+void ObjectScanner::pairStep(std::int32_t value) {
+    if (state_.pairOpen) {
+        state_.generatorLogic = NoGenerator;
+        state_.pairOpen = false;
+        state_.pairValue = 0;
+    } else {
+        state_.pairOpen = true;
+        state_.pairValue = value;
+    }
+}
+
+void runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
+                   ProgressSink& progress) {
+    MemberReader reader;
+    reader.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".O");
+    ObjectScanner scanner(stats);
+    progress.write("Checking Object File ..");
+    std::string_view line;
+    while (reader.nextLine(line)) scanner.line(line);
+    reader.closeMember();
+    progress.write("Done");
+    progress.lineEnd();
+}
+
+}  // namespace gob

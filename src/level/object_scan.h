@@ -1,0 +1,63 @@
+// The object pass over a level's ".O" member: resource counts, objects per logic name and
+// difficulty, officers' keys, generators, multiple-logic objects and VUE lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "level/comments.h"
+#include "level/level_stats.h"
+#include "level/scan_driver.h"
+
+namespace gob {
+
+// generatorLogic when no generator is open, and the pending mark of a generator whose logic
+// has not been named yet. Neither is a logic index.
+inline constexpr std::int32_t NoGenerator = -1;
+inline constexpr std::int32_t PendingGenerator = -2;
+
+// The classification state of one pass over an object member.
+struct LogicState {
+    // 1: no enemy logic since the last SEQEND; 2: one seen (firstLogic); 0: the object was
+    // already counted as a multiple-logic object.
+    std::int32_t logicState = 1;
+    std::int32_t firstLogic = 0;
+    std::int32_t generatorLogic = NoGenerator;  // or PendingGenerator, or the logic index
+    bool pairOpen = false;            // one of MAX_ALIVE / NUM_TERMINATE of the open generator read
+    std::int32_t pairValue = 0;       // the value of that line
+    std::int32_t difficultyCode = 0;  // of the last "DIFF:" line
+};
+
+// Classifies one upper-cased line holding "LOGIC:" or "TYPE:". Returns true when the line
+// made its object a multiple-logic object (the object's second enemy logic).
+bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats);
+
+// Takes the member's lines one at a time. Construction sets back the counts this pass owns.
+// The multiple-logic start lines are collected by running this same scanner over the member.
+class ObjectScanner {
+  public:
+    explicit ObjectScanner(LevelStats& stats);
+
+    // Returns true when this line completed a multiple-logic object.
+    bool line(std::string_view line);
+
+    const LogicState& state() const { return state_; }
+
+  private:
+    void maxAlive(std::string_view upper);
+    void numTerminate(std::string_view upper);
+    void pairStep(std::int32_t value);
+    bool enemyGeneratorOpen() const;
+
+    LevelStats& stats_;
+    LogicState state_;
+    CommentState comments_;
+    std::string upper_;
+};
+
+// Opens "<name>.O", feeds every line to an ObjectScanner and writes the progress texts.
+void runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
+                   ProgressSink& progress);
+
+}  // namespace gob

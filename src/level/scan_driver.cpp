@@ -1,0 +1,122 @@
+#include "level/scan_driver.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "archive/member_reader.h"
+#include "level/geometry_scan.h"
+#include "level/inf_scan.h"
+#include "level/object_scan.h"
+
+namespace gob {
+
+DifficultySet difficultiesOf(std::int32_t code) {
+    return {code < 2, code < 3 && code != -1, code > -1 || code == -3};
+}
+
+std::int32_t diffCodeOf(std::string_view line) {
+    constexpr std::string_view Key = "DIFF:";
+    const auto at = line.find(Key);
+    if (at == std::string_view::npos) return 0;
+    const std::size_t start = at + Key.size() + 1;  // one character after the colon is dropped
+    if (start >= line.size()) return 0;
+    std::string_view value = trimLeadingBlanks(line.substr(start));
+    value = value.substr(0, value.find(' '));
+    if (value.empty()) return 0;
+    // The number at the start of the value, read by the rule of numericField.
+    std::string field = "D ";
+    field += value;
+    return numericField(field);
+}
+
+std::string_view difficultyLabel(std::int32_t code, std::string_view previous) {
+    switch (code) {
+        case -1:
+            return "Easy";
+        case -2:
+            return "Easy-Medium";
+        case -3:
+        case 0:
+        case 1:
+            return "Easy-Medium-Hard";
+        case 2:
+            return "Medium-Hard";
+        case 3:
+            return "Hard";
+        default:
+            return previous;
+    }
+}
+
+void resetScanCounters(LevelStats& stats) {
+    stats.logicCounts = {};
+    stats.generatorStats = {};
+    stats.keyCounts = {};
+    stats.elevatorCounts = {};
+    stats.triggerCounts = {};
+    stats.infKeywordCounts = {};
+    stats.multiLogicCounts = {};
+    if (!stats.multiLogicStartLines.empty()) stats.multiLogicStartLines.front() = 0;
+}
+
+// LIFE is special: a Hard count one below Easy does not make Hard differ.
+std::string_view difficultySettingsOf(const LevelStats& stats) {
+    bool easyDiffers = false;
+    bool hardDiffers = false;
+    for (int i = 0; i < LogicCount; ++i) {
+        const auto& c = stats.logicCounts[static_cast<std::size_t>(i)];
+        const std::int64_t e = c[0], m = c[1], h = c[2];
+        if (e != m) easyDiffers = true;
+        if (i == LifeLogicIndex) {
+            if (e - h != 1 && h != m) hardDiffers = true;
+        } else if (h != e && h != m) {
+            hardDiffers = true;
+        }
+    }
+    if (easyDiffers && hardDiffers) return "Easy-Med-Hard";
+    if (easyDiffers) return "Easy-Med";
+    if (hardDiffers) return "Easy-Hard";
+    return "NO";
+}
+
+std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level) {
+    if (level < 1 || level > source.catalogue.levelCount()) return 0;
+    std::int64_t total = 0;
+    for (const char* extension : {".LEV", ".O", ".INF"}) {
+        const std::int32_t row =
+            findMember(source.archive, source.catalogue.name(level) + extension);
+        if (row > 0) total += source.archive.row(row).size;
+    }
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
+}
+
+void scanLevel(LevelStats& stats, const LevelSource& source, std::int32_t level, bool fastLoad,
+               ProgressSink& progress) {
+    if (level < 1 || level > source.catalogue.levelCount()) return;
+    stats.ensureLevelRows(source.catalogue.levelCount());
+    runGeometryPass(stats, source, level, fastLoad, progress);
+    runObjectPass(stats, source, level, progress);
+    runInfPass(stats, source, level, progress);
+}
+
+bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,
+                 ProgressSink& progress) {
+    const LevelCatalogue& catalogue = source.catalogue;
+    if (place < 1 || static_cast<std::size_t>(place) > catalogue.levelOrder.size()) return false;
+    const std::int32_t level = catalogue.levelAt(place);
+    if (level == stats.currentLevel || level < 1 || level > catalogue.levelCount()) return false;
+
+    stats.currentLevel = level;
+    resetScanCounters(stats);
+    progress.home();
+    progress.write("** Checking Level Data **");
+    progress.lineEnd();
+    scanLevel(stats, source, level, fastLoadKey, progress);
+    stats.difficultySettings = std::string(difficultySettingsOf(stats));
+    stats.levelSize = levelSizeOf(source, level);
+    return true;
+}
+
+}  // namespace gob

@@ -1,0 +1,141 @@
+#include "level/scan_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan_test_support.h"
+
+namespace gob {
+namespace {
+
+constexpr std::string_view ScanProgress =
+    "^** Checking Level Data **|Checking Level File ..Done|Checking Object File ..Done|"
+    "Checking INF File ..Done|";
+
+std::vector<GobMemberSource> twoLevels() {
+    return {
+        {"ALPHA.LEV", "# AUTHOR: Ann\nNUMSECTORS 2\nWALLS 4\nVERTICES 4\nFLAGS 1 0 0\nWALLS 3\n"},
+        {"ALPHA.O", "DIFF: 1\nSEQ\nLOGIC: STORM1\nLOGIC: TROOP\nSEQEND\n"},
+        {"ALPHA.INF", "ITEMS 3\nCLASS: ELEVATOR DOOR\n"},
+        {"BETA.LEV", "NUMSECTORS 1\nWALLS 9\n"},
+        {"BETA.O", "DIFF: 1\nSEQ\nLOGIC: COMMANDO\nLOGIC: STORM1\nSEQEND\n"},
+    };
+}
+
+TEST(ScanDriver, ScansOnlyWhenTheLevelChanges) {
+    test::LevelFixture fixture(twoLevels(), {"ALPHA", "BETA"}, {2, 1});
+    LevelStats stats;
+    test::RecordingProgress progress;
+
+    EXPECT_TRUE(chooseLevel(stats, fixture.source(), 2, false, progress));  // place 2: ALPHA
+    EXPECT_EQ(progress.text, ScanProgress);
+    EXPECT_EQ(stats.currentLevel, 1);
+    EXPECT_EQ(stats.authorText, "Ann");
+    EXPECT_EQ(stats.geometry(), (LevelGeometry{4, 7, 4, 9, -9}));
+    EXPECT_EQ(stats.sectorFlags()[0], 1);
+    EXPECT_EQ(stats.multiLogicCounts[0][2], 1);
+    EXPECT_EQ(stats.elevatorCounts[18], 1);
+
+    progress.text.clear();
+    EXPECT_FALSE(chooseLevel(stats, fixture.source(), 2, true, progress));
+    EXPECT_EQ(progress.text, "");
+
+    EXPECT_TRUE(chooseLevel(stats, fixture.source(), 1, false, progress));  // BETA
+    EXPECT_EQ(stats.currentLevel, 2);
+    EXPECT_EQ(stats.authorText, "");
+    EXPECT_EQ(stats.geometry().walls, 9);
+    // The per-scan tables start afresh: BETA's multiple-logic object is COMMANDO's only.
+    EXPECT_EQ(stats.multiLogicCounts[0][2], 0);
+    EXPECT_EQ(stats.multiLogicCounts[0][3], 1);
+    EXPECT_EQ(stats.elevatorCounts[18], 0);
+    EXPECT_EQ(stats.infItemCount, 0);
+
+    // Back to ALPHA: scanned again, its geometry row comes from the cache unchanged.
+    progress.text.clear();
+    EXPECT_TRUE(chooseLevel(stats, fixture.source(), 2, false, progress));
+    EXPECT_EQ(progress.text, ScanProgress);
+    EXPECT_EQ(stats.authorText, "Ann");
+    EXPECT_EQ(stats.sectorCount, 2);
+    EXPECT_EQ(stats.geometry(), (LevelGeometry{4, 7, 4, 9, -9}));
+    EXPECT_EQ(stats.sectorFlags()[0], 1);
+    EXPECT_EQ(stats.infItemCount, 3);
+
+    EXPECT_FALSE(chooseLevel(stats, fixture.source(), 0, false, progress));
+    EXPECT_FALSE(chooseLevel(stats, fixture.source(), 3, false, progress));
+}
+
+TEST(ScanDriver, FastFormReadsTheHeaderOnly) {
+    test::LevelFixture fixture(twoLevels(), {"ALPHA", "BETA"});
+    LevelStats stats;
+    NullProgress progress;
+    ASSERT_TRUE(chooseLevel(stats, fixture.source(), 1, true, progress));
+    EXPECT_EQ(stats.sectorCount, 2);
+    EXPECT_EQ(stats.authorText, "Ann");
+    EXPECT_EQ(stats.geometry(), (LevelGeometry{0, 0, 0, 9, -9}));
+    EXPECT_EQ(stats.sectorFlags()[0], 0);
+    EXPECT_EQ(stats.logicCounts[2][0], 1) << "the other passes run in full";
+
+    // Choosing it again, without F, keeps the fast statistics; after another level they go.
+    EXPECT_FALSE(chooseLevel(stats, fixture.source(), 1, false, progress));
+    EXPECT_EQ(stats.geometry().walls, 0);
+    ASSERT_TRUE(chooseLevel(stats, fixture.source(), 2, false, progress));
+    ASSERT_TRUE(chooseLevel(stats, fixture.source(), 1, false, progress));
+    EXPECT_EQ(stats.geometry(), (LevelGeometry{4, 7, 4, 9, -9}));
+}
+
+TEST(ScanDriver, LevelSizeAndMissingMembers) {
+    const auto members = twoLevels();
+    test::LevelFixture fixture(members, {"ALPHA", "beta"});
+    LevelStats stats;
+    NullProgress progress;
+    ASSERT_TRUE(chooseLevel(stats, fixture.source(), 2, false, progress));
+    EXPECT_EQ(stats.levelSize,
+              static_cast<std::int32_t>(members[3].bytes.size() + members[4].bytes.size()));
+    EXPECT_EQ(stats.infItemCount, 0);
+    EXPECT_EQ(stats.difficultySettings, "NO");
+}
+
+TEST(ScanDriver, DifficultySettings) {
+    struct Case {
+        std::vector<std::pair<std::size_t, std::array<std::int32_t, 3>>> counts;
+        std::string_view expected;
+    };
+    constexpr std::size_t Life = 44, Storm1 = 2;
+    const std::vector<Case> cases = {
+        {{{Storm1, {3, 3, 3}}}, "NO"},
+        {{{Storm1, {2, 3, 2}}}, "Easy-Med"},
+        {{{Storm1, {3, 3, 1}}}, "Easy-Hard"},
+        {{{Storm1, {1, 2, 3}}}, "Easy-Med-Hard"},
+        {{{Storm1, {1, 2, 2}}}, "Easy-Med"},
+        {{{Life, {2, 2, 1}}}, "NO"},
+        {{{Life, {1, 2, 1}}}, "Easy-Med-Hard"},
+        {{{Life, {3, 3, 0}}}, "Easy-Hard"},
+        {{{Life, {2147483647, 2147483647, -2147483647 - 1}}}, "Easy-Hard"},
+    };
+    for (const Case& c : cases) {
+        LevelStats stats;
+        for (const auto& [logic, triple] : c.counts) stats.logicCounts[logic] = triple;
+        EXPECT_EQ(difficultySettingsOf(stats), c.expected) << c.expected;
+    }
+}
+
+TEST(ScanDriver, DifficultyLabels) {
+    const std::vector<std::pair<std::int32_t, std::string_view>> cases = {
+        {-1, "Easy"},
+        {-2, "Easy-Medium"},
+        {-3, "Easy-Medium-Hard"},
+        {0, "Easy-Medium-Hard"},
+        {1, "Easy-Medium-Hard"},
+        {2, "Medium-Hard"},
+        {3, "Hard"},
+        {5, "previous"},
+        {-4, "previous"},
+    };
+    for (const auto& [code, label] : cases)
+        EXPECT_EQ(difficultyLabel(code, "previous"), label) << code;
+}
+
+}  // namespace
+}  // namespace gob
