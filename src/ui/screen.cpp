@@ -44,7 +44,9 @@ std::string trimBlanks(std::string text) {
 
 }  // namespace
 
-Screen::Screen() { clear(); }
+Screen::Screen() {
+    clear();
+}
 
 void Screen::setColour(int fg, int bg) {
     fg_ = std::clamp(fg, 0, 15);
@@ -134,7 +136,9 @@ std::string Screen::rowText(int row) const {
     return text;
 }
 
-std::string Screen::rowTextTrimmed(int row) const { return trimBlanks(rowText(row)); }
+std::string Screen::rowTextTrimmed(int row) const {
+    return trimBlanks(rowText(row));
+}
 
 std::string Screen::rowUtf8(int row) const {
     std::string out;
@@ -152,8 +156,8 @@ std::string Screen::textUtf8() const {
 
 void Screen::put(std::uint8_t ch) {
     if (wrapPending_) lineEnd();
-    cells_[index(row_, col_)] = Cell{ch, static_cast<std::uint8_t>(fg_),
-                                     static_cast<std::uint8_t>(bg_)};
+    cells_[index(row_, col_)] =
+        Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     if (col_ < Cols) {
         ++col_;
     } else {

@@ -28,8 +28,11 @@ public:
     void present() override;
 
 private:
+    struct State;  // what the backend keeps between calls; defined beside curses
     TerminalConsole() = default;
-    struct State;
+    // Reads until a whole key has arrived (wait) or no more bytes are waiting (no wait).
+    std::optional<Key> readKey(bool wait);
+
     std::unique_ptr<State> state_;
 };
 

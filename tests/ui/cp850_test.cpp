@@ -13,6 +13,7 @@ TEST(Cp850, GlyphsOfKnownBytes) {
         char32_t glyph;
         const char* utf8;
     };
+    // clang-format off
     const Case cases[] = {
         {0, U' ', " "},           {1, U'\u263A', "☺"},  {2, U'\u263B', "☻"},
         {3, U'\u2665', "♥"},      {7, U'\u2022', "•"},  {9, U'\u25CB', "○"},
@@ -23,6 +24,7 @@ TEST(Cp850, GlyphsOfKnownBytes) {
         {0xDB, U'\u2588', "█"},   {0xE1, U'ß', "ß"},    {0xEF, U'\u00B4', "´"},
         {0xFE, U'\u25A0', "■"},   {0xFF, U'\u00A0', "\u00A0"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.byte);
         EXPECT_EQ(cp850::toUnicode(static_cast<std::uint8_t>(c.byte)), c.glyph);

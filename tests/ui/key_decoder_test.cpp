@@ -33,7 +33,8 @@ TEST(KeyDecoder, BurstsGiveOneKeyPerPress) {
         // Home and End in their xterm, VT220 and rxvt spellings.
         {"\x1b[H\x1bOH\x1b[1~\x1b[7~", {keys::Home, keys::Home, keys::Home, keys::Home}},
         {"\x1b[F\x1bOF\x1b[4~\x1b[8~", {keys::End, keys::End, keys::End, keys::End}},
-        {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {keys::Insert, keys::Delete, keys::PageUp, keys::PageDown}},
+        {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+         {keys::Insert, keys::Delete, keys::PageUp, keys::PageDown}},
         {"\x1bOP\x1bOQ\x1bOR\x1bOS", {function(1), function(2), function(3), function(4)}},
         {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
          {function(1), function(5), function(6), function(10), function(11), function(12)}},
@@ -46,7 +47,9 @@ TEST(KeyDecoder, BurstsGiveOneKeyPerPress) {
         {"\x1bx", {}},
         {"\x1b\x1b", {}},
         {"\x1b\x1b[A", {}},
-        {"\x1b" "\xc3\xa9", {}},
+        {"\x1b"
+         "\xc3\xa9",
+         {}},
         {"\x1b[200~q", {plain('q')}},
         {"\x1b[<0;12;5Mq", {plain('q')}},
         {"\x1b[12;40Rq", {plain('q')}},
