@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,18 @@ TEST(Viewer, ShowsTheChosenRowAndRefusesBinaryMembers) {
         runViewer(console, session);
         EXPECT_EQ(console.shots.size(), 1u);
     }
+}
+
+TEST(Viewer, AnArchiveThatCannotBeReadIsReportedInOneLine) {
+    test::TempDir dir;
+    const Session session = sessionWith(dir, {{"GONE.TXT", "text\n"}});
+    std::filesystem::remove(session.archivePath);
+    PagingConsole console{keys::Enter, keys::Enter};
+    runViewer(console, session);
+    const Screen& s = console.screen();
+    EXPECT_NE(s.rowTextTrimmed(1), "");
+    EXPECT_EQ(s.rowTextTrimmed(2), "End of file:");
+    EXPECT_EQ(console.exhaustedWaits(), 0);
 }
 
 }  // namespace
