@@ -11,7 +11,8 @@
 #   e2e_finish
 #
 # Every helper that fails prints what it waited for and the captured screen, then ends the
-# script with status 1; a trap removes the tmux server and the scratch folder on any exit.
+# script with status 1; an EXIT trap removes the tmux server and the scratch folder on any
+# exit (a script that sets an EXIT trap of its own should call e2e_cleanup from it).
 # E2E_TMP is a scratch folder for the test's own files (a working directory, say).
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}   # seconds a wait may take
@@ -98,7 +99,8 @@ e2e_resize() {
     sleep "$E2E_KEY_PAUSE"
 }
 
-# Runs the check "$@" every tenth of a second until it succeeds or TIMEOUT seconds pass.
+# Runs the check "$@" every tenth of a second until it succeeds or TIMEOUT (whole seconds)
+# pass.
 e2e_poll() {
     local timeout="$1"
     shift
