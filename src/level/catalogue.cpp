@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/text.h"
 #include "archive/member_reader.h"
 
 namespace gob {
@@ -13,33 +14,14 @@ constexpr std::string_view LevelSuffix = ".LEV";
 constexpr std::string_view LevelListName = "JEDI.LVL";
 constexpr std::string_view LevelsWord = "LEVELS";
 
-// Only the letters a to z change; every other byte stays as it is.
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upperAscii(c);
-    return out;
-}
-
-// Blanks are the space character only: tabs and carriage returns stay.
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 bool endsWithLevelSuffix(std::string_view name) {
     if (name.size() < LevelSuffix.size()) return false;
-    return upperCased(name.substr(name.size() - LevelSuffix.size())) == LevelSuffix;
+    return equalsUpper(name.substr(name.size() - LevelSuffix.size()), LevelSuffix);
 }
 
 bool startsWithLevelsWord(std::string_view text) {
     if (text.size() < LevelsWord.size()) return false;
-    return upperCased(text.substr(0, LevelsWord.size())) == LevelsWord;
+    return equalsUpper(text.substr(0, LevelsWord.size()), LevelsWord);
 }
 
 // The base name field of a list line: the text after the first comma, up to a second comma.
@@ -83,10 +65,10 @@ void LevelListApplier::line(std::string_view line) {
     if (rest.empty()) return;
 
     const std::string_view title = trimBlanks(text.substr(0, comma));
-    const std::string key = upperCased(keyField(rest));
+    const std::string_view key = keyField(rest);
     // Every level of that name is tried: two members may share a base name.
     for (std::size_t i = 0; i < catalogue_.levelNames.size(); ++i) {
-        if (hasPlace_[i] || upperCased(catalogue_.levelNames[i]) != key) continue;
+        if (hasPlace_[i] || !equalsUpper(catalogue_.levelNames[i], key)) continue;
         hasPlace_[i] = true;
         catalogue_.levelTitles[i] = std::string(title);
         placed_.push_back(static_cast<std::int32_t>(i + 1));
