@@ -20,6 +20,7 @@ constexpr std::size_t EntrySize = 21;
 // Entry: offset, size, then a name of up to 13 bytes, cut before its first zero byte.
 constexpr std::size_t EntryNameAt = 8;
 constexpr std::size_t NameSize = 13;
+constexpr std::uint32_t EntriesPerRead = 3120;  // 65,520 bytes
 
 // Every field must fit the signed 32-bit values the rest of the system works with.
 constexpr std::uint32_t FieldLimit = 0x80000000u;
@@ -45,6 +46,28 @@ std::string quotedName(const std::string& name) {
         shown += byte >= 32 && byte < 127 ? c : '?';
     }
     return "\"" + shown + "\"";
+}
+
+// Bytes of the 13-byte name field before its first zero byte. A plain loop: a library
+// call per entry costs more than the whole decoding of the entry.
+std::size_t nameLength(const char* field) {
+    std::size_t length = 0;
+    while (length < NameSize && field[length] != '\0') ++length;
+    return length;
+}
+
+// Says what is wrong with entry `index` (0-based) and where; called only for a bad entry.
+std::string entryFault(const std::string& name, std::uint32_t index, std::uint32_t offset,
+                       std::uint32_t size, std::uint64_t entriesAt, std::int64_t fileSize) {
+    const std::uint64_t entryAt = entriesAt + std::uint64_t{index} * EntrySize;
+    const std::string which = "member " + std::to_string(index + 1) + " " + quotedName(name);
+    if (offset >= FieldLimit)
+        return which + ": offset " + std::to_string(offset) + " is 2^31 or more" + at(entryAt);
+    if (size >= FieldLimit)
+        return which + ": size " + std::to_string(size) + " is 2^31 or more" + at(entryAt + 4);
+    return which + ": " + std::to_string(size) + " bytes" + at(offset) +
+           " run past the end of the " + std::to_string(fileSize) + "-byte file (entry" +
+           at(entryAt) + ")";
 }
 
 // Where the directory's bytes come from: a file read at offsets, or bytes in memory.
@@ -90,39 +113,32 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
                         " members but the file holds only " + std::to_string(room / EntrySize) +
                         " entries");
 
-    std::vector<std::uint8_t> entryBytes(std::size_t{count} * EntrySize);
-    if (!read(entriesAt, std::span<std::uint8_t>(entryBytes)))
-        return cannotRead("directory entries" + at(entriesAt));
-
     Archive archive;
     archive.archiveSize = static_cast<std::int32_t>(fileSize);
     archive.memberCount = static_cast<std::int32_t>(count);
-    archive.members.resize(count);
-    ByteCursor cursor{entryBytes};
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t entryAt = entriesAt + std::uint64_t{i} * EntrySize;
-        const std::uint32_t offset = *cursor.u32();
-        const std::uint32_t size = *cursor.u32();
-        std::span<const std::uint8_t> nameField = *cursor.bytes(NameSize);
-        const auto* nameStart = reinterpret_cast<const char*>(nameField.data());
-        MemberEntry& member = archive.members[i];
-        member.name.assign(nameStart, strnlen(nameStart, NameSize));
-
-        auto which = [&] {
-            return "member " + std::to_string(i + 1) + " " + quotedName(member.name);
-        };
-        if (offset >= FieldLimit)
-            return notValid(which() + ": offset " + std::to_string(offset) + " is 2^31 or more" +
-                            at(entryAt));
-        if (size >= FieldLimit)
-            return notValid(which() + ": size " + std::to_string(size) + " is 2^31 or more" +
-                            at(entryAt + 4));
-        if (std::int64_t{offset} + size > fileSize)
-            return notValid(which() + ": " + std::to_string(size) + " bytes" + at(offset) +
-                            " run past the end of the " + std::to_string(fileSize) +
-                            "-byte file (entry" + at(entryAt) + ")");
-        member.offset = static_cast<std::int32_t>(offset);
-        member.size = static_cast<std::int32_t>(size);
+    archive.members.reserve(count);
+    // The entries are read a piece of about 64 KB at a time: a few reads for even a very
+    // large directory, and a buffer small enough to be reused rather than mapped anew.
+    std::vector<std::uint8_t> piece(std::min(count, EntriesPerRead) * EntrySize);
+    for (std::uint32_t first = 0; first < count;) {
+        const std::uint32_t n = std::min(EntriesPerRead, count - first);
+        const std::uint64_t pieceAt = entriesAt + std::uint64_t{first} * EntrySize;
+        const std::span<std::uint8_t> bytes(piece.data(), std::size_t{n} * EntrySize);
+        if (!read(pieceAt, bytes)) return cannotRead("directory entries" + at(pieceAt));
+        ByteCursor cursor{bytes};
+        for (std::uint32_t i = first; i < first + n; ++i) {
+            const std::uint32_t offset = *cursor.u32();
+            const std::uint32_t size = *cursor.u32();
+            const auto* name = reinterpret_cast<const char*>(cursor.bytes(NameSize)->data());
+            MemberEntry& member = archive.members.emplace_back();
+            member.name.assign(name, nameLength(name));
+            member.offset = static_cast<std::int32_t>(offset);
+            member.size = static_cast<std::int32_t>(size);
+            if (offset >= FieldLimit || size >= FieldLimit ||
+                std::int64_t{offset} + size > fileSize)
+                return notValid(entryFault(member.name, i, offset, size, entriesAt, fileSize));
+        }
+        first += n;
     }
     static_assert(EntryNameAt + NameSize == EntrySize);
     return archive;
