@@ -41,7 +41,7 @@ struct Restorer {
 
 Restorer restorer;
 
-constexpr std::array<int, 3> RestoringSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> RestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Only write(2) and tcsetattr: both are async-signal-safe, endwin is not.
 void restoreRaw() {
@@ -202,7 +202,8 @@ Result<std::unique_ptr<TerminalConsole>> TerminalConsole::start() {
     State& st = *console->state_;
     st.term = term;
 
-    raw();
+    // cbreak, not raw: Ctrl+C still interrupts (and the handler restores the terminal).
+    cbreak();
     noecho();
     nonl();
     keypad(stdscr, FALSE);

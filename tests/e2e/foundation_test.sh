@@ -46,4 +46,18 @@ status="$(e2e_wait_exit)"
 [ "$status" = 0 ] || e2e_fail "exit status $status"
 e2e_wait_for "SHELL-MARKER"
 e2e_screen_lacks "Gobfile:" || e2e_fail "the user's screen did not come back"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+# Ctrl+C and SIGTERM end the program and give the user's screen back.
+e2e_start bash -c "trap true INT; echo SHELL-MARKER; '$program' '$demo'; echo status=\$?"
+e2e_wait_for "List Files"
+e2e_keys C-c
+e2e_wait_for "status=130"
+e2e_screen_has "SHELL-MARKER" || e2e_fail "Ctrl+C did not give the screen back"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+e2e_start bash -c "echo SHELL-MARKER; '$program' '$demo' </dev/tty & pid=\$!; sleep 1; kill -TERM \$pid; wait \$pid; echo status=\$?"
+e2e_wait_for "status=143"
+e2e_screen_has "SHELL-MARKER" || e2e_fail "SIGTERM did not give the screen back"
+e2e_screen_lacks "Gobfile:" || e2e_fail "SIGTERM left the full-screen mode on"
 e2e_finish
