@@ -23,7 +23,7 @@ enum class LineVerdict {
 // member of any size is searched without an allocation per line.
 class TextSearch {
   public:
-    explicit TextSearch(std::string_view typedText) : searchText_(upperAscii(typedText)) {}
+    explicit TextSearch(std::string_view typedText);
 
     // Classifies one member line. The line is compared upper-cased and without its leading
     // spaces; trailing spaces and a carriage return stay, so an empty search text matches
@@ -36,8 +36,15 @@ class TextSearch {
     std::string_view searchText() const { return searchText_; }
 
   private:
+    LineVerdict scan(std::string_view line) const;
+    bool mayDecide(const unsigned char* bytes, std::size_t size) const;
+    bool matchesAt(const unsigned char* bytes) const;
+
     std::string searchText_;
     std::string upper_;
+    // The first two bytes of the search text as the fast pass compares them: a byte b is a
+    // possible start when (b | fold0_) == key0_ and the next byte n has (n | fold1_) == key1_.
+    unsigned char fold0_ = 0, key0_ = 0, fold1_ = 0xFF, key1_ = 0xFF;
 };
 
 }  // namespace gob

@@ -42,6 +42,35 @@ TEST(TextSearch, ClassifiesLinesCaseBlindWithoutIndentation) {
     }
 }
 
+TEST(TextSearch, FindsTheTextAtEveryPlaceOfALine) {
+    // Lines are passed over in groups of bytes: every start, the group edges and the last
+    // byte included, in lines shorter and longer than a group.
+    for (const std::size_t length : {5u, 16u, 17u, 33u, 100u}) {
+        for (const std::string typed : {"Zq", "q", "zQ!"}) {
+            TextSearch search(typed);
+            for (std::size_t at = 0; at + typed.size() <= length; ++at) {
+                SCOPED_TRACE(typed + " at " + std::to_string(at) + " of " + std::to_string(length));
+                std::string line(length, 'z');
+                for (std::size_t k = 0; k < typed.size(); ++k) {
+                    line[at + k] = static_cast<char>(typed[k] ^ ((typed[k] & 0x40) ? 0x20 : 0));
+                }
+                EXPECT_EQ(search.examine(line), LineVerdict::Match);
+                if (at + typed.size() < length) {
+                    line.back() = '\0';  // a zero byte after the match still decides
+                    EXPECT_EQ(search.examine(line), LineVerdict::Binary);
+                }
+            }
+            std::string none(length, 'z');
+            EXPECT_EQ(search.examine(none), LineVerdict::NoMatch);
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string zero = none;
+                zero[at] = '\0';
+                EXPECT_EQ(search.examine(zero), LineVerdict::Binary) << "zero at " << at;
+            }
+        }
+    }
+}
+
 TEST(TextSearch, ReusesItsBufferAcrossLines) {
     TextSearch search("ab");
     EXPECT_EQ(search.examine("a long line that holds ab somewhere"), LineVerdict::Match);
