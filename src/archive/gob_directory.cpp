@@ -131,7 +131,7 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
             const std::uint32_t size = *cursor.u32();
             const auto* name = reinterpret_cast<const char*>(cursor.bytes(NameSize)->data());
             MemberEntry& member = archive.members.emplace_back();
-            member.name.assign(name, nameLength(name));
+            member.name.append(name, nameLength(name));  // empty: no overlap checks
             member.offset = static_cast<std::int32_t>(offset);
             member.size = static_cast<std::int32_t>(size);
             if (offset >= FieldLimit || size >= FieldLimit ||
