@@ -20,6 +20,16 @@ bool holdsZero(const unsigned char* bytes, std::size_t count) {
     return count != 0 && std::memchr(bytes, 0, count) != nullptr;
 }
 
+// Sixteen bytes compared at once (the compiler's generic vectors: plain compares on any target).
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t VectorWidth = sizeof(Bytes16);
+
+Bytes16 load16(const unsigned char* bytes) {
+    Bytes16 v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
 }  // namespace
 
 std::string upperAscii(std::string_view text) {
@@ -45,16 +55,6 @@ bool TextSearch::matchesAt(const unsigned char* bytes) const {
         if (asciiUpper(static_cast<char>(bytes[k])) != searchText_[k]) return false;
     }
     return true;
-}
-
-// Sixteen bytes compared at once (the compiler's generic vectors: plain compares on any target).
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-constexpr std::size_t VectorWidth = sizeof(Bytes16);
-
-Bytes16 load16(const unsigned char* bytes) {
-    Bytes16 v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
 }
 
 // True when the line holds a zero byte or a possible start of the search text: its first two
