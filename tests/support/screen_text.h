@@ -10,27 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "ui/cp850.h"
 #include "ui/screen.h"
 
 namespace gob::test {
 
-inline std::string screenRowUtf8(const Screen& screen, int row) {
-    std::string text;
-    const std::string bytes = screen.rowTextTrimmed(row);
-    for (unsigned char c : bytes) {
-        if (c >= 32 && c < 127) {
-            text += static_cast<char>(c);
-        } else {
-            text += cp850::toUtf8(c);
-        }
-    }
-    return text;
-}
-
 inline std::string screenText(const Screen& screen) {
     std::string text;
-    for (int row = 1; row <= Screen::Rows; ++row) text += screenRowUtf8(screen, row) + "\n";
+    for (int row = 1; row <= Screen::Rows; ++row) text += screen.rowUtf8(row) + "\n";
     return text;
 }
 
