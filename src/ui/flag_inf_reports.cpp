@@ -1,12 +1,10 @@
 #include "ui/flag_inf_reports.h"
 
-#include <algorithm>
-#include <limits>
-#include <numeric>
 #include <string>
 
 #include "app/format.h"
 #include "app/vocabulary.h"
+#include "level/saturating_sum.h"
 #include "ui/colour.h"
 #include "ui/level_screens.h"
 
@@ -20,13 +18,6 @@ std::string padded(std::string_view text, std::size_t width) {
     std::string result(text);
     if (result.size() < width) result.append(width - result.size(), ' ');
     return result;
-}
-
-template <class Counts>
-std::int32_t total(const Counts& counts) {
-    const std::int64_t sum = std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void writeRow(Screen& screen, std::string_view text) {
@@ -50,7 +41,7 @@ void drawSectorFlags(Screen& screen, const LevelStats& s, int tb) {
 
 void drawInfReport(Screen& screen, const LevelStats& s, int tb) {
     screen.locate(1, 1);
-    writeRow(screen, "TOTAL ELEVATORS            :" + formatRight(total(s.elevatorCounts), 4));
+    writeRow(screen, "TOTAL ELEVATORS            :" + formatRight(saturatingTotal(s.elevatorCounts), 4));
     chooseColour(screen, ElevatorFg, tb);
     for (std::size_t e = 0; e < ElevatorClasses.size(); ++e) {
         writeRow(screen, "ELEVATOR " + padded(ElevatorClasses[e], 18) + ":" +
@@ -59,7 +50,7 @@ void drawInfReport(Screen& screen, const LevelStats& s, int tb) {
 
     chooseColour(screen, HeadingFg, tb);
     screen.locate(1, RightHalf);
-    writeRow(screen, "TOTAL TRIGGERS    :" + formatRight(total(s.triggerCounts), 4));
+    writeRow(screen, "TOTAL TRIGGERS    :" + formatRight(saturatingTotal(s.triggerCounts), 4));
     chooseColour(screen, TriggerFg, tb);
     for (std::size_t t = 0; t < TriggerClasses.size(); ++t) {
         // Class 0 is the byte 255: triggers that name no class.

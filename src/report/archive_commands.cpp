@@ -1,0 +1,247 @@
+// summary, list, cat and extract: the archive and its members.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/vocabulary.h"
+#include "archive/extraction.h"
+#include "archive/file_layer.h"
+#include "level/saturating_sum.h"
+#include "report/report_commands.h"
+#include "report/report_context.h"
+
+namespace gob::report {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void writeJson(Output& o, const Json& document) {
+    o.out << document.dump(2) << '\n';
+}
+
+std::size_t digitsOf(std::int64_t value) {
+    return std::to_string(value).size();
+}
+
+// The levels in menu order: place, base name and title.
+Json levelsJson(const LevelCatalogue& catalogue) {
+    Json levels = Json::array();
+    for (std::int32_t place = 1; place <= catalogue.levelCount(); ++place) {
+        const std::int32_t level = catalogue.levelAt(place);
+        levels.push_back({{"place", place},
+                          {"name", utf8Of(catalogue.name(level))},
+                          {"title", utf8Of(catalogue.title(level))}});
+    }
+    return levels;
+}
+
+void summaryJson(Output& o, const Session& s) {
+    Json types = Json::array();
+    for (std::size_t t = 0; t < TypeExtensions.size(); ++t) {
+        types.push_back({{"extension", TypeExtensions[t]},
+                         {"members", s.tallies.typeCounts[t]},
+                         {"bytes", s.tallies.typeSizes[t]}});
+    }
+    Json special = Json::array();
+    for (std::size_t i = 0; i < SpecialFiles.size(); ++i) {
+        special.push_back({{"name", SpecialFiles[i]}, {"present", s.tallies.specialPresent[i]}});
+    }
+    writeJson(o, {{"archive", utf8Of(s.archiveFileName)},
+                  {"archiveSize", s.archive.archiveSize},
+                  {"memberCount", s.archive.memberCount},
+                  {"levelCount", s.catalogue.levelCount()},
+                  {"types", types},
+                  {"totals",
+                   {{"members", saturatingTotal(s.tallies.typeCounts)},
+                    {"bytes", saturatingTotal(s.tallies.typeSizes)}}},
+                  {"specialMembers", special},
+                  {"levels", levelsJson(s.catalogue)}});
+}
+
+void summaryText(Output& o, const Session& s) {
+    std::ostream& out = o.out;
+    out << "Archive      : " << shown(s.archiveFileName, o.style) << '\n'
+        << "Archive size : " << s.archive.archiveSize << " bytes\n"
+        << "Members      : " << s.archive.memberCount << '\n'
+        << "Levels       : " << s.catalogue.levelCount() << "\n\n";
+
+    const std::int32_t memberTotal = saturatingTotal(s.tallies.typeCounts);
+    const std::int32_t byteTotal = saturatingTotal(s.tallies.typeSizes);
+    const std::size_t countWidth = std::max<std::size_t>(7, digitsOf(memberTotal));
+    const std::size_t byteWidth = std::max<std::size_t>(5, digitsOf(byteTotal));
+    out << "Type  " << padRight("", countWidth - 7) << "Members  " << padRight("", byteWidth - 5)
+        << "Bytes\n";
+    for (std::size_t t = 0; t < TypeExtensions.size(); ++t) {
+        out << padRight(TypeExtensions[t], 4) << "  " << numberRight(s.tallies.typeCounts[t], countWidth)
+            << "  " << numberRight(s.tallies.typeSizes[t], byteWidth) << '\n';
+    }
+    out << "TOT   " << numberRight(memberTotal, countWidth) << "  " << numberRight(byteTotal, byteWidth)
+        << "\n\n";
+
+    for (std::size_t i = 0; i < SpecialFiles.size(); ++i) {
+        out << padRight(SpecialFiles[i], 12) << " : "
+            << YesNoTexts[s.tallies.specialPresent[i] ? 1 : 0] << '\n';
+    }
+
+    const LevelCatalogue& c = s.catalogue;
+    out << "\nPlace  Level     Title\n";
+    for (std::int32_t place = 1; place <= c.levelCount(); ++place) {
+        const std::int32_t level = c.levelAt(place);
+        const std::string name = shown(c.name(level), o.style);
+        out << numberRight(place, 5) << "  "
+            << (c.title(level).empty() ? name : padRight(name, 8) + "  " + shown(c.title(level), o.style))
+            << '\n';
+    }
+}
+
+void listJson(Output& o, const Session& s) {
+    Json members = Json::array();
+    for (std::int32_t row = 1; row <= s.archive.memberCount; ++row) {
+        const MemberEntry& m = s.archive.row(row);
+        members.push_back(
+            {{"row", row}, {"name", utf8Of(m.name)}, {"size", m.size}, {"offset", m.offset}});
+    }
+    writeJson(o, {{"archive", utf8Of(s.archiveFileName)}, {"members", members}});
+}
+
+void listText(Output& o, const Session& s) {
+    const Archive& a = s.archive;
+    std::size_t nameWidth = 4, sizeWidth = 4, offsetWidth = 6;
+    std::vector<std::string> names;
+    for (const MemberEntry& m : a.members) {
+        names.push_back(shown(m.name, o.style));
+        nameWidth = std::max(nameWidth, names.back().size());
+        sizeWidth = std::max(sizeWidth, digitsOf(m.size));
+        offsetWidth = std::max(offsetWidth, digitsOf(m.offset));
+    }
+    const std::size_t rowWidth = std::max<std::size_t>(3, digitsOf(a.memberCount));
+    o.out << padRight("", rowWidth - 3) << "Row  "
+          << padRight("Name", nameWidth) << "  " << padRight("", sizeWidth - 4) << "Size  "
+          << padRight("", offsetWidth - 6) << "Offset\n";
+    for (std::int32_t row = 1; row <= a.memberCount; ++row) {
+        const MemberEntry& m = a.row(row);
+        o.out << numberRight(row, rowWidth) << "  "
+              << padRight(names[static_cast<std::size_t>(row - 1)], nameWidth) << "  "
+              << numberRight(m.size, sizeWidth) << "  " << numberRight(m.offset, offsetWidth) << '\n';
+    }
+}
+
+}  // namespace
+
+void complain(std::ostream& err, std::string_view message) {
+    err << "gobreport: " << message << '\n';
+}
+
+int runSummary(Output& o, const std::string& archive) {
+    Result<Session> session = openReportArchive(archive);
+    if (!session) {
+        complain(o.err, session.error().message);
+        return 1;
+    }
+    if (o.json) {
+        summaryJson(o, *session);
+    } else {
+        summaryText(o, *session);
+    }
+    return 0;
+}
+
+int runList(Output& o, const std::string& archive) {
+    Result<Session> session = openReportArchive(archive);
+    if (!session) {
+        complain(o.err, session.error().message);
+        return 1;
+    }
+    if (o.json) {
+        listJson(o, *session);
+    } else {
+        listText(o, *session);
+    }
+    return 0;
+}
+
+int runCat(Output& o, const std::string& archive, const std::string& member) {
+    Result<Session> session = openReportArchive(archive);
+    if (!session) {
+        complain(o.err, session.error().message);
+        return 1;
+    }
+    const Result<std::int32_t> row = memberRow(session->archive, member);
+    if (!row) {
+        complain(o.err, row.error().message);
+        return 1;
+    }
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(session->archivePath);
+    if (!file) {
+        complain(o.err, file.error().message);
+        return 1;
+    }
+    const MemberEntry& m = session->archive.row(*row);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(ReadChunkSize));
+    std::int64_t done = 0;
+    while (done < m.size) {
+        const auto want = static_cast<std::size_t>(
+            std::min<std::int64_t>(m.size - done, static_cast<std::int64_t>(chunk.size())));
+        const Result<std::size_t> got = file->readAt(static_cast<std::uint64_t>(m.offset + done),
+                                                     std::span(chunk.data(), want));
+        if (!got || *got == 0) {
+            complain(o.err, got ? std::string("the archive ends inside the member") : got.error().message);
+            return 1;
+        }
+        o.out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(*got));
+        done += static_cast<std::int64_t>(*got);
+    }
+    o.out.flush();
+    if (!o.out) {
+        complain(o.err, "cannot write to standard output");
+        return 1;
+    }
+    return 0;
+}
+
+int runExtract(Output& o, const std::string& archive, const ExtractOptions& options) {
+    Result<Session> session = openReportArchive(archive);
+    if (!session) {
+        complain(o.err, session.error().message);
+        return 1;
+    }
+    const Result<std::int32_t> row = memberRow(session->archive, options.member);
+    if (!row) {
+        complain(o.err, row.error().message);
+        return 1;
+    }
+    std::string target = options.outputPath;
+    if (target.empty()) {
+        const std::optional<std::string> safe = safeOutputName(session->archive.row(*row).name);
+        if (!safe) {
+            complain(o.err, "the member's name is no usable file name: name the file with -o");
+            return 1;
+        }
+        target = *safe;
+    }
+    if (hasWildcard(target)) {
+        complain(o.err, "Wildcards * and ? Not Allowed in Filename!");
+        return 1;
+    }
+    const Result<bool> exists = checkTarget(target, session->archivePath);
+    if (!exists) {
+        complain(o.err, exists.error().message);
+        return 1;
+    }
+    if (*exists && !options.force) {
+        complain(o.err, shown(target, o.style) + " already exists, left alone (--force replaces it)");
+        return 1;
+    }
+    const Result<std::int64_t> written =
+        extractMember(session->archivePath, session->archive, *row, target);
+    if (!written) {
+        complain(o.err, written.error().message);
+        return 1;
+    }
+    o.out << shown(target, o.style) << ": " << *written << " bytes\n";
+    return 0;
+}
+
+}  // namespace gob::report

@@ -1,0 +1,127 @@
+// The command line of gobreport: one command and its options, parsed by CLI11.
+#include "report/report.h"
+
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/version.h"
+#include "report/report_commands.h"
+
+namespace gob {
+namespace {
+
+constexpr int UsageStatus = 2;
+
+const std::string VersionText = "gobreport " + std::string(ProgramVersion);
+
+const std::string ProgramExamples = R"(Examples:
+  gobreport summary DEMO.GOB
+  gobreport list --json DEMO.GOB | jq '.members[] | select(.size > 100000)'
+  gobreport level DEMO.GOB OUTPOST
+  gobreport level --fast --json DEMO.GOB 2
+  gobreport cat DEMO.GOB JEDI.LVL | less
+  gobreport extract DEMO.GOB OUTPOST.O -o outpost.o --force
+  gobreport grep DEMO.GOB generator OUTPOST.O
+  gobreport grep --count DEMO.GOB LOGIC '#3' OUTPOST.O
+
+MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
+Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails,
+2 for a usage error.)";
+
+struct Arguments {
+    std::string archive;
+    std::string level;
+    std::string member;
+    bool json = false;
+    bool fast = false;
+    report::ExtractOptions extract;
+    report::GrepOptions grep;
+};
+
+CLI::App* command(CLI::App& app, const std::string& name, const std::string& description,
+                  const std::string& examples, Arguments& a) {
+    CLI::App* sub = app.add_subcommand(name, description);
+    sub->set_version_flag("--version", VersionText, "Show the version and exit");
+    sub->footer("Examples:\n" + examples);
+    sub->add_option("ARCHIVE", a.archive, "The GOB archive (\".GOB\" added when the name has no extension)")
+        ->required();
+    return sub;
+}
+
+void addJson(CLI::App* sub, Arguments& a) {
+    sub->add_flag("--json", a.json, "Write one JSON document (fields: docs/gobreport-json.md)");
+}
+
+int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
+    o.json = a.json;
+    if (app.got_subcommand("summary")) return report::runSummary(o, a.archive);
+    if (app.got_subcommand("list")) return report::runList(o, a.archive);
+    if (app.got_subcommand("level")) return report::runLevel(o, a.archive, a.level, a.fast);
+    if (app.got_subcommand("cat")) return report::runCat(o, a.archive, a.member);
+    if (app.got_subcommand("extract")) {
+        a.extract.member = a.member;
+        return report::runExtract(o, a.archive, a.extract);
+    }
+    return report::runGrep(o, a.archive, a.grep);
+}
+
+}  // namespace
+
+int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool outIsTerminal) {
+    CLI::App app{"Reports what a GOB archive and its levels hold, for scripts and checks.", "gobreport"};
+    app.set_version_flag("--version", VersionText, "Show the version and exit");
+    app.require_subcommand(1, 1);
+    app.footer(ProgramExamples);
+
+    Arguments a;
+    CLI::App* summary = command(app, "summary", "Archive size, members and bytes per type, special members, levels",
+                                "  gobreport summary DEMO.GOB\n  gobreport summary --json DEMO.GOB", a);
+    addJson(summary, a);
+
+    CLI::App* list = command(app, "list", "Every member in directory order: row, name, size, offset",
+                             "  gobreport list DEMO.GOB\n  gobreport list --json DEMO.GOB", a);
+    addJson(list, a);
+
+    CLI::App* level = command(app, "level", "Every statistic of one level",
+                              "  gobreport level DEMO.GOB OUTPOST\n  gobreport level DEMO.GOB 1 --fast --json", a);
+    level->add_option("LEVEL", a.level, "Base name (any letter case) or place in the level menu (1 = first)")
+        ->required();
+    level->add_flag("--fast", a.fast, "Read only the geometry header, as the F key does");
+    addJson(level, a);
+
+    CLI::App* cat = command(app, "cat", "Write a member's bytes, unchanged, to standard output",
+                            "  gobreport cat DEMO.GOB JEDI.LVL\n  gobreport cat DEMO.GOB '#12' > twelfth.bin", a);
+    cat->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
+
+    CLI::App* extract = command(app, "extract", "Copy a member to a file (an existing file only with --force)",
+                                "  gobreport extract DEMO.GOB OUTPOST.LEV\n"
+                                "  gobreport extract DEMO.GOB '#3' -o third.bm --force",
+                                a);
+    extract->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
+    extract->add_option("-o,--output", a.extract.outputPath, "The file to write (default: the member's name)");
+    extract->add_flag("--force", a.extract.force, "Replace an existing file");
+
+    CLI::App* grep = command(app, "grep", "Lines holding a text, case-blind, in text members",
+                             "  gobreport grep DEMO.GOB officer\n"
+                             "  gobreport grep --case DEMO.GOB LOGIC OUTPOST.O REFINERY.O\n"
+                             "  gobreport grep --count --json DEMO.GOB SECRET",
+                             a);
+    grep->add_option("TEXT", a.grep.text, "The text to look for")->required();
+    grep->add_option("MEMBER", a.grep.members, "Members to search (default: every text member)");
+    grep->add_flag("--case", a.grep.matchCase, "Match letter case as given");
+    grep->add_flag("--count", a.grep.countOnly, "Only the number of matching lines per member");
+    addJson(grep, a);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e, out, err);
+        return status == 0 ? 0 : UsageStatus;
+    }
+    report::Output o{out, err, report::TextStyle{outIsTerminal}};
+    return dispatch(app, o, a);
+}
+
+}  // namespace gob
