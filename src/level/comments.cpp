@@ -20,9 +20,11 @@ std::string_view trimBlanks(std::string_view text) {
 
 std::string_view upperInto(std::string& buffer, std::string_view text) {
     buffer.resize(text.size());
+    char* __restrict out = buffer.data();
+    const char* __restrict in = text.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        const auto c = static_cast<unsigned char>(in[i]);
+        out[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 'a' - 'A' : 0));
     }
     return buffer;
 }
@@ -40,9 +42,11 @@ void addSaturated(std::int32_t& counter, std::int64_t amount) {
 }
 
 void trackComments(CommentState& state, std::string_view line) {
+    trackComments(state, holds(line, "/*"), holds(line, "*/"));
+}
+
+void trackComments(CommentState& state, bool opens, bool closes) {
     state.inComment = false;
-    const bool opens = holds(line, "/*");
-    const bool closes = holds(line, "*/");
     if (opens && closes) {
         state.inComment = true;
     } else if (opens) {

@@ -2,9 +2,15 @@
 // saturating counters, and the block-comment rule of the level members.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gob {
 
@@ -20,6 +26,144 @@ inline bool holds(std::string_view text, std::string_view key) {
     return text.find(key) != std::string_view::npos;
 }
 
+// Which of up to 32 upper-case keywords (two characters or more) a line holds, found in one
+// walk over the line; the letters a to z of the line match their upper-case keyword letters.
+// Bit k of the result stands for keywords[k]. Built once per pass as a constant.
+//
+// The walk looks for the byte pairs that begin a keyword, sixteen positions at a time where
+// SSE2 is available and the line is long enough (bit 5 set on every byte, which folds letter
+// case and lets a few other bytes through), otherwise through a bit table of the pairs; then
+// it compares each candidate position exactly.
+template <std::size_t N>
+class KeywordSet {
+    static_assert(N <= 32);
+
+  public:
+    constexpr explicit KeywordSet(const std::array<std::string_view, N>& keywords)
+        : keywords_(keywords) {
+        for (std::size_t k = 0; k < N; ++k) {
+            const auto c0 = static_cast<unsigned char>(keywords[k][0]);
+            const auto c1 = static_cast<unsigned char>(keywords[k][1]);
+            first_[c0] |= 1u << k;
+            first_[lower(c0)] |= 1u << k;
+            addPair(c0 | FoldBit, c1 | FoldBit);
+            for (unsigned char a : {c0, lower(c0)}) {
+                for (unsigned char b : {c1, lower(c1)}) {
+                    const unsigned pair = a | (static_cast<unsigned>(b) << 8);
+                    pairBits_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+                }
+            }
+        }
+    }
+
+    std::uint32_t find(std::string_view line) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        const std::size_t n = line.size();
+        if (n < 2) return 0;
+        const std::size_t starts = n - 1;  // a keyword may begin at 0 .. n - 2
+        std::uint32_t found = 0;
+#if defined(__SSE2__)
+        if (n >= 17) {
+            std::size_t i = 0;
+            for (; i + 17 <= n; i += 16) confirm(line, i, blockCandidates(bytes + i), found);
+            if (i < starts) {
+                // The last block ends at the line's end and overlaps positions already seen.
+                const std::size_t j = n - 17;
+                confirm(line, j, blockCandidates(bytes + j) & (0xFFFFu << (i - j)) & 0xFFFFu,
+                        found);
+            }
+            return found;
+        }
+#endif
+        for (std::size_t i = 0; i < starts; ++i) {
+            const unsigned pair = bytes[i] | (static_cast<unsigned>(bytes[i + 1]) << 8);
+            if ((pairBits_[pair >> 6] >> (pair & 63)) & 1u) confirm(line, i, 1u, found);
+        }
+        return found;
+    }
+
+  private:
+    static constexpr unsigned char FoldBit = 0x20;
+
+    static constexpr unsigned char lower(unsigned char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    }
+    static constexpr unsigned char upper(unsigned char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+    }
+
+    constexpr void addPair(unsigned char a, unsigned char b) {
+        for (std::size_t p = 0; p < pairCount_; ++p) {
+            if (pairFirst_[p] == a && pairSecond_[p] == b) return;
+        }
+        pairFirst_[pairCount_] = a;
+        pairSecond_[pairCount_] = b;
+        for (std::size_t j = 0; j < 16; ++j) {
+            pairPatterns_[pairCount_].first[j] = a;
+            pairPatterns_[pairCount_].second[j] = b;
+        }
+        ++pairCount_;
+    }
+
+#if defined(__SSE2__)
+    // Bit j set when the bytes at j and j + 1 (of 17 readable bytes) may begin a keyword.
+    std::uint32_t blockCandidates(const unsigned char* p) const {
+        const __m128i fold = _mm_set1_epi8(static_cast<char>(FoldBit));
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), fold);
+        const __m128i b =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), fold);
+        __m128i hit = _mm_setzero_si128();
+        for (std::size_t k = 0; k < pairCount_; ++k) {
+            const PairPattern& pattern = pairPatterns_[k];
+            const __m128i first =
+                _mm_cmpeq_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(pattern.first)));
+            const __m128i second =
+                _mm_cmpeq_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(pattern.second)));
+            hit = _mm_or_si128(hit, _mm_and_si128(first, second));
+        }
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+    }
+#endif
+
+    // Compares the keywords at each candidate position (bit j: position base + j).
+    void confirm(std::string_view line, std::size_t base, std::uint32_t positions,
+                 std::uint32_t& found) const {
+        while (positions != 0) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(positions));
+            positions &= positions - 1;
+            std::uint32_t candidates = first_[static_cast<unsigned char>(line[at])] & ~found;
+            while (candidates != 0) {
+                const int k = std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if (matchesAt(line, at, keywords_[static_cast<std::size_t>(k)])) found |= 1u << k;
+            }
+        }
+    }
+
+    static bool matchesAt(std::string_view line, std::size_t at, std::string_view keyword) {
+        if (keyword.size() > line.size() - at) return false;
+        for (std::size_t j = 1; j < keyword.size(); ++j) {
+            if (upper(static_cast<unsigned char>(line[at + j])) !=
+                static_cast<unsigned char>(keyword[j]))
+                return false;
+        }
+        return true;
+    }
+
+    std::array<std::string_view, N> keywords_;
+    std::array<std::uint32_t, 256> first_{};  // keywords beginning with this byte
+    // Each pair that begins a keyword (folded), also as sixteen copies for the block compare.
+    struct alignas(16) PairPattern {
+        unsigned char first[16];
+        unsigned char second[16];
+    };
+    std::array<unsigned char, N> pairFirst_{};
+    std::array<unsigned char, N> pairSecond_{};
+    std::array<PairPattern, N> pairPatterns_{};
+    std::size_t pairCount_ = 0;
+    std::array<std::uint64_t, 1024> pairBits_{};  // the same pairs, exact, as 65536 bits
+};
+
 // counter += amount, held inside the 32-bit range.
 void addSaturated(std::int32_t& counter, std::int64_t amount);
 
@@ -33,5 +177,7 @@ struct CommentState {
 // comment whatever else it holds; the line that opens a comment is in it, the line that
 // closes one is not; a close without an open never takes the depth below 0.
 void trackComments(CommentState& state, std::string_view line);
+// The same rule, given which of the two marks the line holds.
+void trackComments(CommentState& state, bool opens, bool closes);
 
 }  // namespace gob

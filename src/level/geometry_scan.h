@@ -29,9 +29,9 @@ class GeometryScanner {
 
   private:
     enum class HeaderResult { NotTaken, Taken, SectorCount };
-    HeaderResult headerLine(std::string_view text, std::string_view upper, bool commentLine);
-    void bodyLine(std::string_view upper);
-    void countFlags(std::string_view upper);
+    HeaderResult headerLine(std::string_view text, std::uint32_t found, bool commentLine);
+    void bodyLine(std::string_view text, std::uint32_t found);
+    void countFlags(std::string_view text);
 
     LevelStats& stats_;
     std::int32_t row_ = -1;  // -1 when the level has no row

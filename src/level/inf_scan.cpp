@@ -7,10 +7,26 @@ namespace gob {
 
 namespace {
 
-constexpr int MessageKeyword = 7;
-constexpr int SetBitsKeyword = 12;
-constexpr int ClearBitsKeyword = 13;
+constexpr unsigned MessageKeyword = 7;
+constexpr unsigned SetBitsKeyword = 12;
+constexpr unsigned ClearBitsKeyword = 13;
 constexpr std::string_view BareTrigger = "TRIGGER \xFF";
+
+// Bits 0 and 1 the comment marks, 2 "ITEMS", 3 "CLASS:", then InfKeywords from bit 4 on.
+constexpr unsigned OpensComment = 0, ClosesComment = 1, Items = 2, Class = 3, FirstKeyword = 4;
+
+constexpr std::array<std::string_view, FirstKeyword + InfKeywordCount> infLineKeywords() {
+    std::array<std::string_view, FirstKeyword + InfKeywordCount> keys{"/*", "*/", "ITEMS",
+                                                                      "CLASS:"};
+    for (std::size_t i = 0; i < InfKeywordCount; ++i) keys[FirstKeyword + i] = InfKeywords[i];
+    return keys;
+}
+
+constexpr KeywordSet<FirstKeyword + InfKeywordCount> InfKeys(infLineKeywords());
+
+constexpr bool has(std::uint32_t found, unsigned key) {
+    return (found >> key) & 1u;
+}
 
 template <std::size_t N>
 void countMatches(const std::array<std::string_view, N>& classes, std::string_view name,
@@ -44,33 +60,35 @@ InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
 }
 
 void InfScanner::line(std::string_view line) {
-    const std::string_view upper = upperInto(upper_, trimBlanks(line));
-    trackComments(comments_, upper);
-    if (comments_.inComment || (!upper.empty() && upper.front() == '#')) return;
+    const std::string_view text = trimBlanks(line);
+    const std::uint32_t found = InfKeys.find(text);
+    trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
 
-    if (stats_.infItemCount == 0 && holds(upper, "ITEMS")) {
-        stats_.infItemCount = numericField(upper);
-    } else if (holds(upper, "CLASS:")) {
+    if (stats_.infItemCount == 0 && has(found, Items)) {
+        stats_.infItemCount = numericField(text);
+    } else if (has(found, Class)) {
         // The class text follows the line's first colon and the one character after it.
+        const std::string_view upper = upperInto(upper_, text);
         const std::size_t start = upper.find(':') + 2;
         classifyClass(
             start >= upper.size() ? std::string_view{} : trimTrailingBlanks(upper.substr(start)),
             stats_);
     } else {
-        countKeywords(upper);
+        countKeywords(found);
     }
 }
 
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS
 // count on "MESSAGE:" lines only.
-void InfScanner::countKeywords(std::string_view upper) {
-    for (int i = 0; i < SetBitsKeyword; ++i) {
-        if (!holds(upper, InfKeywords[static_cast<std::size_t>(i)])) continue;
-        addSaturated(stats_.infKeywordCounts[static_cast<std::size_t>(i)], 1);
+void InfScanner::countKeywords(std::uint32_t found) {
+    for (unsigned i = 0; i < SetBitsKeyword; ++i) {
+        if (!has(found, FirstKeyword + i)) continue;
+        addSaturated(stats_.infKeywordCounts[i], 1);
         if (i == MessageKeyword) {
-            if (holds(upper, InfKeywords[SetBitsKeyword]))
+            if (has(found, FirstKeyword + SetBitsKeyword))
                 addSaturated(stats_.infKeywordCounts[SetBitsKeyword], 1);
-            if (holds(upper, InfKeywords[ClearBitsKeyword]))
+            if (has(found, FirstKeyword + ClearBitsKeyword))
                 addSaturated(stats_.infKeywordCounts[ClearBitsKeyword], 1);
         }
         return;

@@ -11,6 +11,36 @@ namespace {
 
 constexpr int LastEnemyLogic = EnemyLogicCount - 1;
 
+enum ObjectKey : unsigned {
+    OpensComment,
+    ClosesComment,
+    Pods,
+    Fmes,
+    Sprs,
+    Sounds,
+    Objects,
+    Diff,
+    MaxAlive,
+    NumTerminate,
+    Logic,
+    Type,
+    Vue,
+    VueAppend,
+    SeqEnd,
+    ObjectKeyCount
+};
+
+constexpr std::array<std::string_view, ObjectKeyCount> ObjectKeywords = {
+    "/*",     "*/",      "PODS",  "FMES",        "SPRS",
+    "SOUNDS", "OBJECTS", "DIFF:", "MAX_ALIVE:",  "NUM_TERMINATE:",
+    "LOGIC:", "TYPE:",   "VUE:",  "VUE_APPEND:", "SEQEND"};
+
+constexpr KeywordSet<ObjectKeyCount> ObjectKeys(ObjectKeywords);
+
+constexpr bool has(std::uint32_t found, ObjectKey key) {
+    return (found >> key) & 1u;
+}
+
 template <class Count>
 void forEachDifficulty(std::int32_t code, Count&& count) {
     const DifficultySet set = difficultiesOf(code);
@@ -128,32 +158,34 @@ bool ObjectScanner::enemyGeneratorOpen() const {
     return state_.generatorLogic >= 0 && state_.generatorLogic <= LastEnemyLogic;
 }
 
+// The first rule in this order that the line's keywords meet takes the line.
 bool ObjectScanner::line(std::string_view line) {
-    const std::string_view upper = upperInto(upper_, trimLeadingBlanks(line));
-    trackComments(comments_, upper);
-    if (comments_.inComment || (!upper.empty() && upper.front() == '#')) return false;
+    const std::string_view text = trimLeadingBlanks(line);
+    const std::uint32_t found = ObjectKeys.find(text);
+    trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    if (comments_.inComment || (!text.empty() && text.front() == '#')) return false;
 
-    if (holds(upper, "PODS")) {
-        stats_.podCount = numericField(upper);
-    } else if (holds(upper, "FMES")) {
-        stats_.frameCount = numericField(upper);
-    } else if (holds(upper, "SPRS")) {
-        stats_.spriteCount = numericField(upper);
-    } else if (holds(upper, "SOUNDS")) {
-        stats_.soundCount = numericField(upper);
-    } else if (holds(upper, "OBJECTS")) {
-        stats_.objectCount = numericField(upper);
-    } else if (holds(upper, "DIFF:")) {
-        state_.difficultyCode = diffCodeOf(upper);
-    } else if (holds(upper, "MAX_ALIVE:") && enemyGeneratorOpen()) {
-        maxAlive(upper);
-    } else if (holds(upper, "NUM_TERMINATE:") && enemyGeneratorOpen()) {
-        numTerminate(upper);
-    } else if (holds(upper, "LOGIC:") || holds(upper, "TYPE:")) {
-        return classifyLogic(upper, state_, stats_);
-    } else if (holds(upper, "VUE:") || holds(upper, "VUE_APPEND:")) {
+    if (has(found, Pods)) {
+        stats_.podCount = numericField(text);
+    } else if (has(found, Fmes)) {
+        stats_.frameCount = numericField(text);
+    } else if (has(found, Sprs)) {
+        stats_.spriteCount = numericField(text);
+    } else if (has(found, Sounds)) {
+        stats_.soundCount = numericField(text);
+    } else if (has(found, Objects)) {
+        stats_.objectCount = numericField(text);
+    } else if (has(found, Diff)) {
+        state_.difficultyCode = diffCodeOf(upperInto(upper_, text));
+    } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
+        maxAlive(text);
+    } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {
+        numTerminate(text);
+    } else if (has(found, Logic) || has(found, Type)) {
+        return classifyLogic(upperInto(upper_, text), state_, stats_);
+    } else if (has(found, Vue) || has(found, VueAppend)) {
         addSaturated(stats_.vueCount, 1);
-    } else if (holds(upper, "SEQEND")) {
+    } else if (has(found, SeqEnd)) {
         // The object ends: a generator still waiting for its logic or its pair ends with it.
         state_.logicState = 1;
         state_.generatorLogic = NoGenerator;
@@ -165,8 +197,8 @@ bool ObjectScanner::line(std::string_view line) {
 
 // Statistic 1 gets the smaller of the pair's values: MAX_ALIVE is cut to an earlier
 // NUM_TERMINATE value, or NUM_TERMINATE takes back the excess of an earlier MAX_ALIVE.
-void ObjectScanner::maxAlive(std::string_view upper) {
-    std::int32_t n = numericField(upper);
+void ObjectScanner::maxAlive(std::string_view text) {
+    std::int32_t n = numericField(text);
     if (state_.pairOpen && state_.pairValue > -1 && n > state_.pairValue) n = state_.pairValue;
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
     forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
@@ -176,8 +208,8 @@ void ObjectScanner::maxAlive(std::string_view upper) {
     pairStep(n);
 }
 
-void ObjectScanner::numTerminate(std::string_view upper) {
-    const std::int32_t n = numericField(upper);
+void ObjectScanner::numTerminate(std::string_view text) {
+    const std::int32_t n = numericField(text);
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
     if (n == -1) {
         forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {

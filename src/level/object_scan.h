@@ -45,8 +45,8 @@ class ObjectScanner {
     const LogicState& state() const { return state_; }
 
   private:
-    void maxAlive(std::string_view upper);
-    void numTerminate(std::string_view upper);
+    void maxAlive(std::string_view text);
+    void numTerminate(std::string_view text);
     void pairStep(std::int32_t value);
     bool enemyGeneratorOpen() const;
 
