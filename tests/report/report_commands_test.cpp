@@ -1,0 +1,132 @@
+// gobreport's failure statuses and messages, extraction over existing files, the line search
+// across members of one name, and control bytes on a terminal.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "report/report_run.h"
+#include "support/temp_archive.h"
+
+namespace gob::test {
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Two members named NOTES.TXT (the second in lower case), a binary member and one whose
+// name and text hold an escape byte.
+class ReportFixture : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::string archive = writeArchive(dir, {
+                                                {"NOTES.TXT", "alpha\r\nBeta gamma\r\n"},
+                                                {"PIC.BM", std::string("BETA\0\x01", 6)},
+                                                {"notes.txt", "  beta again\n"},
+                                                {"ESC\x1b.TXT", "red \x1b[31m beta\n"},
+                                            },
+                                            "MIXED.GOB");
+};
+
+TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
+    dir.write("BROKEN.GOB", "GOB\n????");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // what standard error holds
+    };
+    const std::vector<Case> cases = {
+        {{"list", dir.file("NONE.GOB")}, 1, "gobreport: File not Found!\n"},
+        {{"list", dir.file("BROKEN.GOB")}, 1, "gobreport: Not a Valid GOB-file!\n"},
+        {{"cat", archive, "MISSING.TXT"}, 1, "gobreport: no member named MISSING.TXT\n"},
+        {{"cat", archive, "#5"}, 1, "gobreport: no member row 5 (the archive has 4 members)\n"},
+        {{"level", archive, "SECRET"}, 1, "gobreport: no level SECRET (the archive has 0 levels)\n"},
+        {{"grep", archive, "x", "NOPE"}, 1, "gobreport: no member named NOPE\n"},
+        {{}, 2, "A subcommand is required"},
+        {{"list"}, 2, "ARCHIVE is required"},
+        {{"list", archive, "extra"}, 2, "extra"},
+        {{"summary", "--bogus", archive}, 2, "--bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ReportRun run = runGobreport(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(ReportFixture, ArchiveNameFallsBackToAnyLetterCaseAndAddsGob) {
+    const ReportRun run = runGobreport({"list", "--json", dir.file("mixed")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["archive"], "mixed.GOB");
+    ASSERT_EQ(doc["members"].size(), 4u);
+    EXPECT_EQ(doc["members"][3]["name"], "ESC\x1b.TXT");
+    EXPECT_EQ(doc["members"][1]["offset"], 8 + 19);
+}
+
+TEST_F(ReportFixture, CatWritesEveryRowUnchanged) {
+    EXPECT_EQ(runGobreport({"cat", archive, "#2"}).out, std::string("BETA\0\x01", 6));
+    EXPECT_EQ(runGobreport({"cat", archive, "notes.txt"}).out, "alpha\r\nBeta gamma\r\n");
+    EXPECT_EQ(runGobreport({"cat", archive, "#3"}, true).out, "  beta again\n");
+    EXPECT_EQ(runGobreport({"cat", archive, "#4"}, true).out, "red \x1b[31m beta\n");
+}
+
+TEST_F(ReportFixture, ExtractReplacesAnExistingFileOnlyWithForce) {
+    const std::string target = dir.write("out.txt", "old");
+    ReportRun run = runGobreport({"extract", archive, "#3", "-o", target});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
+    EXPECT_EQ(fileBytes(target), "old");
+
+    run = runGobreport({"extract", archive, "#3", "-o", target, "--force"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fileBytes(target), "  beta again\n");
+
+    run = runGobreport({"extract", archive, "PIC.BM", "-o", dir.file("new.bm")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.file("new.bm") + ": 6 bytes\n");
+    EXPECT_EQ(fileBytes(dir.file("new.bm")), std::string("BETA\0\x01", 6));
+
+    run = runGobreport({"extract", archive, "#1", "-o", archive, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(fileBytes(archive).substr(0, 3), "GOB");
+}
+
+TEST_F(ReportFixture, GrepReachesRepeatedNamesAndSkipsBinaryMembers) {
+    ReportRun run = runGobreport({"grep", archive, "BETA"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "NOTES.TXT:2:Beta gamma\n"
+              "#3:1:  beta again\n"
+              "ESC\x1b.TXT:1:red \x1b[31m beta\n");
+
+    run = runGobreport({"grep", "--case", "--count", archive, "Beta", "#3", "NOTES.TXT", "PIC.BM"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "#3:0\nNOTES.TXT:1\n");
+    EXPECT_EQ(run.err, "gobreport: PIC.BM: binary member, not searched\n");
+
+    run = runGobreport({"grep", "--json", archive, "again"});
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    ASSERT_EQ(doc["members"].size(), 3u);
+    EXPECT_EQ(doc["members"][1]["row"], 3);
+    EXPECT_EQ(doc["members"][1]["name"], "notes.txt");
+    EXPECT_EQ(doc["members"][1]["matches"][0]["text"], "  beta again");
+}
+
+TEST_F(ReportFixture, ControlBytesAreEscapedOnATerminalOnly) {
+    const ReportRun onTerminal = runGobreport({"grep", archive, "red"}, true);
+    EXPECT_EQ(onTerminal.out, "ESC\\x1b.TXT:1:red \\x1b[31m beta\n");
+    const ReportRun list = runGobreport({"list", archive}, true);
+    EXPECT_NE(list.out.find("ESC\\x1b.TXT"), std::string::npos);
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+    const ReportRun piped = runGobreport({"list", archive}, false);
+    EXPECT_NE(piped.out.find("ESC\x1b.TXT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gob::test
