@@ -1,0 +1,59 @@
+# gobreport as a process: exit statuses 0, 1 and 2 with messages on standard error, --help and
+# --version on the program and its commands, extraction in the current directory, and control
+# bytes of an archive escaped when standard output is a terminal.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+report="$(cd "$(dirname "$1")" && pwd)/gobreport"
+demo="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+[ -x "$report" ] || e2e_fail "no gobreport beside $1"
+
+# expect_status WANT CMD...: runs the command, keeping stdout and stderr in the scratch folder.
+expect_status() {
+    local want="$1" got=0
+    shift
+    "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || got=$?
+    [ "$got" = "$want" ] || e2e_fail "status $got instead of $want: $* (stderr: $(cat "$E2E_TMP/err"))"
+}
+expect_err() { grep -F -q -- "$1" "$E2E_TMP/err" || e2e_fail "stderr lacks: $1"; }
+expect_out() { grep -F -q -- "$1" "$E2E_TMP/out" || e2e_fail "stdout lacks: $1"; }
+expect_no_out() { [ ! -s "$E2E_TMP/out" ] || e2e_fail "stdout is not empty"; }
+
+expect_status 0 "$report" summary "$demo"
+expect_out "Members      : 45"
+[ ! -s "$E2E_TMP/err" ] || e2e_fail "a successful run wrote to stderr"
+
+for command in "" summary list level cat extract grep; do
+    expect_status 0 "$report" $command --help
+    expect_out "Examples:"
+    expect_status 0 "$report" $command --version
+    expect_out "gobreport 1.0.0"
+done
+
+expect_status 1 "$report" list "$E2E_TMP/nothing.gob"
+expect_err "File not Found!"
+expect_no_out
+expect_status 1 "$report" level "$demo" NOSUCH
+expect_err "no level NOSUCH"
+expect_status 2 "$report" level "$demo"
+expect_err "LEVEL is required"
+expect_status 2 "$report" frobnicate "$demo"
+
+# The member's bytes unchanged, and extraction to its own name in the current directory.
+cd "$E2E_TMP"
+"$report" cat "$demo" JEDI.LVL >cat.out
+expect_status 0 "$report" extract "$demo" jedi.lvl
+cmp -s cat.out JEDI.LVL || e2e_fail "extract and cat differ"
+expect_status 1 "$report" extract "$demo" JEDI.LVL
+expect_err "already exists"
+expect_status 0 "$report" extract "$demo" JEDI.LVL --force
+
+# A member whose name and text hold an escape byte, listed and searched on a real terminal.
+printf 'GOB\n\x17\x00\x00\x00red \x1b[31m here\n\x01\x00\x00\x00\x08\x00\x00\x00\x0f\x00\x00\x00ESC\x1b.TXT\x00\x00\x00\x00\x00' >ESC.GOB
+expect_status 0 "$report" grep ESC.GOB here
+cmp -s out <(printf 'ESC\x1b.TXT:1:red \x1b[31m here\n') || e2e_fail "piped output is not raw"
+e2e_start "$report" grep ESC.GOB here
+status="$(e2e_wait_exit)"
+[ "$status" = 0 ] || e2e_fail "grep on a terminal ended with $status"
+e2e_wait_for 'ESC\x1b.TXT:1:red \x1b[31m here'
+e2e_finish
+echo "gobreport e2e: OK"
