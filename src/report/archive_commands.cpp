@@ -1,9 +1,8 @@
 // summary, list, cat and extract: the archive and its members.
 #include <algorithm>
 #include <array>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/vocabulary.h"
 #include "archive/extraction.h"
@@ -74,11 +73,12 @@ void summaryText(Output& o, const Session& s) {
     out << "Type  " << padRight("", countWidth - 7) << "Members  " << padRight("", byteWidth - 5)
         << "Bytes\n";
     for (std::size_t t = 0; t < TypeExtensions.size(); ++t) {
-        out << padRight(TypeExtensions[t], 4) << "  " << numberRight(s.tallies.typeCounts[t], countWidth)
-            << "  " << numberRight(s.tallies.typeSizes[t], byteWidth) << '\n';
+        out << padRight(TypeExtensions[t], 4) << "  "
+            << numberRight(s.tallies.typeCounts[t], countWidth) << "  "
+            << numberRight(s.tallies.typeSizes[t], byteWidth) << '\n';
     }
-    out << "TOT   " << numberRight(memberTotal, countWidth) << "  " << numberRight(byteTotal, byteWidth)
-        << "\n\n";
+    out << "TOT   " << numberRight(memberTotal, countWidth) << "  "
+        << numberRight(byteTotal, byteWidth) << "\n\n";
 
     for (std::size_t i = 0; i < SpecialFiles.size(); ++i) {
         out << padRight(SpecialFiles[i], 12) << " : "
@@ -91,7 +91,8 @@ void summaryText(Output& o, const Session& s) {
         const std::int32_t level = c.levelAt(place);
         const std::string name = shown(c.name(level), o.style);
         out << numberRight(place, 5) << "  "
-            << (c.title(level).empty() ? name : padRight(name, 8) + "  " + shown(c.title(level), o.style))
+            << (c.title(level).empty() ? name
+                                       : padRight(name, 8) + "  " + shown(c.title(level), o.style))
             << '\n';
     }
 }
@@ -117,14 +118,14 @@ void listText(Output& o, const Session& s) {
         offsetWidth = std::max(offsetWidth, digitsOf(m.offset));
     }
     const std::size_t rowWidth = std::max<std::size_t>(3, digitsOf(a.memberCount));
-    o.out << padRight("", rowWidth - 3) << "Row  "
-          << padRight("Name", nameWidth) << "  " << padRight("", sizeWidth - 4) << "Size  "
-          << padRight("", offsetWidth - 6) << "Offset\n";
+    o.out << padRight("", rowWidth - 3) << "Row  " << padRight("Name", nameWidth) << "  "
+          << padRight("", sizeWidth - 4) << "Size  " << padRight("", offsetWidth - 6) << "Offset\n";
     for (std::int32_t row = 1; row <= a.memberCount; ++row) {
         const MemberEntry& m = a.row(row);
         o.out << numberRight(row, rowWidth) << "  "
               << padRight(names[static_cast<std::size_t>(row - 1)], nameWidth) << "  "
-              << numberRight(m.size, sizeWidth) << "  " << numberRight(m.offset, offsetWidth) << '\n';
+              << numberRight(m.size, sizeWidth) << "  " << numberRight(m.offset, offsetWidth)
+              << '\n';
     }
 }
 
@@ -187,10 +188,12 @@ int runCat(Output& o, const std::string& archive, const std::string& member) {
         const Result<std::size_t> got = file->readAt(static_cast<std::uint64_t>(m.offset + done),
                                                      std::span(chunk.data(), want));
         if (!got || *got == 0) {
-            complain(o.err, got ? std::string("the archive ends inside the member") : got.error().message);
+            complain(o.err,
+                     got ? std::string("the archive ends inside the member") : got.error().message);
             return 1;
         }
-        o.out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(*got));
+        o.out.write(reinterpret_cast<const char*>(chunk.data()),
+                    static_cast<std::streamsize>(*got));
         done += static_cast<std::int64_t>(*got);
     }
     o.out.flush();
@@ -231,7 +234,8 @@ int runExtract(Output& o, const std::string& archive, const ExtractOptions& opti
         return 1;
     }
     if (*exists && !options.force) {
-        complain(o.err, shown(target, o.style) + " already exists, left alone (--force replaces it)");
+        complain(o.err,
+                 shown(target, o.style) + " already exists, left alone (--force replaces it)");
         return 1;
     }
     const Result<std::int64_t> written =

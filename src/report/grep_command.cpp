@@ -1,9 +1,8 @@
 // grep: the lines of text members that hold a text, matched case-blind by the search
 // command's own matcher (or with --case, additionally as typed).
 #include <limits>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/text.h"
 #include "archive/binary_test.h"
@@ -28,7 +27,8 @@ struct MemberMatches {
 };
 
 // The rows to search: the named ones in the order given, or every text member.
-Result<std::vector<std::int32_t>> rowsToSearch(Output& o, const Session& s, const GrepOptions& options) {
+Result<std::vector<std::int32_t>> rowsToSearch(Output& o, const Session& s,
+                                               const GrepOptions& options) {
     std::vector<std::int32_t> rows;
     if (options.members.empty()) {
         for (std::int32_t row = 1; row <= s.archive.memberCount; ++row) {
@@ -44,7 +44,8 @@ Result<std::vector<std::int32_t>> rowsToSearch(Output& o, const Session& s, cons
         const Result<bool> binary = testBinaryMember(s.archivePath, s.archive, *row);
         if (!binary) return binary.error();
         if (*binary) {
-            complain(o.err, shown(memberReference(s.archive, *row), o.style) + ": binary member, not searched");
+            complain(o.err, shown(memberReference(s.archive, *row), o.style) +
+                                ": binary member, not searched");
             continue;
         }
         rows.push_back(*row);
@@ -66,7 +67,9 @@ Result<MemberMatches> searchRow(const Session& s, std::int32_t row, const GrepOp
         if (verdict == LineVerdict::End || verdict == LineVerdict::Binary) break;
         if (verdict != LineVerdict::Match) continue;
         // A match as typed is also a case-blind match, so the matcher's verdict comes first.
-        if (options.matchCase && trimLeadingBlanks(line).find(options.text) == std::string_view::npos) continue;
+        if (options.matchCase &&
+            trimLeadingBlanks(line).find(options.text) == std::string_view::npos)
+            continue;
         result.matches.push_back({lineNumber, std::string(withoutLineEnd(line))});
     }
     const std::optional<std::string> failure = reader.ioError();
@@ -84,7 +87,8 @@ void grepJson(Output& o, const Session& s, const GrepOptions& options,
                        {"matchCount", static_cast<std::int32_t>(m.matches.size())}};
         if (!options.countOnly) {
             Json lines = Json::array();
-            for (const Match& match : m.matches) lines.push_back({{"line", match.line}, {"text", utf8Of(match.text)}});
+            for (const Match& match : m.matches)
+                lines.push_back({{"line", match.line}, {"text", utf8Of(match.text)}});
             member["matches"] = lines;
         }
         members.push_back(member);

@@ -1,9 +1,8 @@
 // level: every statistic of one level, scanned by the level scan driver exactly as choosing it
 // in the main menu scans it (--fast as choosing it with F).
 #include <array>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/vocabulary.h"
 #include "level/saturating_sum.h"
@@ -33,7 +32,8 @@ Triple generatorStat(const LevelStats& s, int stat, int logic) {
 
 Triple multiLogic(const LevelStats& s, int logic) {
     Triple v{};
-    for (std::size_t d = 0; d < v.size(); ++d) v[d] = s.multiLogicCounts[d][static_cast<std::size_t>(logic)];
+    for (std::size_t d = 0; d < v.size(); ++d)
+        v[d] = s.multiLogicCounts[d][static_cast<std::size_t>(logic)];
     return v;
 }
 
@@ -77,7 +77,8 @@ Json levelJson(const Session& session, std::int32_t place, bool fast) {
                           {"counts", s.logicCounts[static_cast<std::size_t>(i)]}});
     }
     Json keys = Json::object();
-    for (std::size_t k = 0; k < KeyColourNames.size(); ++k) keys[KeyColourNames[k]] = s.keyCounts[k];
+    for (std::size_t k = 0; k < KeyColourNames.size(); ++k)
+        keys[KeyColourNames[k]] = s.keyCounts[k];
     Json generators = Json::array();
     Json multi = Json::array();
     for (int i = 0; i < EnemyLogicCount; ++i) {
@@ -85,11 +86,14 @@ Json levelJson(const Session& session, std::int32_t place, bool fast) {
         for (int stat = 0; stat < GeneratorStatCount; ++stat)
             row[GeneratorStatNames[static_cast<std::size_t>(stat)]] = generatorStat(s, stat, i);
         generators.push_back(row);
-        multi.push_back({{"logic", LogicNames[static_cast<std::size_t>(i)]}, {"counts", multiLogic(s, i)}});
+        multi.push_back(
+            {{"logic", LogicNames[static_cast<std::size_t>(i)]}, {"counts", multiLogic(s, i)}});
     }
     Json flags = Json::array();
     for (std::size_t f = 0; f < SectorFlagNames.size(); ++f) {
-        flags.push_back({{"flag", SectorFlagNames[f]}, {"bits", SectorFlagBits[f]}, {"sectors", s.sectorFlags()[f]}});
+        flags.push_back({{"flag", SectorFlagNames[f]},
+                         {"bits", SectorFlagBits[f]},
+                         {"sectors", s.sectorFlags()[f]}});
     }
     Json elevators = Json::array();
     for (std::size_t e = 0; e < ElevatorClasses.size(); ++e)
@@ -192,7 +196,8 @@ void generalText(Output& o, const Session& session, std::int32_t place, bool fas
     statRow(out, "VUEs", std::to_string(s.vueCount));
     statRow(out, "Obj/Sector", std::string(trimmedNumber(ratioText(s.objectCount, s.sectorCount))));
     statRow(out, "INF Items", std::to_string(s.infItemCount));
-    statRow(out, "INF/Sector", std::string(trimmedNumber(ratioText(s.infItemCount, s.sectorCount))));
+    statRow(out, "INF/Sector",
+            std::string(trimmedNumber(ratioText(s.infItemCount, s.sectorCount))));
     statRow(out, "Difficulty Settings", s.difficultySettings);
 }
 
@@ -220,7 +225,9 @@ void generatorsText(std::ostream& out, const LevelStats& s) {
     for (int i = 0; i < EnemyLogicCount; ++i) {
         out << padRight(LogicNames[static_cast<std::size_t>(i)], NameWidth);
         for (int stat = 0; stat < GeneratorStatCount; ++stat)
-            out << " | " << tripleText(totals[static_cast<std::size_t>(stat)].add(generatorStat(s, stat, i)));
+            out << " | "
+                << tripleText(
+                       totals[static_cast<std::size_t>(stat)].add(generatorStat(s, stat, i)));
         out << '\n';
     }
     out << padRight("TOTAL", NameWidth);
@@ -239,24 +246,31 @@ void generatorsText(std::ostream& out, const LevelStats& s) {
 void flagsAndInfText(std::ostream& out, const LevelStats& s) {
     out << "\nSector flags\n";
     for (std::size_t f = 0; f < SectorFlagNames.size(); ++f)
-        out << padRight(SectorFlagNames[f], 20) << numberRight(s.sectorFlags()[f], CountWidth) << '\n';
+        out << padRight(SectorFlagNames[f], 20) << numberRight(s.sectorFlags()[f], CountWidth)
+            << '\n';
 
     out << "\nElevators\n";
     for (std::size_t e = 0; e < ElevatorClasses.size(); ++e)
-        out << padRight(ElevatorClasses[e], 20) << numberRight(s.elevatorCounts[e], CountWidth) << '\n';
-    out << padRight("TOTAL", 20) << numberRight(saturatingTotal(s.elevatorCounts), CountWidth) << '\n';
+        out << padRight(ElevatorClasses[e], 20) << numberRight(s.elevatorCounts[e], CountWidth)
+            << '\n';
+    out << padRight("TOTAL", 20) << numberRight(saturatingTotal(s.elevatorCounts), CountWidth)
+        << '\n';
 
     out << "\nTriggers\n";
     for (std::size_t t = 0; t < TriggerClasses.size(); ++t) {
         const std::string_view name = t == 0 ? std::string_view{"(no class)"} : TriggerClasses[t];
         out << padRight(name, 20) << numberRight(s.triggerCounts[t], CountWidth) << '\n';
     }
-    out << padRight("TOTAL", 20) << numberRight(saturatingTotal(s.triggerCounts), CountWidth) << '\n';
-    out << '\n' << padRight("Teleporter chutes", 20) << numberRight(s.teleporterChuteCount, CountWidth) << '\n';
+    out << padRight("TOTAL", 20) << numberRight(saturatingTotal(s.triggerCounts), CountWidth)
+        << '\n';
+    out << '\n'
+        << padRight("Teleporter chutes", 20) << numberRight(s.teleporterChuteCount, CountWidth)
+        << '\n';
 
     out << "\nINF keywords\n";
     for (std::size_t k = 0; k < InfKeywords.size(); ++k)
-        out << padRight(InfKeywords[k], 20) << numberRight(s.infKeywordCounts[k], CountWidth) << '\n';
+        out << padRight(InfKeywords[k], 20) << numberRight(s.infKeywordCounts[k], CountWidth)
+            << '\n';
 }
 
 }  // namespace

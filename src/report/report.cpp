@@ -1,10 +1,9 @@
 // The command line of gobreport: one command and its options, parsed by CLI11.
 #include "report/report.h"
 
+#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "app/version.h"
 #include "report/report_commands.h"
@@ -45,7 +44,8 @@ CLI::App* command(CLI::App& app, const std::string& name, const std::string& des
     CLI::App* sub = app.add_subcommand(name, description);
     sub->set_version_flag("--version", VersionText, "Show the version and exit");
     sub->footer("Examples:\n" + examples);
-    sub->add_option("ARCHIVE", a.archive, "The GOB archive (\".GOB\" added when the name has no extension)")
+    sub->add_option("ARCHIVE", a.archive,
+                    "The GOB archive (\".GOB\" added when the name has no extension)")
         ->required();
     return sub;
 }
@@ -69,38 +69,48 @@ int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
 
 }  // namespace
 
-int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool outIsTerminal) {
-    CLI::App app{"Reports what a GOB archive and its levels hold, for scripts and checks.", "gobreport"};
+int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+              bool outIsTerminal) {
+    CLI::App app{"Reports what a GOB archive and its levels hold, for scripts and checks.",
+                 "gobreport"};
     app.set_version_flag("--version", VersionText, "Show the version and exit");
     app.require_subcommand(1, 1);
     app.footer(ProgramExamples);
 
     Arguments a;
-    CLI::App* summary = command(app, "summary", "Archive size, members and bytes per type, special members, levels",
-                                "  gobreport summary DEMO.GOB\n  gobreport summary --json DEMO.GOB", a);
+    CLI::App* summary =
+        command(app, "summary", "Archive size, members and bytes per type, special members, levels",
+                "  gobreport summary DEMO.GOB\n  gobreport summary --json DEMO.GOB", a);
     addJson(summary, a);
 
-    CLI::App* list = command(app, "list", "Every member in directory order: row, name, size, offset",
-                             "  gobreport list DEMO.GOB\n  gobreport list --json DEMO.GOB", a);
+    CLI::App* list =
+        command(app, "list", "Every member in directory order: row, name, size, offset",
+                "  gobreport list DEMO.GOB\n  gobreport list --json DEMO.GOB", a);
     addJson(list, a);
 
-    CLI::App* level = command(app, "level", "Every statistic of one level",
-                              "  gobreport level DEMO.GOB OUTPOST\n  gobreport level DEMO.GOB 1 --fast --json", a);
-    level->add_option("LEVEL", a.level, "Base name (any letter case) or place in the level menu (1 = first)")
+    CLI::App* level = command(
+        app, "level", "Every statistic of one level",
+        "  gobreport level DEMO.GOB OUTPOST\n  gobreport level DEMO.GOB 1 --fast --json", a);
+    level
+        ->add_option("LEVEL", a.level,
+                     "Base name (any letter case) or place in the level menu (1 = first)")
         ->required();
     level->add_flag("--fast", a.fast, "Read only the geometry header, as the F key does");
     addJson(level, a);
 
-    CLI::App* cat = command(app, "cat", "Write a member's bytes, unchanged, to standard output",
-                            "  gobreport cat DEMO.GOB JEDI.LVL\n  gobreport cat DEMO.GOB '#12' > twelfth.bin", a);
+    CLI::App* cat = command(
+        app, "cat", "Write a member's bytes, unchanged, to standard output",
+        "  gobreport cat DEMO.GOB JEDI.LVL\n  gobreport cat DEMO.GOB '#12' > twelfth.bin", a);
     cat->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
 
-    CLI::App* extract = command(app, "extract", "Copy a member to a file (an existing file only with --force)",
-                                "  gobreport extract DEMO.GOB OUTPOST.LEV\n"
-                                "  gobreport extract DEMO.GOB '#3' -o third.bm --force",
-                                a);
+    CLI::App* extract =
+        command(app, "extract", "Copy a member to a file (an existing file only with --force)",
+                "  gobreport extract DEMO.GOB OUTPOST.LEV\n"
+                "  gobreport extract DEMO.GOB '#3' -o third.bm --force",
+                a);
     extract->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
-    extract->add_option("-o,--output", a.extract.outputPath, "The file to write (default: the member's name)");
+    extract->add_option("-o,--output", a.extract.outputPath,
+                        "The file to write (default: the member's name)");
     extract->add_flag("--force", a.extract.force, "Replace an existing file");
 
     CLI::App* grep = command(app, "grep", "Lines holding a text, case-blind, in text members",

@@ -38,8 +38,8 @@ Result<std::int32_t> memberRow(const Archive& archive, std::string_view referenc
     if (reference.size() > 1 && reference.front() == '#') {
         const std::int32_t row = positiveNumber(reference.substr(1));
         if (row < 1 || row > archive.memberCount) {
-            return Error{"no member row " + std::string(reference.substr(1)) + " (the archive has " +
-                         std::to_string(archive.memberCount) + " members)"};
+            return Error{"no member row " + std::string(reference.substr(1)) +
+                         " (the archive has " + std::to_string(archive.memberCount) + " members)"};
         }
         return row;
     }

@@ -22,13 +22,14 @@ std::string fileBytes(const std::string& path) {
 class ReportFixture : public ::testing::Test {
   protected:
     TempDir dir;
-    std::string archive = writeArchive(dir, {
-                                                {"NOTES.TXT", "alpha\r\nBeta gamma\r\n"},
-                                                {"PIC.BM", std::string("BETA\0\x01", 6)},
-                                                {"notes.txt", "  beta again\n"},
-                                                {"ESC\x1b.TXT", "red \x1b[31m beta\n"},
-                                            },
-                                            "MIXED.GOB");
+    std::string archive = writeArchive(dir,
+                                       {
+                                           {"NOTES.TXT", "alpha\r\nBeta gamma\r\n"},
+                                           {"PIC.BM", std::string("BETA\0\x01", 6)},
+                                           {"notes.txt", "  beta again\n"},
+                                           {"ESC\x1b.TXT", "red \x1b[31m beta\n"},
+                                       },
+                                       "MIXED.GOB");
 };
 
 TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
@@ -43,7 +44,9 @@ TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
         {{"list", dir.file("BROKEN.GOB")}, 1, "gobreport: Not a Valid GOB-file!\n"},
         {{"cat", archive, "MISSING.TXT"}, 1, "gobreport: no member named MISSING.TXT\n"},
         {{"cat", archive, "#5"}, 1, "gobreport: no member row 5 (the archive has 4 members)\n"},
-        {{"level", archive, "SECRET"}, 1, "gobreport: no level SECRET (the archive has 0 levels)\n"},
+        {{"level", archive, "SECRET"},
+         1,
+         "gobreport: no level SECRET (the archive has 0 levels)\n"},
         {{"grep", archive, "x", "NOPE"}, 1, "gobreport: no member named NOPE\n"},
         {{}, 2, "A subcommand is required"},
         {{"list"}, 2, "ARCHIVE is required"},

@@ -60,7 +60,8 @@ void expectLevelDocument(const Json& doc, const LevelStats& s, const LevelCatalo
     EXPECT_EQ(doc["maxWallsPerSector"], g.maxWallsPerSector);
     EXPECT_EQ(doc["wallsPerSector"]["hundredths"], ratioHundredths(g.walls, s.sectorCount));
     EXPECT_EQ(doc["objectsPerSector"]["hundredths"], ratioHundredths(s.objectCount, s.sectorCount));
-    EXPECT_EQ(doc["infItemsPerSector"]["hundredths"], ratioHundredths(s.infItemCount, s.sectorCount));
+    EXPECT_EQ(doc["infItemsPerSector"]["hundredths"],
+              ratioHundredths(s.infItemCount, s.sectorCount));
     EXPECT_EQ(" " + doc["objectsPerSector"]["text"].get<std::string>() + " ",
               ratioText(s.objectCount, s.sectorCount));
     EXPECT_EQ(doc["objects"], s.objectCount);
@@ -82,11 +83,13 @@ void expectLevelDocument(const Json& doc, const LevelStats& s, const LevelCatalo
     }
     EXPECT_EQ(doc["keysByOfficer"]["red"], asJson(s.keyCounts[0]));
     EXPECT_EQ(doc["keysByOfficer"]["other"], asJson(s.keyCounts[3]));
-    constexpr std::array<const char*, 4> statNames = {"generators", "maxAlive", "numTerminate", "eternal"};
+    constexpr std::array<const char*, 4> statNames = {"generators", "maxAlive", "numTerminate",
+                                                      "eternal"};
     for (std::size_t i = 0; i < static_cast<std::size_t>(EnemyLogicCount); ++i) {
         for (std::size_t stat = 0; stat < statNames.size(); ++stat) {
             for (std::size_t d = 0; d < static_cast<std::size_t>(DifficultyCount); ++d) {
-                EXPECT_EQ(doc["generatorStats"][i][statNames[stat]][d], s.generatorStats[stat][d][i]);
+                EXPECT_EQ(doc["generatorStats"][i][statNames[stat]][d],
+                          s.generatorStats[stat][d][i]);
             }
         }
         for (std::size_t d = 0; d < static_cast<std::size_t>(DifficultyCount); ++d)
@@ -111,7 +114,8 @@ TEST(ReportGolden, LevelJsonHoldsTheLibrarysStatisticsForEveryLevel) {
             SCOPED_TRACE("place " + std::to_string(place) + (fast ? " fast" : ""));
             LevelStats stats;
             NullProgress quiet;
-            chooseLevel(stats, LevelSource{session->archivePath, session->archive, session->catalogue},
+            chooseLevel(stats,
+                        LevelSource{session->archivePath, session->archive, session->catalogue},
                         place, fast, quiet);
             std::vector<std::string> args = {"level", "--json", demo, std::to_string(place)};
             if (fast) args.push_back("--fast");
