@@ -7,12 +7,7 @@
 namespace gob {
 namespace {
 
-// True when the name ends in "." followed by the extension, compared upper-cased.
-bool hasExtension(std::string_view name, std::string_view extension) {
-    if (name.size() < extension.size() + 1) return false;
-    const std::string_view tail = name.substr(name.size() - extension.size() - 1);
-    return tail[0] == '.' && equalsUpper(tail.substr(1), extension);
-}
+constexpr std::size_t LongestExtension = 3;
 
 std::int32_t saturatingAdd(std::int32_t total, std::int32_t value) {
     const std::int64_t sum = static_cast<std::int64_t>(total) + value;
@@ -20,18 +15,32 @@ std::int32_t saturatingAdd(std::int32_t total, std::int32_t value) {
                                                           : static_cast<std::int32_t>(sum);
 }
 
+// The type whose extension ends the name after a ".", or -1. Extensions are at most three
+// letters, so only the last four bytes of a name can decide.
+int typeOf(std::string_view name) {
+    const std::string_view tail =
+        name.substr(name.size() > LongestExtension + 1 ? name.size() - LongestExtension - 1 : 0);
+    const std::size_t dot = tail.rfind('.');
+    if (dot == std::string_view::npos) return -1;
+    const std::string_view extension = tail.substr(dot + 1);
+    for (std::size_t t = 0; t < TypeExtensions.size(); ++t) {
+        if (equalsUpper(extension, TypeExtensions[t])) return static_cast<int>(t);
+    }
+    return -1;
+}
+
 }  // namespace
 
 ArchiveTallies tallyMembers(const Archive& archive) {
     ArchiveTallies tallies;
     for (const MemberEntry& member : archive.members) {
-        for (std::size_t t = 0; t < TypeExtensions.size(); ++t) {
-            if (!hasExtension(member.name, TypeExtensions[t])) continue;
+        const std::string_view name = member.name;
+        if (const int t = typeOf(name); t >= 0) {
             tallies.typeCounts[t] = saturatingAdd(tallies.typeCounts[t], 1);
             tallies.typeSizes[t] = saturatingAdd(tallies.typeSizes[t], member.size);
         }
         for (std::size_t s = 0; s < SpecialFiles.size(); ++s) {
-            if (equalsUpper(member.name, SpecialFiles[s])) tallies.specialPresent[s] = true;
+            if (equalsUpper(name, SpecialFiles[s])) tallies.specialPresent[s] = true;
         }
     }
     return tallies;
