@@ -43,6 +43,9 @@ struct LevelGeometry {
 
 using SectorFlagRow = std::array<std::int32_t, SectorFlagCount>;
 
+// Easy, Medium and Hard values of one figure.
+using DifficultyCounts = std::array<std::int32_t, DifficultyCount>;
+
 template <class T, std::size_t N, std::size_t M>
 using Table2 = std::array<std::array<T, M>, N>;
 
@@ -92,6 +95,22 @@ struct LevelStats {
     std::array<std::int32_t, TriggerClassCount> triggerCounts{};
     std::int32_t teleporterChuteCount = 0;
     std::array<std::int32_t, InfKeywordCount> infKeywordCounts{};
+
+    // One generator statistic of an enemy logic, per difficulty.
+    DifficultyCounts generatorCountsOf(int stat, int logic) const {
+        DifficultyCounts v{};
+        for (std::size_t d = 0; d < v.size(); ++d)
+            v[d] =
+                generatorStats[static_cast<std::size_t>(stat)][d][static_cast<std::size_t>(logic)];
+        return v;
+    }
+    // Multiple-logic objects that begin with an enemy logic, per difficulty.
+    DifficultyCounts multiLogicCountsOf(int logic) const {
+        DifficultyCounts v{};
+        for (std::size_t d = 0; d < v.size(); ++d)
+            v[d] = multiLogicCounts[d][static_cast<std::size_t>(logic)];
+        return v;
+    }
 
     // Grows the per-level rows to hold levels 1 to levelCount; existing rows keep their values.
     void ensureLevelRows(std::int32_t levelCount) {

@@ -14,7 +14,7 @@ namespace gob::report {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Triple = std::array<std::int32_t, DifficultyCount>;
+using Triple = DifficultyCounts;
 
 constexpr std::array<std::string_view, KeyColourCount> KeyColourNames = {"red", "blue", "yellow",
                                                                          "other"};
@@ -22,20 +22,6 @@ constexpr std::array<std::string_view, GeneratorStatCount> GeneratorStatNames = 
     "generators", "maxAlive", "numTerminate", "eternal"};
 constexpr std::array<std::string_view, GeneratorStatCount> GeneratorStatHeadings = {
     "Generators", "Max_Alive", "Num_Terminate", "Eternals"};
-
-Triple generatorStat(const LevelStats& s, int stat, int logic) {
-    Triple v{};
-    for (std::size_t d = 0; d < v.size(); ++d)
-        v[d] = s.generatorStats[static_cast<std::size_t>(stat)][d][static_cast<std::size_t>(logic)];
-    return v;
-}
-
-Triple multiLogic(const LevelStats& s, int logic) {
-    Triple v{};
-    for (std::size_t d = 0; d < v.size(); ++d)
-        v[d] = s.multiLogicCounts[d][static_cast<std::size_t>(logic)];
-    return v;
-}
 
 // Per difficulty, the totals of a column of triples.
 class TripleTotal {
@@ -84,10 +70,10 @@ Json levelJson(const Session& session, std::int32_t place, bool fast) {
     for (int i = 0; i < EnemyLogicCount; ++i) {
         Json row = {{"logic", LogicNames[static_cast<std::size_t>(i)]}};
         for (int stat = 0; stat < GeneratorStatCount; ++stat)
-            row[GeneratorStatNames[static_cast<std::size_t>(stat)]] = generatorStat(s, stat, i);
+            row[GeneratorStatNames[static_cast<std::size_t>(stat)]] = s.generatorCountsOf(stat, i);
         generators.push_back(row);
         multi.push_back(
-            {{"logic", LogicNames[static_cast<std::size_t>(i)]}, {"counts", multiLogic(s, i)}});
+            {{"logic", LogicNames[static_cast<std::size_t>(i)]}, {"counts", s.multiLogicCountsOf(i)}});
     }
     Json flags = Json::array();
     for (std::size_t f = 0; f < SectorFlagNames.size(); ++f) {
@@ -227,7 +213,7 @@ void generatorsText(std::ostream& out, const LevelStats& s) {
         for (int stat = 0; stat < GeneratorStatCount; ++stat)
             out << " | "
                 << tripleText(
-                       totals[static_cast<std::size_t>(stat)].add(generatorStat(s, stat, i)));
+                       totals[static_cast<std::size_t>(stat)].add(s.generatorCountsOf(stat, i)));
         out << '\n';
     }
     out << padRight("TOTAL", NameWidth);
@@ -239,7 +225,7 @@ void generatorsText(std::ostream& out, const LevelStats& s) {
     TripleTotal total;
     for (int i = 0; i < EnemyLogicCount; ++i)
         out << padRight(LogicNames[static_cast<std::size_t>(i)], NameWidth)
-            << tripleText(total.add(multiLogic(s, i))) << '\n';
+            << tripleText(total.add(s.multiLogicCountsOf(i))) << '\n';
     out << padRight("TOTAL", NameWidth) << tripleText(total.value()) << '\n';
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/format.h"
 #include "app/vocabulary.h"
+#include "level/saturating_sum.h"
 #include "ui/colour.h"
 #include "ui/level_screens.h"
 
@@ -24,12 +25,10 @@ constexpr std::string_view TotalLabel = "TOTAL      :";
 // Block columns of the enemy logics and generators reports.
 constexpr int PlacedCol = 14, MaxAliveCol = 30, NumTerminateCol = 46, LastCol = 62;
 
-using Triple = std::array<std::int32_t, DifficultyCount>;
+using Triple = DifficultyCounts;
 
 std::int32_t saturatedSum(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return saturate32(static_cast<std::int64_t>(a) + b);
 }
 
 // Easy, Medium and Hard side by side, each right-aligned in four columns.
@@ -81,20 +80,6 @@ Triple placedPlus(const LevelStats& s, int logic, int stat) {
     return v;
 }
 
-Triple generatorStat(const LevelStats& s, int logic, int stat) {
-    Triple v{};
-    for (std::size_t d = 0; d < v.size(); ++d)
-        v[d] = s.generatorStats[static_cast<std::size_t>(stat)][d][static_cast<std::size_t>(logic)];
-    return v;
-}
-
-Triple multiLogic(const LevelStats& s, int logic) {
-    Triple v{};
-    for (std::size_t d = 0; d < v.size(); ++d)
-        v[d] = s.multiLogicCounts[d][static_cast<std::size_t>(logic)];
-    return v;
-}
-
 // Name cell and block on one row, then a line end (the weapons and keys reports).
 void writeListRow(Screen& screen, const LevelStats& s, int logic) {
     writeInRow(screen, nameCell(logic) + block(placed(s, logic)));
@@ -134,7 +119,7 @@ void drawEnemyLogics(Screen& screen, const LevelStats& s, int tb) {
             writeBlockAt(screen, row, NumTerminateCol,
                          totals.add(2, placedPlus(s, i, NumTerminateStat)), true);
         }
-        if (multi) writeBlockAt(screen, row, multiCol, totals.add(3, multiLogic(s, i)), true);
+        if (multi) writeBlockAt(screen, row, multiCol, totals.add(3, s.multiLogicCountsOf(i)), true);
         chooseColour(screen, RowEndFg, tb);
     }
 
@@ -169,7 +154,7 @@ void drawGenerators(Screen& screen, const LevelStats& s, int tb) {
         chooseColour(screen, CountFg, tb);
         for (int stat = 0; stat < GeneratorStatCount; ++stat) {
             writeBlockAt(screen, row, Columns[static_cast<std::size_t>(stat)],
-                         totals.add(stat, generatorStat(s, i, stat)), stat != EternalStat);
+                         totals.add(stat, s.generatorCountsOf(stat, i)), stat != EternalStat);
         }
         chooseColour(screen, RowEndFg, tb);
     }
