@@ -1,7 +1,4 @@
 // The input is the level list member: whatever it holds, every level is offered exactly once.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -11,20 +8,7 @@
 #include "archive/gob_directory.h"
 #include "archive/gob_writer.h"
 #include "level/catalogue.h"
-
-namespace {
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
+#include "memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<gob::GobMemberSource> members = {
@@ -39,15 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!archive.ok()) std::abort();
 
-    const int fd = memfd_create("catalogue_fuzz", 0);
-    if (fd < 0) return 0;
-    if (!writeAll(fd, bytes)) {
-        close(fd);
-        return 0;
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const MemoryFile file(bytes);
+    if (file.path().empty()) return 0;
+    const std::string& path = file.path();
     const gob::LevelCatalogue catalogue = gob::buildCatalogue(path, *archive);
-    close(fd);
 
     const std::int32_t count = catalogue.levelCount();
     if (count != 4 || catalogue.levelTitles.size() != 4) std::abort();

@@ -1,8 +1,5 @@
 // Feeds arbitrary bytes to the directory parser; when they make a valid archive, looks
 // members up and reads a few of them as lines from the same bytes held in a memory file.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,35 +7,12 @@
 
 #include "archive/gob_directory.h"
 #include "archive/member_reader.h"
+#include "memory_file.h"
 
 namespace {
 
 constexpr std::int32_t MembersRead = 4;
 constexpr std::int32_t LinesPerMember = 2000;
-
-// The bytes as a file of their own, named through /proc so the reader can open it.
-class MemoryFile {
-  public:
-    explicit MemoryFile(std::span<const std::uint8_t> bytes) {
-        fd_ = memfd_create("gob", MFD_CLOEXEC);
-        if (fd_ < 0) return;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
-            if (put <= 0) return;
-            done += static_cast<std::size_t>(put);
-        }
-        path_ = "/proc/self/fd/" + std::to_string(fd_);
-    }
-    ~MemoryFile() {
-        if (fd_ >= 0) close(fd_);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    int fd_ = -1;
-    std::string path_;
-};
 
 // Reads up to LinesPerMember lines; what is handed out never holds more bytes than the
 // member has (each line but a last one without a line feed stood before a line feed).

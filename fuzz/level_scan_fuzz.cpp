@@ -1,9 +1,6 @@
 // The input is each of a level's three members at once (".LEV", ".O" and ".INF"): whatever
 // they hold, a full scan, a fast scan and the collection of multiple-logic start lines end,
 // stay inside their tables and keep the record consistent.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -13,22 +10,9 @@
 #include "archive/gob_directory.h"
 #include "archive/gob_writer.h"
 #include "level/catalogue.h"
+#include "memory_file.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
-
-namespace {
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -41,13 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!archive.ok()) std::abort();
 
-    const int fd = memfd_create("level_scan_fuzz", 0);
-    if (fd < 0) return 0;
-    if (!writeAll(fd, bytes)) {
-        close(fd);
-        return 0;
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const MemoryFile file(bytes);
+    if (file.path().empty()) return 0;
+    const std::string& path = file.path();
     gob::LevelCatalogue catalogue;
     catalogue.levelNames = {"FUZZ", "EMPTY"};
     catalogue.levelTitles = {"", ""};
@@ -79,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!gob::chooseLevel(stats, source, 2, false, progress)) std::abort();
     if (!gob::chooseLevel(stats, source, 1, false, progress)) std::abort();
     if (!(stats.geometry() == full)) std::abort();
-    close(fd);
     return 0;
 }
