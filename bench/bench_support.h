@@ -2,11 +2,16 @@
 // ratio lines that compare a measured benchmark with its baseline from the same run.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "archive/gob_directory.h"
+#include "archive/gob_writer.h"
 
 namespace gob::bench {
 
@@ -47,6 +52,27 @@ class BenchDir {
 // Text of `totalBytes` bytes made of lines of `lineLength` bytes, each ending in a line feed
 // (the line feed counts toward the length); the last line may be shorter.
 std::string makeLines(std::uint64_t totalBytes, std::uint32_t lineLength);
+
+// An archive of text members built once in a private folder and loaded; the memory that
+// built it is gone before anything is measured. `archive.memberCount` is 0 when it failed.
+struct ArchiveFixture {
+    BenchDir dir;
+    std::string path = dir.file("BENCH.GOB");
+    Archive archive;
+
+    explicit ArchiveFixture(const std::vector<GobMemberSource>& members) {
+        if (!writeGobFile(path, members)) return;
+        if (auto loaded = loadDirectory(path)) archive = std::move(*loaded);
+    }
+};
+
+// Records the peak memory growth since `beforeKib` (peak_growth_KiB) and the bytes handled
+// per iteration, for the benchmarks that read one big member.
+inline void reportPeak(benchmark::State& state, std::int64_t beforeKib,
+                       std::uint64_t bytesPerIteration) {
+    state.counters["peak_growth_KiB"] = static_cast<double>(peakRssKib() - beforeKib);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
+}
 
 // Prints "ratio <label>: 1.42 (goal <= 2.0)" on standard output.
 void printRatio(std::string_view label, double ratio, double goal);

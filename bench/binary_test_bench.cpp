@@ -23,25 +23,13 @@ constexpr std::uint32_t LineLength = 64;
 
 // One archive with one text member of MemberBytes: lines of letters, no zero byte. The
 // archive is built in memory once; that memory is gone before anything is measured.
-struct Fixture {
-    bench::BenchDir dir;
-    std::string path = dir.file("BENCH.GOB");
-    Archive archive;
-
-    Fixture() {
-        if (!writeGobFile(path, {{"BIG.TXT", bench::makeLines(MemberBytes, LineLength)}})) return;
-        if (auto loaded = loadDirectory(path)) archive = *loaded;
-    }
+struct Fixture : bench::ArchiveFixture {
+    Fixture() : ArchiveFixture({{"BIG.TXT", bench::makeLines(MemberBytes, LineLength)}}) {}
 };
 
 Fixture& fixture() {
     static Fixture instance;
     return instance;
-}
-
-void reportPeak(benchmark::State& state, std::int64_t before) {
-    state.counters["peak_growth_KiB"] = static_cast<double>(bench::peakRssKib() - before);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MemberBytes));
 }
 
 void BM_IsBinaryMember(benchmark::State& state) {
@@ -52,7 +40,7 @@ void BM_IsBinaryMember(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(isBinaryMember(f.path, f.archive, 1));
     }
-    reportPeak(state, before);
+    bench::reportPeak(state, before, MemberBytes);
 }
 BENCHMARK(BM_IsBinaryMember)->Unit(benchmark::kMillisecond);
 
@@ -77,7 +65,7 @@ void BM_MemchrOverReads(benchmark::State& state) {
         ::close(fd);
         benchmark::DoNotOptimize(zero);
     }
-    reportPeak(state, before);
+    bench::reportPeak(state, before, MemberBytes);
 }
 BENCHMARK(BM_MemchrOverReads)->Unit(benchmark::kMillisecond);
 

@@ -23,25 +23,13 @@ constexpr std::uint64_t MemberBytes = 64ull << 20;
 
 // One archive with one member of MemberBytes, built in memory once; that memory is gone
 // before anything is measured.
-struct Fixture {
-    bench::BenchDir dir;
-    std::string path = dir.file("BENCH.GOB");
-    Archive archive;
-
-    Fixture() {
-        if (!writeGobFile(path, {{"BIG.DAT", bench::makeLines(MemberBytes, 80)}})) return;
-        if (auto loaded = loadDirectory(path)) archive = *loaded;
-    }
+struct Fixture : bench::ArchiveFixture {
+    Fixture() : ArchiveFixture({{"BIG.DAT", bench::makeLines(MemberBytes, 80)}}) {}
 };
 
 Fixture& fixture() {
     static Fixture instance;
     return instance;
-}
-
-void reportPeak(benchmark::State& state, std::int64_t before) {
-    state.counters["peak_growth_KiB"] = static_cast<double>(bench::peakRssKib() - before);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MemberBytes));
 }
 
 void BM_ExtractMember(benchmark::State& state) {
@@ -57,7 +45,7 @@ void BM_ExtractMember(benchmark::State& state) {
         ::unlink(target.c_str());
         state.ResumeTiming();
     }
-    reportPeak(state, before);
+    bench::reportPeak(state, before, MemberBytes);
 }
 BENCHMARK(BM_ExtractMember)->Unit(benchmark::kMillisecond);
 
@@ -87,7 +75,7 @@ void BM_PlainCopyLoop(benchmark::State& state) {
         ::unlink(target.c_str());
         state.ResumeTiming();
     }
-    reportPeak(state, before);
+    bench::reportPeak(state, before, MemberBytes);
 }
 BENCHMARK(BM_PlainCopyLoop)->Unit(benchmark::kMillisecond);
 

@@ -25,18 +25,10 @@ constexpr std::uint32_t LineLength = 40;
 
 // One archive holding SMALL.TXT (1 MB) and BIG.TXT (64 MB). Built in memory once; that
 // memory is released before anything is measured.
-struct Fixture {
-    bench::BenchDir dir;
-    std::string path = dir.file("LINES.GOB");
-    Archive archive;
-
-    Fixture() {
-        bool written = writeGobFile(path, {{"SMALL.TXT", bench::makeLines(SmallBytes, LineLength)},
-                                           {"BIG.TXT", bench::makeLines(BigBytes, LineLength)}})
-                           .ok();
-        if (!written) return;
-        if (auto loaded = loadDirectory(path)) archive = std::move(*loaded);
-    }
+struct Fixture : bench::ArchiveFixture {
+    Fixture()
+        : ArchiveFixture({{"SMALL.TXT", bench::makeLines(SmallBytes, LineLength)},
+                          {"BIG.TXT", bench::makeLines(BigBytes, LineLength)}}) {}
 };
 
 Fixture& fixture() {

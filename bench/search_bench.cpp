@@ -19,25 +19,13 @@ constexpr std::uint64_t MemberBytes = 64ull << 20;
 // One archive with one text member of MemberBytes: lines of 72 letters in alphabetical
 // runs, so the search text below never occurs. Built in memory once; that memory is gone
 // before anything is measured.
-struct Fixture {
-    bench::BenchDir dir;
-    std::string path = dir.file("BENCH.GOB");
-    Archive archive;
-
-    Fixture() {
-        if (!writeGobFile(path, {{"BIG.TXT", bench::makeLines(MemberBytes, 72)}})) return;
-        if (auto loaded = loadDirectory(path)) archive = *loaded;
-    }
+struct Fixture : bench::ArchiveFixture {
+    Fixture() : ArchiveFixture({{"BIG.TXT", bench::makeLines(MemberBytes, 72)}}) {}
 };
 
 Fixture& fixture() {
     static Fixture instance;
     return instance;
-}
-
-void reportPeak(benchmark::State& state, std::int64_t before) {
-    state.counters["peak_growth_KiB"] = static_cast<double>(bench::peakRssKib() - before);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MemberBytes));
 }
 
 void BM_SearchNoMatch(benchmark::State& state) {
@@ -50,7 +38,7 @@ void BM_SearchNoMatch(benchmark::State& state) {
         const SearchOutcome outcome = searchMemberText(console, f.path, f.archive, 1, "zyx");
         if (outcome.matchCount != 0) return state.SkipWithError("the fixture holds a match");
     }
-    reportPeak(state, before);
+    bench::reportPeak(state, before, MemberBytes);
 }
 BENCHMARK(BM_SearchNoMatch)->Unit(benchmark::kMillisecond);
 
@@ -69,7 +57,7 @@ void BM_LineReader(benchmark::State& state) {
         reader.closeMember();
         benchmark::DoNotOptimize(bytes);
     }
-    reportPeak(state, before);
+    bench::reportPeak(state, before, MemberBytes);
 }
 BENCHMARK(BM_LineReader)->Unit(benchmark::kMillisecond);
 
