@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct ListCase {
     std::vector<std::int32_t> order;
     std::vector<std::string> titles;  // CITADEL, OUTPOST, REFINERY
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.what; }
 
 class LevelList : public ::testing::TestWithParam<ListCase> {};
 
@@ -90,7 +93,13 @@ const std::vector<ListCase> ListCases = {
     {"a tab is no blank", {"Outpost,\tOUTPOST"}, {1, 2, 3}, {"", "", ""}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, LevelList, ::testing::ValuesIn(ListCases));
+std::string caseName(const ::testing::TestParamInfo<ListCase>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LevelList, ::testing::ValuesIn(ListCases), caseName);
 
 TEST(LevelListLarge, EveryOneOfManyLevelsOnce) {
     std::vector<std::string> names;
