@@ -201,7 +201,7 @@ Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& 
     const std::int64_t offset = member.offset;
     const std::int64_t size = member.size;
     if (offset < 0 || size < 0 || offset + size > source->size()) {
-        return Error{member.name + " reaches past the end of the archive"};
+        return Error{std::string(member.name) + " reaches past the end of the archive"};
     }
 
     mode_t mode = 0666 & ~currentUmask();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <ostream>
 
 #include "archive/byte_cursor.h"
 #include "archive/file_layer.h"
@@ -18,6 +20,8 @@ constexpr std::size_t DirectoryOffsetAt = 4;
 constexpr std::size_t CountSize = 4;
 constexpr std::size_t EntrySize = 21;
 // Entry: offset, size, then a name of up to 13 bytes, cut before its first zero byte.
+constexpr std::size_t EntryOffsetAt = 0;
+constexpr std::size_t EntrySizeAt = 4;
 constexpr std::size_t EntryNameAt = 8;
 constexpr std::size_t NameSize = 13;
 constexpr std::uint32_t EntriesPerRead = 3120;  // 65,520 bytes
@@ -39,7 +43,7 @@ std::string at(std::uint64_t offset) {
     return " at offset " + std::to_string(offset);
 }
 
-std::string quotedName(const std::string& name) {
+std::string quotedName(std::string_view name) {
     std::string shown;
     for (char c : name) {
         auto byte = static_cast<unsigned char>(c);
@@ -48,16 +52,38 @@ std::string quotedName(const std::string& name) {
     return "\"" + shown + "\"";
 }
 
-// Bytes of the 13-byte name field before its first zero byte. A plain loop: a library
-// call per entry costs more than the whole decoding of the entry.
-std::size_t nameLength(const char* field) {
-    std::size_t length = 0;
-    while (length < NameSize && field[length] != '\0') ++length;
-    return length;
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint64_t le64(const std::uint8_t* p) {
+    return std::uint64_t{le32(p)} | std::uint64_t{le32(p + 4)} << 32;
+}
+
+// The place (0 to 7, from the low end) of the first zero byte in a word; 8 when there is none.
+// The classic test: subtracting 1 from each byte borrows into the top bit only where the
+// byte was 0, and the lowest flagged byte is always a true zero.
+std::size_t firstZeroByte(std::uint64_t word) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Tops = 0x8080808080808080u;
+    const std::uint64_t flags = (word - Ones) & ~word & Tops;
+    return flags == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+}
+
+// Bytes of the 13-byte name field before its first zero byte, found a word at a time: a
+// library call or a byte loop per entry costs more than the whole rest of its decoding.
+std::size_t nameLength(const std::uint8_t* field) {
+    static_assert(NameSize > 8 && NameSize <= 16);
+    if (const std::size_t first = firstZeroByte(le64(field)); first < 8) return first;
+    // Bytes 8 to 12 are the top five of the word that ends with the field's last byte.
+    constexpr std::size_t Overlap = 16 - NameSize;  // bytes 5 to 7, already known non-zero
+    const std::size_t second = firstZeroByte(le64(field + NameSize - 8) >> (8 * Overlap));
+    return second < NameSize - 8 ? 8 + second : NameSize;
 }
 
 // Says what is wrong with entry `index` (0-based) and where; called only for a bad entry.
-std::string entryFault(const std::string& name, std::uint32_t index, std::uint32_t offset,
+std::string entryFault(std::string_view name, std::uint32_t index, std::uint32_t offset,
                        std::uint32_t size, std::uint64_t entriesAt, std::int64_t fileSize) {
     const std::uint64_t entryAt = entriesAt + std::uint64_t{index} * EntrySize;
     const std::string which = "member " + std::to_string(index + 1) + " " + quotedName(name);
@@ -127,11 +153,12 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
         if (!read(pieceAt, bytes)) return cannotRead("directory entries" + at(pieceAt));
         ByteCursor cursor{bytes};
         for (std::uint32_t i = first; i < first + n; ++i) {
-            const std::uint32_t offset = *cursor.u32();
-            const std::uint32_t size = *cursor.u32();
-            const auto* name = reinterpret_cast<const char*>(cursor.bytes(NameSize)->data());
+            const std::uint8_t* entry = cursor.bytes(EntrySize)->data();
+            const std::uint32_t offset = le32(entry + EntryOffsetAt);
+            const std::uint32_t size = le32(entry + EntrySizeAt);
+            const std::uint8_t* name = entry + EntryNameAt;
             MemberEntry& member = archive.members.emplace_back();
-            member.name.append(name, nameLength(name));  // empty: no overlap checks
+            member.name.assignField(reinterpret_cast<const char*>(name), nameLength(name));
             member.offset = static_cast<std::int32_t>(offset);
             member.size = static_cast<std::int32_t>(size);
             if (offset >= FieldLimit || size >= FieldLimit ||
@@ -140,7 +167,7 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
         }
         first += n;
     }
-    static_assert(EntryNameAt + NameSize == EntrySize);
+    static_assert(EntryNameAt + NameSize == EntrySize && NameSize == MemberName::Capacity);
     return archive;
 }
 
@@ -156,6 +183,10 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const MemberName& name) {
+    return out << name.view();
+}
 
 Result<Archive, DirectoryError> loadDirectory(std::string_view path) {
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);

@@ -41,7 +41,7 @@ LevelCatalogue collectLevelNames(const Archive& archive) {
     for (const MemberEntry& member : archive.members) {
         if (!endsWithLevelSuffix(member.name)) continue;
         // A name with two dots contributes only the text before the first.
-        catalogue.levelNames.push_back(member.name.substr(0, member.name.find('.')));
+        catalogue.levelNames.emplace_back(member.name.substr(0, member.name.find('.')));
     }
     catalogue.levelTitles.assign(catalogue.levelNames.size(), std::string());
     catalogue.levelOrder.resize(catalogue.levelNames.size());

@@ -106,6 +106,24 @@ TEST(GobDirectory, NamesKeepTheirBytesUpToTheFirstZero) {
     EXPECT_EQ(findMember(*parsed, "\xC9T\xC9.MSG"), 0);
 }
 
+// The name field is searched for its zero a word at a time: every length, with bytes that
+// look like zeros to a careless test (0x80, 0x01, 0xFF) before and after the real one.
+TEST(GobDirectory, NameEndsAtItsFirstZeroWhereverItLies) {
+    const std::string pattern = "\x80\x01\xFFz\x80\x01\xFFz\x80\x01\xFFz\x80";
+    std::string entries;
+    for (std::size_t length = 0; length <= 13; ++length) {
+        std::string field = pattern.substr(0, length);
+        if (length < 13) field += '\0' + pattern.substr(0, 12 - length);
+        entries += entry(0, 0, field);
+    }
+    const std::string bytes = "GOB\n" + u32(8) + u32(14) + entries;
+    Result<Archive, DirectoryError> parsed = parseDirectory(bytesOf(bytes));
+    ASSERT_TRUE(parsed.ok()) << parsed.error().detail;
+    for (std::int32_t row = 1; row <= 14; ++row)
+        EXPECT_EQ(parsed->row(row).name, pattern.substr(0, static_cast<std::size_t>(row - 1)))
+            << "row " << row;
+}
+
 TEST(GobDirectory, LoadsWhatTheWriterBuildsAndFindsTheFirstOfRepeatedNames) {
     test::TempDir dir;
     const std::string path = test::writeArchive(dir, {{"TEXT.MSG", "first"},
