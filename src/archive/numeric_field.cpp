@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -122,9 +123,47 @@ std::int32_t readDecimal(NumberText& text) {
     return saturatedRound(value);
 }
 
+bool passedOver(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The usual field is a plain integer: a sign perhaps, then digits, up to the end of the line,
+// "#" or any character that cannot continue a number. Such a line is read here in one walk,
+// without building a text to convert; a point, an exponent letter or "&" where the number
+// would go on leaves it to the general reading below, which gives the same value for the
+// plain case. Empty when the general reading must decide.
+std::optional<std::int32_t> plainInteger(std::string_view line) {
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n && line[i] == ' ') ++i;
+    // The first blank after the first word; a "#" before it cuts the line to no blank at all.
+    for (; i < n && line[i] != ' '; ++i)
+        if (line[i] == '#') return 0;
+    if (i == n) return 0;
+    auto next = [&]() -> char {
+        while (i < n && passedOver(line[i])) ++i;
+        return i < n ? line[i] : '#';  // the end of the line ends a number as "#" does
+    };
+    ++i;
+    bool negative = false;
+    if (const char c = next(); c == '-' || c == '+') {
+        negative = c == '-';
+        ++i;
+    }
+    // Digits past the 32-bit range only saturate, so the value is held at a cap beyond it.
+    constexpr std::int64_t Cap = std::int64_t{Int32Max} + 1;
+    std::int64_t value = 0;
+    char c = next();
+    for (; isDigit(c); ++i, c = next()) value = std::min(value * 10 + (c - '0'), Cap);
+    if (c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '&') return std::nullopt;
+    if (negative) value = -value;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
+}
+
 }  // namespace
 
 std::int32_t numericField(std::string_view line) {
+    if (const std::optional<std::int32_t> plain = plainInteger(line)) return *plain;
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
     // Only the space character counts as a blank here; tabs and carriage returns stay.
