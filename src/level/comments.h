@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,30 @@
 #endif
 
 namespace gob {
+
+#if defined(__SSE2__)
+// Bytes 0 to n - 1 of p (n at most 16) in a register, zeros after them. Read with a few
+// plain loads, never past p + n - 1, and without a copy through memory, which the
+// load of the copy would have to wait for.
+inline __m128i loadShort(const unsigned char* p, std::size_t n) {
+    const auto load = [p](std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, p + at, size);  // one load: x86 is little-endian
+        return value;
+    };
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (n >= 8) {
+        low = load(0, 8);
+        if (n > 8) high = load(n - 8, 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        low = load(0, 4) | (load(n - 4, 4) >> (8 * (8 - n))) << 32;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) low |= std::uint64_t{p[i]} << (8 * i);
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+#endif
 
 // A blank is the space character only; tabs and carriage returns are kept.
 std::string_view trimLeadingBlanks(std::string_view text);
@@ -75,11 +100,20 @@ class KeywordSet {
             return found;
         }
 #endif
+#if defined(__SSE2__)
+        // A short line is read with zeros after it; candidates past its end are dropped.
+        const __m128i shortLine = loadShort(bytes, n);
+        confirm(line, 0,
+                blockCandidates(shortLine, _mm_srli_si128(shortLine, 1)) & ((1u << starts) - 1),
+                found);
+        return found;
+#else
         for (std::size_t i = 0; i < starts; ++i) {
             const unsigned pair = bytes[i] | (static_cast<unsigned>(bytes[i + 1]) << 8);
             if ((pairBits_[pair >> 6] >> (pair & 63)) & 1u) confirm(line, i, 1u, found);
         }
         return found;
+#endif
     }
 
   private:
@@ -108,10 +142,14 @@ class KeywordSet {
 #if defined(__SSE2__)
     // Bit j set when the bytes at j and j + 1 (of 17 readable bytes) may begin a keyword.
     std::uint32_t blockCandidates(const unsigned char* p) const {
+        return blockCandidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
+    }
+    // The same for sixteen bytes and the sixteen that begin one byte later.
+    std::uint32_t blockCandidates(__m128i here, __m128i next) const {
         const __m128i fold = _mm_set1_epi8(static_cast<char>(FoldBit));
-        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), fold);
-        const __m128i b =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), fold);
+        const __m128i a = _mm_or_si128(here, fold);
+        const __m128i b = _mm_or_si128(next, fold);
         __m128i hit = _mm_setzero_si128();
         for (std::size_t k = 0; k < pairCount_; ++k) {
             const PairPattern& pattern = pairPatterns_[k];
@@ -162,6 +200,117 @@ class KeywordSet {
     std::array<PairPattern, N> pairPatterns_{};
     std::size_t pairCount_ = 0;
     std::array<std::uint64_t, 1024> pairBits_{};  // the same pairs, exact, as 65536 bits
+};
+
+// Whether `text` holds the upper-case `keyword`, the letters a to z of the text matching
+// their upper-case letters: what holds() gives on the upper-cased text, without the copy.
+bool holdsUpper(std::string_view text, std::string_view keyword);
+// Where `keyword` first stands in `text` by the same matching; npos when it does not.
+std::size_t findUpper(std::string_view text, std::string_view keyword);
+
+// Which of up to 32 upper-case keywords that all end in the same byte (the anchor, such as
+// ":") a line holds, letters matched as by KeywordSet. Every place a keyword stands ends at
+// an anchor, so only the anchors of a line are visited (most lines have none or one) and
+// only the keywords whose byte before the anchor fits are compared there.
+template <std::size_t N>
+class AnchoredKeywords {
+    static_assert(N <= 32);
+
+  public:
+    constexpr explicit AnchoredKeywords(const std::array<std::string_view, N>& keywords)
+        : keywords_(keywords), anchor_(keywords[0].back()) {
+        for (std::size_t k = 0; k < N; ++k) {
+            // Two bytes or more, all ending in the anchor, which is no letter.
+            if (keywords[k].size() < 2 || keywords[k].back() != anchor_) throw "bad keyword";
+            const auto before = static_cast<unsigned char>(keywords[k][keywords[k].size() - 2]);
+            byBefore_[before] |= 1u << k;
+            byBefore_[lower(before)] |= 1u << k;
+        }
+        if (lower(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_) ||
+            upper(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_))
+            throw "the anchor is a letter";
+        if (anchor_ == '\0') throw "the anchor is the zero byte";
+    }
+
+    std::uint32_t find(std::string_view line) const {
+        std::uint32_t found = 0;
+        const std::size_t n = line.size();
+#if defined(__SSE2__)
+        // Sixteen bytes at a time; the last block ends at the line's end and overlaps.
+        if (n >= 16) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+            const __m128i anchor = _mm_set1_epi8(anchor_);
+            std::size_t i = 0;
+            for (; i + 16 <= n; i += 16) confirm(line, i, blockAnchors(bytes + i, anchor), found);
+            if (i < n) {
+                const std::size_t j = n - 16;
+                confirm(line, j, blockAnchors(bytes + j, anchor) & (0xFFFFu << (i - j)), found);
+            }
+            return found;
+        }
+#endif
+#if defined(__SSE2__)
+        // A short line is read with zeros after it (the anchor is never 0).
+        const __m128i shortLine = loadShort(reinterpret_cast<const unsigned char*>(line.data()), n);
+        confirm(line, 0,
+                static_cast<std::uint32_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(shortLine, _mm_set1_epi8(anchor_)))),
+                found);
+#else
+        for (std::size_t at = 0; at < n; ++at) {
+            if (line[at] == anchor_) confirm(line, at, 1u, found);
+        }
+#endif
+        return found;
+    }
+
+  private:
+    static constexpr unsigned char lower(unsigned char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    }
+    static constexpr unsigned char upper(unsigned char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+    }
+
+#if defined(__SSE2__)
+    // Bit j set when byte j of the sixteen is the anchor.
+    static std::uint32_t blockAnchors(const unsigned char* p, __m128i anchor) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, anchor)));
+    }
+#endif
+
+    // Compares the keywords that may end at each anchor (bit j: position base + j).
+    void confirm(std::string_view line, std::size_t base, std::uint32_t anchors,
+                 std::uint32_t& found) const {
+        while (anchors != 0) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(anchors));
+            anchors &= anchors - 1;
+            if (at == 0) continue;  // no keyword is the anchor alone
+            std::uint32_t candidates = byBefore_[static_cast<unsigned char>(line[at - 1])] & ~found;
+            while (candidates != 0) {
+                const int k = std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if (endsAt(line, at, keywords_[static_cast<std::size_t>(k)])) found |= 1u << k;
+            }
+        }
+    }
+
+    // The keyword stands in the line with its anchor at `at`.
+    static bool endsAt(std::string_view line, std::size_t at, std::string_view keyword) {
+        if (keyword.size() > at + 1) return false;
+        const std::size_t start = at + 1 - keyword.size();
+        for (std::size_t j = 0; j + 1 < keyword.size(); ++j) {
+            if (upper(static_cast<unsigned char>(line[start + j])) !=
+                static_cast<unsigned char>(keyword[j]))
+                return false;
+        }
+        return true;
+    }
+
+    std::array<std::string_view, N> keywords_;
+    char anchor_;
+    std::array<std::uint32_t, 256> byBefore_{};  // keywords with this byte before the anchor
 };
 
 // counter += amount, held inside the 32-bit range.

@@ -74,5 +74,33 @@ TEST(KeywordSet, FindsWhatAPlainSearchFinds) {
     }
 }
 
+// The colon-anchored search and the case-blind find against a plain upper-case-and-find, on
+// lines of every length around the sixteen-byte blocks, anchors anywhere, keywords in either
+// case and keyword fragments cut off by the line's start or end.
+TEST(AnchoredKeywords, FindsWhatAPlainSearchFinds) {
+    static constexpr std::array<std::string_view, 5> Keys = {
+        "DIFF:", "VUE:", "VUE_APPEND:", "E:", "TYPE:"};
+    static constexpr AnchoredKeywords<5> Set(Keys);
+    const std::string alphabet = std::string("DIFVUE_APNTYP:: difvuetyp\xc4\x1a") + '\0';
+    std::mt19937 random(11);
+    std::string upper;
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 40, ' ');
+        for (char& c : line) c = alphabet[random() % alphabet.size()];
+        if (random() % 2) {
+            const std::string_view key = Keys[random() % Keys.size()];
+            line.insert(random() % (line.size() + 1), key);
+        }
+        std::uint32_t expected = 0;
+        const std::string_view folded = upperInto(upper, line);
+        for (std::size_t k = 0; k < Keys.size(); ++k) {
+            if (holds(folded, Keys[k])) expected |= 1u << k;
+        }
+        ASSERT_EQ(Set.find(line), expected) << line;
+        for (std::string_view key : {"DIFF:", "VUE", "P", "TYPE:"})
+            ASSERT_EQ(findUpper(line, key), folded.find(key)) << line << " / " << key;
+    }
+}
+
 }  // namespace
 }  // namespace gob
