@@ -1,5 +1,7 @@
 #include "level/inf_scan.h"
 
+#include <algorithm>
+
 #include "app/vocabulary.h"
 #include "archive/member_reader.h"
 
@@ -12,17 +14,17 @@ constexpr unsigned SetBitsKeyword = 12;
 constexpr unsigned ClearBitsKeyword = 13;
 constexpr std::string_view BareTrigger = "TRIGGER \xFF";
 
-// Bits 0 and 1 the comment marks, 2 "ITEMS", 3 "CLASS:", then InfKeywords from bit 4 on.
-constexpr unsigned OpensComment = 0, ClosesComment = 1, Items = 2, Class = 3, FirstKeyword = 4;
+// "CLASS:" and the InfKeywords before SET_BITS all end in a colon, so they are found at the
+// line's colons; bit 0 is "CLASS:", InfKeywords follow from bit 1 on.
+constexpr unsigned Class = 0, FirstKeyword = 1;
 
-constexpr std::array<std::string_view, FirstKeyword + InfKeywordCount> infLineKeywords() {
-    std::array<std::string_view, FirstKeyword + InfKeywordCount> keys{"/*", "*/", "ITEMS",
-                                                                      "CLASS:"};
-    for (std::size_t i = 0; i < InfKeywordCount; ++i) keys[FirstKeyword + i] = InfKeywords[i];
+constexpr std::array<std::string_view, FirstKeyword + SetBitsKeyword> colonKeywords() {
+    std::array<std::string_view, FirstKeyword + SetBitsKeyword> keys{"CLASS:"};
+    for (std::size_t i = 0; i < SetBitsKeyword; ++i) keys[FirstKeyword + i] = InfKeywords[i];
     return keys;
 }
 
-constexpr KeywordSet<FirstKeyword + InfKeywordCount> InfKeys(infLineKeywords());
+constexpr AnchoredKeywords<FirstKeyword + SetBitsKeyword> ColonKeys(colonKeywords());
 
 constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
@@ -61,13 +63,18 @@ InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
 
 void InfScanner::line(std::string_view line) {
     const std::string_view text = trimBlanks(line);
-    const std::uint32_t found = InfKeys.find(text);
-    trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    // Both comment marks hold a "/": a line without one needs no search for them.
+    const bool slash = std::find(text.begin(), text.end(), '/') != text.end();
+    trackComments(comments_, slash && holds(text, "/*"), slash && holds(text, "*/"));
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
 
-    if (stats_.infItemCount == 0 && has(found, Items)) {
+    // The keywords are matched in the line as it stands, blind to letter case.
+    if (stats_.infItemCount == 0 && holdsUpper(text, "ITEMS")) {
         stats_.infItemCount = numericField(text);
-    } else if (has(found, Class)) {
+        return;
+    }
+    const std::uint32_t found = ColonKeys.find(text);
+    if (has(found, Class)) {
         // The class text follows the line's first colon and the one character after it.
         const std::string_view upper = upperInto(upper_, text);
         const std::size_t start = upper.find(':') + 2;
@@ -75,20 +82,20 @@ void InfScanner::line(std::string_view line) {
             start >= upper.size() ? std::string_view{} : trimTrailingBlanks(upper.substr(start)),
             stats_);
     } else {
-        countKeywords(found);
+        countKeywords(text, found);
     }
 }
 
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS
 // count on "MESSAGE:" lines only.
-void InfScanner::countKeywords(std::uint32_t found) {
+void InfScanner::countKeywords(std::string_view text, std::uint32_t found) {
     for (unsigned i = 0; i < SetBitsKeyword; ++i) {
         if (!has(found, FirstKeyword + i)) continue;
         addSaturated(stats_.infKeywordCounts[i], 1);
         if (i == MessageKeyword) {
-            if (has(found, FirstKeyword + SetBitsKeyword))
+            if (holdsUpper(text, InfKeywords[SetBitsKeyword]))
                 addSaturated(stats_.infKeywordCounts[SetBitsKeyword], 1);
-            if (has(found, FirstKeyword + ClearBitsKeyword))
+            if (holdsUpper(text, InfKeywords[ClearBitsKeyword]))
                 addSaturated(stats_.infKeywordCounts[ClearBitsKeyword], 1);
         }
         return;

@@ -24,7 +24,7 @@ class InfScanner {
     void line(std::string_view line);
 
   private:
-    void countKeywords(std::uint32_t found);
+    void countKeywords(std::string_view text, std::uint32_t found);
 
     LevelStats& stats_;
     CommentState comments_;
