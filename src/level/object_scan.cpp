@@ -11,6 +11,8 @@ namespace {
 
 constexpr int LastEnemyLogic = EnemyLogicCount - 1;
 
+// The keywords of the pass: the first eight found in one walk over the line, the rest (all
+// ending in a colon) at the line's colons.
 enum ObjectKey : unsigned {
     OpensComment,
     ClosesComment,
@@ -19,6 +21,7 @@ enum ObjectKey : unsigned {
     Sprs,
     Sounds,
     Objects,
+    SeqEnd,
     Diff,
     MaxAlive,
     NumTerminate,
@@ -26,16 +29,21 @@ enum ObjectKey : unsigned {
     Type,
     Vue,
     VueAppend,
-    SeqEnd,
     ObjectKeyCount
 };
+constexpr unsigned FirstColonKey = Diff;
 
-constexpr std::array<std::string_view, ObjectKeyCount> ObjectKeywords = {
-    "/*",     "*/",      "PODS",  "FMES",        "SPRS",
-    "SOUNDS", "OBJECTS", "DIFF:", "MAX_ALIVE:",  "NUM_TERMINATE:",
-    "LOGIC:", "TYPE:",   "VUE:",  "VUE_APPEND:", "SEQEND"};
+constexpr std::array<std::string_view, FirstColonKey> PlainKeywords = {
+    "/*", "*/", "PODS", "FMES", "SPRS", "SOUNDS", "OBJECTS", "SEQEND"};
+constexpr std::array<std::string_view, ObjectKeyCount - FirstColonKey> ColonKeywords = {
+    "DIFF:", "MAX_ALIVE:", "NUM_TERMINATE:", "LOGIC:", "TYPE:", "VUE:", "VUE_APPEND:"};
 
-constexpr KeywordSet<ObjectKeyCount> ObjectKeys(ObjectKeywords);
+constexpr KeywordSet<PlainKeywords.size()> PlainKeys(PlainKeywords);
+constexpr AnchoredKeywords<ColonKeywords.size()> ColonKeys(ColonKeywords);
+
+std::uint32_t keywordsOf(std::string_view text) {
+    return PlainKeys.find(text) | ColonKeys.find(text) << FirstColonKey;
+}
 
 constexpr bool has(std::uint32_t found, ObjectKey key) {
     return (found >> key) & 1u;
@@ -53,9 +61,15 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The first logic of that name, or -1. Length and first letter are compared before the rest.
 int logicIndex(std::string_view name) {
-    const auto it = std::find(LogicNames.begin(), LogicNames.end(), name);
-    return it == LogicNames.end() ? -1 : static_cast<int>(it - LogicNames.begin());
+    if (name.empty()) return -1;
+    for (std::size_t i = 0; i < LogicNames.size(); ++i) {
+        const std::string_view logic = LogicNames[i];
+        if (logic.size() == name.size() && logic[0] == name[0] && logic == name)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 // The key colour of an officer name's last character: R, B, Y, a digit 1 to 9 (other).
@@ -161,7 +175,7 @@ bool ObjectScanner::enemyGeneratorOpen() const {
 // The first rule in this order that the line's keywords meet takes the line.
 bool ObjectScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    const std::uint32_t found = ObjectKeys.find(text);
+    const std::uint32_t found = keywordsOf(text);
     trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return false;
 
@@ -176,7 +190,9 @@ bool ObjectScanner::line(std::string_view line) {
     } else if (has(found, Objects)) {
         stats_.objectCount = numericField(text);
     } else if (has(found, Diff)) {
-        state_.difficultyCode = diffCodeOf(upperInto(upper_, text));
+        // Only the text from the first "DIFF:" on decides: upper-case just that.
+        state_.difficultyCode =
+            diffCodeOf(upperInto(upper_, text.substr(findUpper(text, "DIFF:"))));
     } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
         maxAlive(text);
     } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {
