@@ -21,20 +21,6 @@ char lowerLetter(char c) {
 
 }  // namespace
 
-std::string_view trimLeadingBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
-
-std::string_view trimTrailingBlanks(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    return trimTrailingBlanks(trimLeadingBlanks(text));
-}
-
 std::string_view upperInto(std::string& buffer, std::string_view text) {
     buffer.resize(text.size());
     char* __restrict out = buffer.data();
