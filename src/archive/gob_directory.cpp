@@ -64,7 +64,7 @@ std::uint64_t le64(const std::uint8_t* p) {
 // The place (0 to 7, from the low end) of the first zero byte in a word; 8 when there is none.
 // The classic test: subtracting 1 from each byte borrows into the top bit only where the
 // byte was 0, and the lowest flagged byte is always a true zero.
-std::size_t firstZeroByte(std::uint64_t word) {
+inline std::size_t firstZeroByte(std::uint64_t word) {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Tops = 0x8080808080808080u;
     const std::uint64_t flags = (word - Ones) & ~word & Tops;
@@ -73,7 +73,7 @@ std::size_t firstZeroByte(std::uint64_t word) {
 
 // Bytes of the 13-byte name field before its first zero byte, found a word at a time: a
 // library call or a byte loop per entry costs more than the whole rest of its decoding.
-std::size_t nameLength(const std::uint8_t* field) {
+inline std::size_t nameLength(const std::uint8_t* field) {
     static_assert(NameSize > 8 && NameSize <= 16);
     if (const std::size_t first = firstZeroByte(le64(field)); first < 8) return first;
     // Bytes 8 to 12 are the top five of the word that ends with the field's last byte.
