@@ -49,8 +49,8 @@ Result<std::int32_t> memberRow(const Archive& archive, std::string_view referenc
 }
 
 std::string memberReference(const Archive& archive, std::int32_t row) {
-    const std::string& name = archive.row(row).name;
-    if (!name.empty() && findMember(archive, name) == row) return name;
+    const std::string_view name = archive.row(row).name;
+    if (!name.empty() && findMember(archive, name) == row) return std::string(name);
     return "#" + std::to_string(row);
 }
 
