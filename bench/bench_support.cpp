@@ -2,10 +2,12 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -134,6 +136,26 @@ int runBenchmarks(int argc, char** argv, const std::vector<RatioGoal>& goals) {
         printRatio(goal.label, measured->second / baseline->second, goal.goal);
     }
     return 0;
+}
+
+std::int64_t countLineFeeds(int fd, std::uint64_t offset, std::uint64_t size) {
+    constexpr std::size_t ChunkBytes = 16384;
+    std::vector<char> buffer(ChunkBytes);
+    std::int64_t feeds = 0;
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(ChunkBytes, size - done));
+        const ssize_t got = ::pread(fd, buffer.data(), want, static_cast<off_t>(offset + done));
+        if (got <= 0) break;
+        const char* at = buffer.data();
+        const char* end = at + got;
+        while (const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+            ++feeds;
+            at = static_cast<const char*>(feed) + 1;
+        }
+        done += static_cast<std::uint64_t>(got);
+    }
+    return feeds;
 }
 
 }  // namespace gob::bench

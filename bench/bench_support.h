@@ -74,6 +74,10 @@ inline void reportPeak(benchmark::State& state, std::int64_t beforeKib,
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
 }
 
+// The line-reading baseline: one pread per 16 KB of the byte range at `offset` in the open
+// file `fd`, memchr counting line feeds. Returns the number of line feeds.
+std::int64_t countLineFeeds(int fd, std::uint64_t offset, std::uint64_t size);
+
 // Prints "ratio <label>: 1.42 (goal <= 2.0)" on standard output.
 void printRatio(std::string_view label, double ratio, double goal);
 

@@ -221,24 +221,11 @@ BENCHMARK(BM_GeometryPass)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The baseline: one pread per 16 KB of each member, memchr counting line feeds.
 std::int64_t countLineFeeds(const Fixture& f, std::size_t members) {
-    std::vector<char> buffer(static_cast<std::size_t>(ReadChunkSize));
     const int fd = ::open(f.bigPath.c_str(), O_RDONLY | O_CLOEXEC);
     std::int64_t feeds = 0;
     for (std::size_t m = 1; m <= members; ++m) {
         const MemberEntry& member = f.big.row(static_cast<std::int32_t>(m));
-        for (std::uint64_t done = 0; done < BigBytes;) {
-            const std::size_t want = std::min<std::uint64_t>(buffer.size(), BigBytes - done);
-            const ssize_t got =
-                ::pread(fd, buffer.data(), want, static_cast<off_t>(member.offset + done));
-            if (got <= 0) break;
-            const char* at = buffer.data();
-            const char* end = at + got;
-            while (const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
-                ++feeds;
-                at = static_cast<const char*>(feed) + 1;
-            }
-            done += static_cast<std::uint64_t>(got);
-        }
+        feeds += bench::countLineFeeds(fd, static_cast<std::uint64_t>(member.offset), BigBytes);
     }
     ::close(fd);
     return feeds;

@@ -59,23 +59,10 @@ void BM_CountLineFeedsRaw(benchmark::State& state) {
     Fixture& f = fixture();
     if (f.archive.memberCount != 2) return state.SkipWithError("fixture archive not readable");
     const MemberEntry& member = f.archive.row(findMember(f.archive, "BIG.TXT"));
-    std::vector<char> buffer(static_cast<std::size_t>(ReadChunkSize));
     for (auto _ : state) {
         const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::int64_t feeds = 0;
-        for (std::uint64_t done = 0; done < BigBytes;) {
-            const std::size_t want = std::min<std::uint64_t>(buffer.size(), BigBytes - done);
-            const ssize_t got =
-                ::pread(fd, buffer.data(), want, static_cast<off_t>(member.offset + done));
-            if (got <= 0) break;
-            const char* at = buffer.data();
-            const char* end = at + got;
-            while (const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
-                ++feeds;
-                at = static_cast<const char*>(feed) + 1;
-            }
-            done += static_cast<std::uint64_t>(got);
-        }
+        const std::int64_t feeds =
+            bench::countLineFeeds(fd, static_cast<std::uint64_t>(member.offset), BigBytes);
         ::close(fd);
         benchmark::DoNotOptimize(feeds);
     }
