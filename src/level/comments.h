@@ -236,6 +236,13 @@ class AnchoredKeywords {
             const auto before = static_cast<unsigned char>(keywords[k][keywords[k].size() - 2]);
             byBefore_[before] |= 1u << k;
             byBefore_[lower(before)] |= 1u << k;
+            if (keywords[k].size() == 2) {
+                for (auto& entry : byTwoBefore_) entry |= 1u << k;  // any byte may stand there
+                continue;
+            }
+            const auto twoBefore = static_cast<unsigned char>(keywords[k][keywords[k].size() - 3]);
+            byTwoBefore_[twoBefore] |= 1u << k;
+            byTwoBefore_[lower(twoBefore)] |= 1u << k;
         }
         if (lower(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_) ||
             upper(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_))
@@ -298,7 +305,12 @@ class AnchoredKeywords {
             const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(anchors));
             anchors &= anchors - 1;
             if (at == 0) continue;  // no keyword is the anchor alone
-            std::uint32_t candidates = byBefore_[static_cast<unsigned char>(line[at - 1])] & ~found;
+            // The two bytes before the anchor pick the candidates: most colons of a line end
+            // a word that no keyword ends with, and then nothing is compared. Byte 0 stands
+            // for "no byte" at the line's start; no keyword holds it.
+            const auto twoBefore = at >= 2 ? static_cast<unsigned char>(line[at - 2]) : 0;
+            std::uint32_t candidates = byBefore_[static_cast<unsigned char>(line[at - 1])] &
+                                       byTwoBefore_[twoBefore] & ~found;
             while (candidates != 0) {
                 const int k = std::countr_zero(candidates);
                 candidates &= candidates - 1;
@@ -322,6 +334,7 @@ class AnchoredKeywords {
     std::array<std::string_view, N> keywords_;
     char anchor_;
     std::array<std::uint32_t, 256> byBefore_{};  // keywords with this byte before the anchor
+    std::array<std::uint32_t, 256> byTwoBefore_{};  // ... and with this byte before that one
 };
 
 // counter += amount, held inside the 32-bit range.

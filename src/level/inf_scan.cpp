@@ -1,6 +1,8 @@
 #include "level/inf_scan.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "app/vocabulary.h"
 #include "archive/member_reader.h"
@@ -64,7 +66,7 @@ InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
 void InfScanner::line(std::string_view line) {
     const std::string_view text = trimBlanks(line);
     // Both comment marks hold a "/": a line without one needs no search for them.
-    const bool slash = std::find(text.begin(), text.end(), '/') != text.end();
+    const bool slash = !text.empty() && std::memchr(text.data(), '/', text.size()) != nullptr;
     trackComments(comments_, slash && holds(text, "/*"), slash && holds(text, "*/"));
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
 
@@ -89,16 +91,15 @@ void InfScanner::line(std::string_view line) {
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS
 // count on "MESSAGE:" lines only.
 void InfScanner::countKeywords(std::string_view text, std::uint32_t found) {
-    for (unsigned i = 0; i < SetBitsKeyword; ++i) {
-        if (!has(found, FirstKeyword + i)) continue;
-        addSaturated(stats_.infKeywordCounts[i], 1);
-        if (i == MessageKeyword) {
-            if (holdsUpper(text, InfKeywords[SetBitsKeyword]))
-                addSaturated(stats_.infKeywordCounts[SetBitsKeyword], 1);
-            if (holdsUpper(text, InfKeywords[ClearBitsKeyword]))
-                addSaturated(stats_.infKeywordCounts[ClearBitsKeyword], 1);
-        }
-        return;
+    const std::uint32_t held = (found >> FirstKeyword) & ((1u << SetBitsKeyword) - 1);
+    if (held == 0) return;
+    const auto i = static_cast<unsigned>(std::countr_zero(held));  // the first in table order
+    addSaturated(stats_.infKeywordCounts[i], 1);
+    if (i == MessageKeyword) {
+        if (holdsUpper(text, InfKeywords[SetBitsKeyword]))
+            addSaturated(stats_.infKeywordCounts[SetBitsKeyword], 1);
+        if (holdsUpper(text, InfKeywords[ClearBitsKeyword]))
+            addSaturated(stats_.infKeywordCounts[ClearBitsKeyword], 1);
     }
 }
 
