@@ -1,6 +1,8 @@
 #include "level/object_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "app/vocabulary.h"
 #include "archive/member_reader.h"
@@ -61,13 +63,35 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// The first logic of that name, or -1. Length and first letter are compared before the rest.
-int logicIndex(std::string_view name) {
-    if (name.empty()) return -1;
+// The logics of each first letter and of each length (the last entry: that length or more),
+// one bit per logic, so a name is compared only with the few logics that share both.
+constexpr std::size_t LengthClasses = 32;
+struct LogicPicker {
+    std::array<std::uint64_t, 256> byFirst{};
+    std::array<std::uint64_t, LengthClasses> byLength{};
+};
+static_assert(LogicNames.size() <= 64);
+
+constexpr LogicPicker makeLogicPicker() {
+    LogicPicker picker;
     for (std::size_t i = 0; i < LogicNames.size(); ++i) {
         const std::string_view logic = LogicNames[i];
-        if (logic.size() == name.size() && logic[0] == name[0] && logic == name)
-            return static_cast<int>(i);
+        picker.byFirst[static_cast<unsigned char>(logic[0])] |= std::uint64_t{1} << i;
+        picker.byLength[std::min(logic.size(), LengthClasses - 1)] |= std::uint64_t{1} << i;
+    }
+    return picker;
+}
+constexpr LogicPicker LogicPick = makeLogicPicker();
+
+// The first logic of that name, or -1.
+int logicIndex(std::string_view name) {
+    if (name.empty()) return -1;
+    std::uint64_t candidates = LogicPick.byFirst[static_cast<unsigned char>(name[0])] &
+                               LogicPick.byLength[std::min(name.size(), LengthClasses - 1)];
+    while (candidates != 0) {
+        const int i = std::countr_zero(candidates);
+        candidates &= candidates - 1;
+        if (LogicNames[static_cast<std::size_t>(i)] == name) return i;
     }
     return -1;
 }
