@@ -82,6 +82,13 @@ class KeywordSet {
             const auto c1 = static_cast<unsigned char>(keywords[k][1]);
             first_[c0] |= 1u << k;
             first_[lower(c0)] |= 1u << k;
+            if (keywords[k].size() == 2) {
+                for (auto& entry : third_) entry |= 1u << k;  // any byte may follow
+            } else {
+                const auto c2 = static_cast<unsigned char>(keywords[k][2]);
+                third_[c2] |= 1u << k;
+                third_[lower(c2)] |= 1u << k;
+            }
             addPair(c0 | FoldBit, c1 | FoldBit);
             for (unsigned char a : {c0, lower(c0)}) {
                 for (unsigned char b : {c1, lower(c1)}) {
@@ -180,7 +187,12 @@ class KeywordSet {
         while (positions != 0) {
             const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(positions));
             positions &= positions - 1;
-            std::uint32_t candidates = first_[static_cast<unsigned char>(line[at])] & ~found;
+            // The first and third bytes pick the candidates: many pairs begin a word that is
+            // no keyword ("FLOOR" for "FLAGS"). Byte 0 stands for "no byte" past the line's
+            // end; a keyword of three bytes or more cannot match there anyway.
+            const auto third = at + 2 < line.size() ? static_cast<unsigned char>(line[at + 2]) : 0;
+            std::uint32_t candidates =
+                first_[static_cast<unsigned char>(line[at])] & third_[third] & ~found;
             while (candidates != 0) {
                 const int k = std::countr_zero(candidates);
                 candidates &= candidates - 1;
@@ -191,7 +203,12 @@ class KeywordSet {
 
     static bool matchesAt(std::string_view line, std::size_t at, std::string_view keyword) {
         if (keyword.size() > line.size() - at) return false;
-        for (std::size_t j = 1; j < keyword.size(); ++j) {
+        // The last byte first: it tells "WALL " from "WALLS" and "FLAGS:" from "FLAGS ".
+        const std::size_t last = keyword.size() - 1;
+        if (upper(static_cast<unsigned char>(line[at + last])) !=
+            static_cast<unsigned char>(keyword[last]))
+            return false;
+        for (std::size_t j = 1; j < last; ++j) {
             if (upper(static_cast<unsigned char>(line[at + j])) !=
                 static_cast<unsigned char>(keyword[j]))
                 return false;
@@ -201,6 +218,7 @@ class KeywordSet {
 
     std::array<std::string_view, N> keywords_;
     std::array<std::uint32_t, 256> first_{};  // keywords beginning with this byte
+    std::array<std::uint32_t, 256> third_{};  // keywords with this byte third
     // Each pair that begins a keyword (folded), also as sixteen copies for the block compare.
     struct alignas(16) PairPattern {
         unsigned char first[16];
