@@ -88,16 +88,4 @@ void trackComments(CommentState& state, std::string_view line) {
     trackComments(state, holds(line, "/*"), holds(line, "*/"));
 }
 
-void trackComments(CommentState& state, bool opens, bool closes) {
-    state.inComment = false;
-    if (opens && closes) {
-        state.inComment = true;
-    } else if (opens) {
-        if (state.commentDepth < std::numeric_limits<std::int32_t>::max()) ++state.commentDepth;
-    } else if (closes) {
-        state.commentDepth = state.commentDepth > 0 ? state.commentDepth - 1 : 0;
-    }
-    if (state.commentDepth > 0) state.inComment = true;
-}
-
 }  // namespace gob

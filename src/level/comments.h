@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -169,7 +170,9 @@ class KeywordSet {
         const __m128i a = _mm_or_si128(here, fold);
         const __m128i b = _mm_or_si128(next, fold);
         __m128i hit = _mm_setzero_si128();
-        for (std::size_t k = 0; k < pairCount_; ++k) {
+        // All N patterns, so the loop has a fixed count and unrolls; the unused ones are
+        // zeros, which no folded byte equals (bit 5 is set on each).
+        for (std::size_t k = 0; k < N; ++k) {
             const PairPattern& pattern = pairPatterns_[k];
             const __m128i first =
                 _mm_cmpeq_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(pattern.first)));
@@ -368,7 +371,18 @@ struct CommentState {
 // comment whatever else it holds; the line that opens a comment is in it, the line that
 // closes one is not; a close without an open never takes the depth below 0.
 void trackComments(CommentState& state, std::string_view line);
-// The same rule, given which of the two marks the line holds.
-void trackComments(CommentState& state, bool opens, bool closes);
+// The same rule, given which of the two marks the line holds. Inline: every line of every
+// pass comes here, and most hold neither mark.
+inline void trackComments(CommentState& state, bool opens, bool closes) {
+    state.inComment = false;
+    if (opens && closes) {
+        state.inComment = true;
+    } else if (opens) {
+        if (state.commentDepth < std::numeric_limits<std::int32_t>::max()) ++state.commentDepth;
+    } else if (closes) {
+        state.commentDepth = state.commentDepth > 0 ? state.commentDepth - 1 : 0;
+    }
+    if (state.commentDepth > 0) state.inComment = true;
+}
 
 }  // namespace gob
