@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "app/vocabulary.h"
 #include "archive/member_reader.h"
@@ -27,6 +26,8 @@ constexpr std::array<std::string_view, FirstKeyword + SetBitsKeyword> colonKeywo
 }
 
 constexpr AnchoredKeywords<FirstKeyword + SetBitsKeyword> ColonKeys(colonKeywords());
+// Both marks in one walk over the line.
+constexpr KeywordSet<2> CommentMarks(std::array<std::string_view, 2>{"/*", "*/"});
 
 constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
@@ -65,9 +66,8 @@ InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
 
 void InfScanner::line(std::string_view line) {
     const std::string_view text = trimBlanks(line);
-    // Both comment marks hold a "/": a line without one needs no search for them.
-    const bool slash = !text.empty() && std::memchr(text.data(), '/', text.size()) != nullptr;
-    trackComments(comments_, slash && holds(text, "/*"), slash && holds(text, "*/"));
+    const std::uint32_t marks = CommentMarks.find(text);
+    trackComments(comments_, marks & 1u, marks & 2u);
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
 
     // The keywords are matched in the line as it stands, blind to letter case.
