@@ -1,7 +1,12 @@
 #include "archive/member_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/vocabulary.h"
 
@@ -9,6 +14,28 @@ namespace gob {
 namespace {
 
 constexpr auto ChunkSize = static_cast<std::size_t>(ReadChunkSize);
+constexpr std::size_t WindowSize = 64;
+static_assert(ChunkSize % WindowSize == 0, "a window never reaches past the chunk buffer");
+constexpr std::size_t NoFeed = static_cast<std::size_t>(-1);
+
+// Bit j set when byte j of the 64 is a line feed.
+std::uint64_t feedMask(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < WindowSize; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        mask |= std::uint64_t{static_cast<std::uint32_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)))}
+                << i;
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < WindowSize; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
+    return mask;
+#endif
+}
 // A line collected across chunks may leave a large buffer behind; past this, give it back.
 constexpr std::size_t CarryKeepCapacity = 4 * ChunkSize;
 
@@ -22,6 +49,8 @@ void MemberReader::reset() {
     memberPos_ = 0;
     chunkPos_ = 0;
     chunkLen_ = 0;
+    feeds_ = 0;
+    windowEnd_ = 0;
     carryHandedOut_ = false;
     if (carry_.capacity() > CarryKeepCapacity)
         std::string().swap(carry_);
@@ -77,7 +106,26 @@ bool MemberReader::refill() {
     memberPos_ += static_cast<std::int64_t>(count);
     chunkPos_ = 0;
     chunkLen_ = count;
+    feeds_ = 0;
+    windowEnd_ = 0;
     return true;
+}
+
+// The chunk offset of the next line feed at or after chunkPos_, or NoFeed. The feeds are
+// taken from a bit mask of 64 bytes at a time: most lines are short, and a library search
+// per line costs more than the line's share of one mask.
+std::size_t MemberReader::nextFeed() {
+    while (feeds_ == 0) {
+        if (windowEnd_ >= chunkLen_) return NoFeed;
+        feeds_ = feedMask(chunk_.data() + windowEnd_);
+        const std::size_t valid = chunkLen_ - windowEnd_;  // bytes past it are stale
+        if (valid < WindowSize) feeds_ &= (std::uint64_t{1} << valid) - 1;
+        windowEnd_ += WindowSize;
+    }
+    const std::size_t at =
+        windowEnd_ - WindowSize + static_cast<std::size_t>(std::countr_zero(feeds_));
+    feeds_ &= feeds_ - 1;
+    return at;
 }
 
 bool MemberReader::handOutCarry(std::string_view& line) {
@@ -98,10 +146,9 @@ bool MemberReader::nextLine(std::string_view& line) {
         if (chunkPos_ < chunkLen_) {
             const auto* start = chunk_.data() + chunkPos_;
             const std::size_t left = chunkLen_ - chunkPos_;
-            const auto* feed = static_cast<const std::uint8_t*>(std::memchr(start, '\n', left));
-            if (feed) {
-                const auto length = static_cast<std::size_t>(feed - start);
-                chunkPos_ += length + 1;
+            if (const std::size_t feed = nextFeed(); feed != NoFeed) {
+                const std::size_t length = feed - chunkPos_;
+                chunkPos_ = feed + 1;
                 const std::string_view piece(reinterpret_cast<const char*>(start), length);
                 if (carry_.empty()) {
                     line = piece;

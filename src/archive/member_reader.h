@@ -45,12 +45,17 @@ class MemberReader {
     std::vector<std::uint8_t> chunk_;
     std::size_t chunkPos_ = 0;
     std::size_t chunkLen_ = 0;
+    // The line feeds of one 64-byte window of the chunk, a bit each, not yet handed out;
+    // the window ends at chunk offset windowEnd_.
+    std::uint64_t feeds_ = 0;
+    std::size_t windowEnd_ = 0;
     std::string carry_;            // a line that crosses chunk boundaries, collected whole
     bool carryHandedOut_ = false;  // carry_ was the last line returned; clear it on the next call
 
     void reset();
     bool refill();
     bool handOutCarry(std::string_view& line);
+    std::size_t nextFeed();
 };
 
 // The number after the first blank of the line (see the reading rule in numeric_field.cpp),
