@@ -115,6 +115,7 @@ bool MemberReader::refill() {
 // taken from a bit mask of 64 bytes at a time: most lines are short, and a library search
 // per line costs more than the line's share of one mask.
 std::size_t MemberReader::nextFeed() {
+    static_assert(WindowSize == FeedWindow);
     while (feeds_ == 0) {
         if (windowEnd_ >= chunkLen_) return NoFeed;
         feeds_ = feedMask(chunk_.data() + windowEnd_);
@@ -134,7 +135,7 @@ bool MemberReader::handOutCarry(std::string_view& line) {
     return true;
 }
 
-bool MemberReader::nextLine(std::string_view& line) {
+bool MemberReader::nextLineSlow(std::string_view& line) {
     if (carryHandedOut_) {
         carryHandedOut_ = false;
         if (carry_.capacity() > CarryKeepCapacity)

@@ -3,6 +3,7 @@
 // line the reader gives the end-of-member line (the bytes 255, 0) on every call.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +27,19 @@ class MemberReader {
 
     // The next line, valid until the next call. Returns false once the member is exhausted,
     // and then sets `line` to EndOfMemberLine; callers stop on the return value.
-    bool nextLine(std::string_view& line);
+    bool nextLine(std::string_view& line) {
+        // The usual case, inline: the next line ends at a line feed already found in the
+        // loaded chunk, and no collected line is pending (a found feed implies none is).
+        if (feeds_ != 0 && !carryHandedOut_) {
+            const std::size_t feed =
+                windowEnd_ - FeedWindow + static_cast<std::size_t>(std::countr_zero(feeds_));
+            feeds_ &= feeds_ - 1;
+            line = {reinterpret_cast<const char*>(chunk_.data()) + chunkPos_, feed - chunkPos_};
+            chunkPos_ = feed + 1;
+            return true;
+        }
+        return nextLineSlow(line);
+    }
     bool exhausted() const { return exhausted_; }
 
     void closeMember();
@@ -47,6 +60,7 @@ class MemberReader {
     std::size_t chunkLen_ = 0;
     // The line feeds of one 64-byte window of the chunk, a bit each, not yet handed out;
     // the window ends at chunk offset windowEnd_.
+    static constexpr std::size_t FeedWindow = 64;
     std::uint64_t feeds_ = 0;
     std::size_t windowEnd_ = 0;
     std::string carry_;            // a line that crosses chunk boundaries, collected whole
@@ -56,6 +70,7 @@ class MemberReader {
     bool refill();
     bool handOutCarry(std::string_view& line);
     std::size_t nextFeed();
+    bool nextLineSlow(std::string_view& line);
 };
 
 // The number after the first blank of the line (see the reading rule in numeric_field.cpp),
