@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,6 +35,7 @@ std::uint64_t feedMask(const std::uint8_t* p) {
     return mask;
 #endif
 }
+
 // A line collected across chunks may leave a large buffer behind; past this, give it back.
 constexpr std::size_t CarryKeepCapacity = 4 * ChunkSize;
 
