@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "app/vocabulary.h"
-#include "archive/member_reader.h"
+#include "level/line_pass.h"
 
 namespace gob {
 
@@ -105,15 +105,8 @@ void InfScanner::countKeywords(std::string_view text, std::uint32_t found) {
 
 void runInfPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
                 ProgressSink& progress) {
-    MemberReader reader;
-    reader.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".INF");
     InfScanner scanner(stats);
-    progress.write("Checking INF File ..");
-    std::string_view line;
-    while (reader.nextLine(line)) scanner.line(line);
-    reader.closeMember();
-    progress.write("Done");
-    progress.lineEnd();
+    runLinePass(scanner, source, level, ".INF", "Checking INF File ..", progress);
 }
 
 }  // namespace gob

@@ -5,7 +5,7 @@
 #include <bit>
 
 #include "app/vocabulary.h"
-#include "archive/member_reader.h"
+#include "level/line_pass.h"
 
 namespace gob {
 
@@ -279,15 +279,8 @@ void ObjectScanner::pairStep(std::int32_t value) {
 
 void runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
                    ProgressSink& progress) {
-    MemberReader reader;
-    reader.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".O");
     ObjectScanner scanner(stats);
-    progress.write("Checking Object File ..");
-    std::string_view line;
-    while (reader.nextLine(line)) scanner.line(line);
-    reader.closeMember();
-    progress.write("Done");
-    progress.lineEnd();
+    runLinePass(scanner, source, level, ".O", "Checking Object File ..", progress);
 }
 
 }  // namespace gob

@@ -1,0 +1,29 @@
+// The frame of a pass that reads every line of one of a level's members: its progress text,
+// the lines in order until the member ends, then "Done" and a line end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/member_reader.h"
+#include "level/scan_driver.h"
+
+namespace gob {
+
+template <class Scanner>
+void runLinePass(Scanner& scanner, const LevelSource& source, std::int32_t level,
+                 std::string_view memberSuffix, std::string_view progressText,
+                 ProgressSink& progress) {
+    MemberReader reader;
+    reader.openMember(source.archivePath, source.archive,
+                      source.catalogue.name(level) + std::string(memberSuffix));
+    progress.write(progressText);
+    std::string_view line;
+    while (reader.nextLine(line)) scanner.line(line);
+    reader.closeMember();
+    progress.write("Done");
+    progress.lineEnd();
+}
+
+}  // namespace gob
