@@ -8,6 +8,7 @@
 
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
+#include "support/console_fixture.h"
 #include "support/temp_archive.h"
 #include "ui/console.h"
 #include "ui/session.h"
@@ -81,16 +82,5 @@ inline Session outpostSession(const TempDir& dir) {
                             {"OUTPOST.O", OutpostO},
                             {"OUTPOST.INF", OutpostInf}});
 }
-
-// Keeps a copy of the screen at every wait for a key.
-class RecordingConsole : public ScriptedConsole {
-  public:
-    using ScriptedConsole::ScriptedConsole;
-    Key waitKey() override {
-        shots.push_back(screen());
-        return ScriptedConsole::waitKey();
-    }
-    std::vector<Screen> shots;
-};
 
 }  // namespace gob::test

@@ -9,8 +9,6 @@
 namespace gob {
 namespace {
 
-using test::RecordingConsole;
-
 struct CellColour {
     int row, col, fg, bg;
 };
@@ -25,13 +23,13 @@ void expectColours(const Screen& screen, std::initializer_list<CellColour> cells
 TEST(LevelInfoScreen, ShowsTheScannedLevelWithItsMenu) {
     test::TempDir dir;
     Session session = test::outpostSession(dir);
-    RecordingConsole console{keys::Esc};
+    ScriptedConsole console = test::recordingConsole({keys::Esc});
     runLevelScreens(console, session, 1);
 
-    ASSERT_EQ(console.shots.size(), 1u);
+    ASSERT_EQ(console.screensAtWaits().size(), 1u);
     EXPECT_EQ(console.exhaustedWaits(), 0);
     EXPECT_GT(console.presents(), 0);  // the progress texts were shown while scanning
-    const Screen& shot = console.shots[0];
+    const Screen& shot = console.screensAtWaits()[0];
     test::expectScreen(shot, "ui/screens/level_info.txt");
     // Everything on black on the first visit: light grey header, light blue level line,
     // green statistics, brown difficulty line, red editor lines.
@@ -49,21 +47,22 @@ TEST(LevelInfoScreen, KeysOneAndTwoStepTheBackgrounds) {
     test::TempDir dir;
     Session session = test::outpostSession(dir);
     // 1 once, 2 twice, then the sector flags report and back to the main menu.
-    RecordingConsole console{keys::plain('1'), keys::plain('2'), keys::plain('2'), keys::Down,
-                             keys::Enter,      keys::Space,      keys::Esc};
+    ScriptedConsole console =
+        test::recordingConsole({keys::plain('1'), keys::plain('2'), keys::plain('2'), keys::Down,
+                                keys::Enter, keys::Space, keys::Esc});
     runLevelScreens(console, session, 1);
 
     EXPECT_EQ(session.ui.screenBackground, 1);
     EXPECT_EQ(session.ui.textBackground, 2);
-    ASSERT_EQ(console.shots.size(), 7u);
+    ASSERT_EQ(console.screensAtWaits().size(), 7u);
     // Screen cleared to blue, the first line light grey on blue; the rest on green, where
     // the wanted green shows red, while the level line stays light blue and the difficulty
     // line brown.
     expectColours(
-        console.shots[3],
+        console.screensAtWaits()[3],
         {{1, 4, 7, 1}, {2, 40, 7, 1}, {3, 1, 9, 2}, {5, 1, 4, 2}, {9, 25, 6, 2}, {5, 25, 4, 2}});
     // The report clears to the screen background and draws on the text background.
-    expectColours(console.shots[5], {{25, 40, 7, 1}, {1, 5, 8, 2}, {3, 1, 4, 2}});
+    expectColours(console.screensAtWaits()[5], {{25, 40, 7, 1}, {1, 5, 8, 2}, {3, 1, 4, 2}});
 
     for (int i = 0; i < 8; ++i) console.push(keys::plain('1'));
     console.push(keys::Esc);
@@ -76,9 +75,9 @@ TEST(LevelInfoScreen, EveryOtherMenuResultGoesBackToTheMainMenu) {
                     keys::plain('s')}) {
         test::TempDir dir;
         Session session = test::outpostSession(dir);
-        RecordingConsole console{key};
+        ScriptedConsole console = test::recordingConsole({key});
         runLevelScreens(console, session, 1);
-        EXPECT_EQ(console.shots.size(), 1u) << int(key.code);
+        EXPECT_EQ(console.screensAtWaits().size(), 1u) << int(key.code);
         EXPECT_EQ(console.exhaustedWaits(), 0) << int(key.code);
     }
 }

@@ -11,8 +11,6 @@
 namespace gob {
 namespace {
 
-using test::RecordingConsole;
-
 // Three multiple-logic objects: a short page for Easy, a page of 24 lines (the "DIFF: 5"
 // keeps the label "Easy"; it ends at a lower-case seqend) and a page with CR LF line ends.
 std::string patrolObjects() {
@@ -32,8 +30,8 @@ Session patrolSession(const test::TempDir& dir, const std::string& objects) {
 
 constexpr int OpenListKeys = 5;  // Down four times and Enter in the level menu
 
-RecordingConsole consoleOpeningTheList() {
-    RecordingConsole console;
+ScriptedConsole consoleOpeningTheList() {
+    ScriptedConsole console = test::recordingConsole();
     for (int i = 1; i < OpenListKeys; ++i) console.push(keys::Down);
     console.push(keys::Enter);
     return console;
@@ -49,7 +47,7 @@ bool showsEndMessage(const Screen& screen) {
 TEST(MultipleLogicsList, PagesThroughEveryObject) {
     test::TempDir dir;
     Session session = patrolSession(dir, patrolObjects());
-    RecordingConsole console = consoleOpeningTheList();
+    ScriptedConsole console = consoleOpeningTheList();
     for (int i = 0; i < 8; ++i) console.push(keys::Space);
     console.push(keys::Esc);
     runLevelScreens(console, session, 1);
@@ -58,47 +56,50 @@ TEST(MultipleLogicsList, PagesThroughEveryObject) {
     EXPECT_EQ(console.exhaustedWaits(), 0);
     // Page 1 waits at its SEQEND; page 2 after each of its lines from row 23 on (five) and
     // at its end; the last page shows the end message at once and waits once.
-    ASSERT_EQ(console.shots.size(), static_cast<std::size_t>(OpenListKeys + 1 + 6 + 1 + 1));
-    test::expectScreen(console.shots[OpenListKeys], "ui/screens/level_multi_logic_page.txt");
-    EXPECT_EQ(console.shots[OpenListKeys].cell(1, 1).fg, 3);
-    EXPECT_EQ(console.shots[OpenListKeys].cell(3, 3).fg, 7);
+    ASSERT_EQ(console.screensAtWaits().size(),
+              static_cast<std::size_t>(OpenListKeys + 1 + 6 + 1 + 1));
+    test::expectScreen(console.screensAtWaits()[OpenListKeys],
+                       "ui/screens/level_multi_logic_page.txt");
+    EXPECT_EQ(console.screensAtWaits()[OpenListKeys].cell(1, 1).fg, 3);
+    EXPECT_EQ(console.screensAtWaits()[OpenListKeys].cell(3, 3).fg, 7);
 
-    const Screen& firstLineWait = console.shots[OpenListKeys + 1];
+    const Screen& firstLineWait = console.screensAtWaits()[OpenListKeys + 1];
     EXPECT_EQ(firstLineWait.rowTextTrimmed(1), "Multiple Logic nr: 2  of 3   Diff: Easy");
     EXPECT_EQ(firstLineWait.rowTextTrimmed(22), "WAIT: 18");
-    const Screen& pageEnd = console.shots[OpenListKeys + 6];
+    const Screen& pageEnd = console.screensAtWaits()[OpenListKeys + 6];
     EXPECT_EQ(pageEnd.rowTextTrimmed(23), "WAIT: 22");  // scrolled; seqend not shown
     EXPECT_EQ(pageEnd.rowTextTrimmed(24), "");
 
-    test::expectScreen(console.shots[OpenListKeys + 7], "ui/screens/level_multi_logic_end.txt");
+    test::expectScreen(console.screensAtWaits()[OpenListKeys + 7],
+                       "ui/screens/level_multi_logic_end.txt");
     // Back on the level information screen afterwards.
-    EXPECT_EQ(console.shots.back().rowTextTrimmed(3).substr(0, 13), "LEVEL: PATROL");
+    EXPECT_EQ(console.screensAtWaits().back().rowTextTrimmed(3).substr(0, 13), "LEVEL: PATROL");
 }
 
 TEST(MultipleLogicsList, EscBetweenPagesEndsWithoutTheEndMessage) {
     test::TempDir dir;
     Session session = patrolSession(dir, patrolObjects());
-    RecordingConsole console = consoleOpeningTheList();
+    ScriptedConsole console = consoleOpeningTheList();
     console.push(keys::Esc);  // at the end of page 1
     console.push(keys::Esc);  // in the level menu
     runLevelScreens(console, session, 1);
 
     EXPECT_EQ(console.exhaustedWaits(), 0);
-    ASSERT_EQ(console.shots.size(), static_cast<std::size_t>(OpenListKeys + 2));
-    for (const Screen& shot : console.shots) EXPECT_FALSE(showsEndMessage(shot));
+    ASSERT_EQ(console.screensAtWaits().size(), static_cast<std::size_t>(OpenListKeys + 2));
+    for (const Screen& shot : console.screensAtWaits()) EXPECT_FALSE(showsEndMessage(shot));
 }
 
 TEST(MultipleLogicsList, ALevelWithoutThemReturnsAtOnce) {
     test::TempDir dir;
     Session session =
         patrolSession(dir, "O 1.1\nCLASS: SPRITE DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n");
-    RecordingConsole console = consoleOpeningTheList();
+    ScriptedConsole console = consoleOpeningTheList();
     console.push(keys::Esc);
     runLevelScreens(console, session, 1);
 
     EXPECT_EQ(console.exhaustedWaits(), 0);
-    ASSERT_EQ(console.shots.size(), static_cast<std::size_t>(OpenListKeys + 1));
-    EXPECT_EQ(console.shots.back().rowTextTrimmed(1).substr(0, 31),
+    ASSERT_EQ(console.screensAtWaits().size(), static_cast<std::size_t>(OpenListKeys + 1));
+    EXPECT_EQ(console.screensAtWaits().back().rowTextTrimmed(1).substr(0, 31),
               "   ***  General Level Info  ***");
 }
 

@@ -10,19 +10,17 @@
 namespace gob {
 namespace {
 
-using test::RecordingConsole;
-
 // Opens level menu entry `entry` and returns the report as it stood at its wait for a key.
 Screen reportOf(Session& session, int entry) {
-    RecordingConsole console;
+    ScriptedConsole console = test::recordingConsole();
     for (int i = 1; i < entry; ++i) console.push(keys::Down);
     console.push(keys::Enter);
     console.push(keys::Space);  // leaves the report
     console.push(keys::Esc);    // leaves the level information screen
     runLevelScreens(console, session, 1);
     EXPECT_EQ(console.exhaustedWaits(), 0);
-    EXPECT_EQ(console.shots.size(), static_cast<std::size_t>(entry + 2));
-    return console.shots.at(static_cast<std::size_t>(entry));
+    EXPECT_EQ(console.screensAtWaits().size(), static_cast<std::size_t>(entry + 2));
+    return console.screensAtWaits().at(static_cast<std::size_t>(entry));
 }
 
 TEST(LevelReports, EveryReportOfTheFixtureLevel) {

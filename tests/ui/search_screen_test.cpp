@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_fixture.h"
 #include "support/temp_archive.h"
 
 namespace gob {
@@ -25,15 +26,6 @@ class SearchConsole : public ScriptedConsole {
     std::deque<std::optional<Key>> polls;
 };
 
-Session sessionWith(const test::TempDir& dir, const std::vector<GobMemberSource>& members) {
-    Session session;
-    session.archivePath = test::writeArchive(dir, members);
-    auto archive = loadDirectory(session.archivePath);
-    EXPECT_TRUE(archive) << archive.error().detail;
-    if (archive) session.archive = *archive;
-    return session;
-}
-
 std::vector<std::string> rows(const Screen& screen, int first, int last) {
     std::vector<std::string> texts;
     for (int row = first; row <= last; ++row) texts.push_back(screen.rowTextTrimmed(row));
@@ -42,7 +34,7 @@ std::vector<std::string> rows(const Screen& screen, int first, int last) {
 
 TEST(Search, FindsTextWithoutRegardToCaseAndPrintsMatchesUpperCased) {
     test::TempDir dir;
-    const Session session = sessionWith(
+    const Session session = test::sessionWith(
         dir, {{"NOTES.TXT", "   Hello world\nnothing here\nWORLD peace, world\r\n\xE9world\n"}});
     SearchConsole console;
     console.push(keys::Enter);
@@ -73,7 +65,7 @@ TEST(Search, EmptySearchTextMatchesEveryLineThatIsNotEmpty) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         test::TempDir dir;
-        const Session session = sessionWith(dir, {{"EMPTY.TXT", c.text}});
+        const Session session = test::sessionWith(dir, {{"EMPTY.TXT", c.text}});
         SearchConsole console;
         console.push(keys::Enter);
         console.type("\r");
@@ -88,7 +80,7 @@ TEST(Search, EmptySearchTextMatchesEveryLineThatIsNotEmpty) {
 
 TEST(Search, GSwitchesBetweenWaitingAndGoingOnAndEscStops) {
     test::TempDir dir;
-    const Session session = sessionWith(dir, {{"M.TXT", "m1\nx\nm2\nm3\nm4\nm5\nm6\n"}});
+    const Session session = test::sessionWith(dir, {{"M.TXT", "m1\nx\nm2\nm3\nm4\nm5\nm6\n"}});
     SearchConsole console;
     console.push(keys::Enter);
     console.type("M\r");
@@ -107,7 +99,7 @@ TEST(Search, GSwitchesBetweenWaitingAndGoingOnAndEscStops) {
 
 TEST(Search, TypedTextFollowsTheLineInputRules) {
     test::TempDir dir;
-    const Session session = sessionWith(dir, {{"Q.TXT", "plain b\nsay  , x now\n"}});
+    const Session session = test::sessionWith(dir, {{"Q.TXT", "plain b\nsay  , x now\n"}});
     // A comma outside quotes asks again; a quoted text keeps its blanks and its comma.
     SearchConsole console;
     console.push(keys::Enter);
@@ -125,8 +117,8 @@ TEST(Search, TypedTextFollowsTheLineInputRules) {
 
 TEST(Search, SearchesTheChosenRowAndRefusesBinaryMembers) {
     test::TempDir dir;
-    const Session session =
-        sessionWith(dir, {{"SAME.TXT", std::string("key\0\n", 5)}, {"same.txt", "the key\n"}});
+    const Session session = test::sessionWith(
+        dir, {{"SAME.TXT", std::string("key\0\n", 5)}, {"same.txt", "the key\n"}});
     {
         SearchConsole console;
         console.push(keys::Down);

@@ -6,31 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/console_fixture.h"
 #include "support/screen_text.h"
 #include "support/temp_archive.h"
 
 namespace gob {
 namespace {
-
-// Records the screen at every key wait, so a test can look at each page as it was shown.
-class PagingConsole : public ScriptedConsole {
-  public:
-    using ScriptedConsole::ScriptedConsole;
-    Key waitKey() override {
-        shots.push_back(screen());
-        return ScriptedConsole::waitKey();
-    }
-    std::vector<Screen> shots;
-};
-
-Session sessionWith(const test::TempDir& dir, const std::vector<GobMemberSource>& members) {
-    Session session;
-    session.archivePath = test::writeArchive(dir, members);
-    auto archive = loadDirectory(session.archivePath);
-    EXPECT_TRUE(archive) << archive.error().detail;
-    if (archive) session.archive = *archive;
-    return session;
-}
 
 std::string label(int i) {
     return (i < 10 ? "L0" : "L") + std::to_string(i);
@@ -54,19 +35,20 @@ TEST(Viewer, PagesHold22BareLineFeedLinesOr21CrLfLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.perPage);
         test::TempDir dir;
-        const Session session = sessionWith(dir, {{"PAGES.TXT", numberedLines(30, c.lineEnd)}});
-        PagingConsole console{keys::Enter, keys::Space, keys::Enter};
+        const Session session =
+            test::sessionWith(dir, {{"PAGES.TXT", numberedLines(30, c.lineEnd)}});
+        ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Space, keys::Enter});
         runViewer(console, session);
 
-        ASSERT_EQ(console.shots.size(), 3u);  // the box, the full page, the end
-        const Screen& page = console.shots[1];
+        ASSERT_EQ(console.screensAtWaits().size(), 3u);  // the box, the full page, the end
+        const Screen& page = console.screensAtWaits()[1];
         for (int row = 1; row <= c.perPage; ++row) {
             EXPECT_EQ(page.rowTextTrimmed(row), label(row)) << "row " << row;
         }
         EXPECT_EQ(page.rowTextTrimmed(c.perPage + 1), "");
         EXPECT_EQ(page.cursorRow(), 23);
 
-        const Screen& last = console.shots[2];
+        const Screen& last = console.screensAtWaits()[2];
         const int rest = 30 - c.perPage;
         EXPECT_EQ(last.rowTextTrimmed(1), label(c.perPage + 1));
         EXPECT_EQ(last.rowTextTrimmed(rest), "L30");
@@ -75,14 +57,14 @@ TEST(Viewer, PagesHold22BareLineFeedLinesOr21CrLfLines) {
     }
     // The text is drawn in light grey on black over a summary that may have other colours.
     test::TempDir dir;
-    const Session session = sessionWith(dir, {{"PAGES.TXT", numberedLines(30, "\r\n")}});
-    PagingConsole console{keys::Enter, keys::Space, keys::Enter};
+    const Session session = test::sessionWith(dir, {{"PAGES.TXT", numberedLines(30, "\r\n")}});
+    ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Space, keys::Enter});
     console.screen().setColour(3, 1);
     runViewer(console, session);
-    test::expectScreen(console.shots[1], "ui/screens/viewer_crlf_page.txt");
-    EXPECT_EQ(console.shots[1].cell(1, 1).fg, 7);
-    EXPECT_EQ(console.shots[1].cell(1, 1).bg, 0);
-    EXPECT_EQ(console.shots[1].cell(25, 80).bg, 0);
+    test::expectScreen(console.screensAtWaits()[1], "ui/screens/viewer_crlf_page.txt");
+    EXPECT_EQ(console.screensAtWaits()[1].cell(1, 1).fg, 7);
+    EXPECT_EQ(console.screensAtWaits()[1].cell(1, 1).bg, 0);
+    EXPECT_EQ(console.screensAtWaits()[1].cell(25, 80).bg, 0);
 }
 
 TEST(Viewer, LongLineOnRow22PrintsAtOnceOrStartsAFreshPage) {
@@ -91,29 +73,29 @@ TEST(Viewer, LongLineOnRow22PrintsAtOnceOrStartsAFreshPage) {
     {
         test::TempDir dir;
         const Session session =
-            sessionWith(dir, {{"LONG.TXT", shortLines + std::string(200, 'a') + "\nEND\n"}});
-        PagingConsole console{keys::Enter, keys::Space, keys::Enter};
+            test::sessionWith(dir, {{"LONG.TXT", shortLines + std::string(200, 'a') + "\nEND\n"}});
+        ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Space, keys::Enter});
         runViewer(console, session);
-        ASSERT_EQ(console.shots.size(), 3u);
-        const Screen& page = console.shots[1];
+        ASSERT_EQ(console.screensAtWaits().size(), 3u);
+        const Screen& page = console.screensAtWaits()[1];
         EXPECT_EQ(page.rowTextTrimmed(1), "L02");
         EXPECT_EQ(page.rowTextTrimmed(20), "L21");
         EXPECT_EQ(page.rowTextTrimmed(21), std::string(80, 'a'));
         EXPECT_EQ(page.rowTextTrimmed(23), std::string(40, 'a'));
         EXPECT_EQ(page.rowTextTrimmed(24), "");
-        EXPECT_EQ(console.shots[2].rowTextTrimmed(1), "END");
+        EXPECT_EQ(console.screensAtWaits()[2].rowTextTrimmed(1), "END");
     }
     // 240 characters (w = 3) do not: a pause first, then the line from row 1.
     {
         test::TempDir dir;
         const Session session =
-            sessionWith(dir, {{"LONG.TXT", shortLines + std::string(240, 'b') + "\nEND\n"}});
-        PagingConsole console{keys::Enter, keys::Space, keys::Enter};
+            test::sessionWith(dir, {{"LONG.TXT", shortLines + std::string(240, 'b') + "\nEND\n"}});
+        ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Space, keys::Enter});
         runViewer(console, session);
-        ASSERT_EQ(console.shots.size(), 3u);
-        EXPECT_EQ(console.shots[1].rowTextTrimmed(1), "L01");
-        EXPECT_EQ(console.shots[1].rowTextTrimmed(22), "");
-        const Screen& next = console.shots[2];
+        ASSERT_EQ(console.screensAtWaits().size(), 3u);
+        EXPECT_EQ(console.screensAtWaits()[1].rowTextTrimmed(1), "L01");
+        EXPECT_EQ(console.screensAtWaits()[1].rowTextTrimmed(22), "");
+        const Screen& next = console.screensAtWaits()[2];
         EXPECT_EQ(next.rowTextTrimmed(3), std::string(80, 'b'));
         EXPECT_EQ(next.rowTextTrimmed(4), "END");
         EXPECT_EQ(next.rowTextTrimmed(5), "End of file:");
@@ -122,10 +104,10 @@ TEST(Viewer, LongLineOnRow22PrintsAtOnceOrStartsAFreshPage) {
     {
         test::TempDir dir;
         const Session session =
-            sessionWith(dir, {{"LONG.TXT", shortLines + std::string(240, 'b') + "\nEND\n"}});
-        PagingConsole console{keys::Enter, keys::Esc, keys::Enter};
+            test::sessionWith(dir, {{"LONG.TXT", shortLines + std::string(240, 'b') + "\nEND\n"}});
+        ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Esc, keys::Enter});
         runViewer(console, session);
-        EXPECT_EQ(console.shots.size(), 2u);
+        EXPECT_EQ(console.screensAtWaits().size(), 2u);
         EXPECT_EQ(console.pending(), 1u);
         EXPECT_EQ(console.screen().rowTextTrimmed(1), "L01");
     }
@@ -135,8 +117,8 @@ TEST(Viewer, ControlCharactersActAsTheConsoleDefinesThem) {
     // A form feed blanks the page and homes the cursor; a tab goes to column 9; a carriage
     // return inside a line splits it, and the next line is written over the second part.
     test::TempDir dir;
-    const Session session = sessionWith(dir, {{"CTRL.TXT", "AAA\nBB\fCC\tD\nE\rtail\nX\n"}});
-    PagingConsole console{keys::Enter, keys::Enter};
+    const Session session = test::sessionWith(dir, {{"CTRL.TXT", "AAA\nBB\fCC\tD\nE\rtail\nX\n"}});
+    ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Enter});
     runViewer(console, session);
     const Screen& s = console.screen();
     EXPECT_EQ(s.rowTextTrimmed(1), "CC      D");
@@ -148,36 +130,37 @@ TEST(Viewer, ControlCharactersActAsTheConsoleDefinesThem) {
 TEST(Viewer, ShowsTheChosenRowAndRefusesBinaryMembers) {
     // Two members share a name: the binary test and the text both follow the chosen row.
     test::TempDir dir;
-    const Session session = sessionWith(
+    const Session session = test::sessionWith(
         dir, {{"SAME.TXT", std::string("bin\0ary\n", 8)}, {"same.txt", "the text one\n"}});
     {
-        PagingConsole console{keys::Down, keys::Enter, keys::Enter};
+        ScriptedConsole console = test::recordingConsole({keys::Down, keys::Enter, keys::Enter});
         runViewer(console, session);
         EXPECT_EQ(console.screen().rowTextTrimmed(1), "the text one");
         EXPECT_EQ(console.screen().rowTextTrimmed(2), "End of file:");
     }
     {
-        PagingConsole console{keys::Enter, keys::Enter};
+        ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Enter});
         runViewer(console, session);
         // Written below the highlighted entry, over the box, without clearing.
         const Screen& s = console.screen();
         EXPECT_EQ(s.rowText(10).substr(0, 25), "Can\xEFt View Binary Files! ");
         EXPECT_EQ(s.cell(7, 50).ch, 0xC9);
-        EXPECT_EQ(console.shots.size(), 2u);
+        EXPECT_EQ(console.screensAtWaits().size(), 2u);
         EXPECT_EQ(console.exhaustedWaits(), 0);
     }
     {
-        PagingConsole console{keys::plain('v')};  // a command key in the list: nothing
+        ScriptedConsole console =
+            test::recordingConsole({keys::plain('v')});  // a command key in the list: nothing
         runViewer(console, session);
-        EXPECT_EQ(console.shots.size(), 1u);
+        EXPECT_EQ(console.screensAtWaits().size(), 1u);
     }
 }
 
 TEST(Viewer, AnArchiveThatCannotBeReadIsReportedInOneLine) {
     test::TempDir dir;
-    const Session session = sessionWith(dir, {{"GONE.TXT", "text\n"}});
+    const Session session = test::sessionWith(dir, {{"GONE.TXT", "text\n"}});
     std::filesystem::remove(session.archivePath);
-    PagingConsole console{keys::Enter, keys::Enter};
+    ScriptedConsole console = test::recordingConsole({keys::Enter, keys::Enter});
     runViewer(console, session);
     const Screen& s = console.screen();
     EXPECT_NE(s.rowTextTrimmed(1), "");
