@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/binary_test.h"
 #include "archive/gob_directory.h"
 #include "archive/gob_writer.h"

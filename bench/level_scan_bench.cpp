@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
 #include "bench_support.h"
 #include "level/catalogue.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
 #include "archive/gob_writer.h"
 #include "archive/member_reader.h"

@@ -9,7 +9,7 @@
 #include "archive/member_reader.h"
 #include "bench_support.h"
 #include "ui/console.h"
-#include "ui/search_screen.h"
+#include "screens/search_screen.h"
 
 namespace gob {
 namespace {

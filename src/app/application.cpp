@@ -1,12 +1,12 @@
 #include "app/application.h"
 
-#include "ui/extract_screen.h"
-#include "ui/file_list_screen.h"
-#include "ui/level_screens.h"
-#include "ui/search_screen.h"
+#include "screens/extract_screen.h"
+#include "screens/file_list_screen.h"
+#include "screens/level_screens.h"
+#include "screens/search_screen.h"
 #include "ui/selection_box.h"
-#include "ui/summary_screen.h"
-#include "ui/viewer_screen.h"
+#include "screens/summary_screen.h"
+#include "screens/viewer_screen.h"
 
 namespace gob {
 

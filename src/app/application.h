@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ui/console.h"
-#include "ui/session.h"
+#include "level/session.h"
 
 namespace gob {
 

@@ -1,10 +1,7 @@
 #include "app/startup.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "archive/file_layer.h"
-#include "archive/gob_directory.h"
-#include "archive/tallies.h"
-#include "level/catalogue.h"
 
 namespace gob {
 namespace {
@@ -43,21 +40,6 @@ Result<ArchiveName> validateArchiveName(std::string_view tail) {
     }
     if (!fileExists(name.archivePath)) return Error{"File not Found!"};
     return name;
-}
-
-Result<Session> openArchive(const ArchiveName& name) {
-    Result<Archive, DirectoryError> loaded = loadDirectory(name.archivePath);
-    if (!loaded) {
-        if (loaded.error().kind == DirectoryError::Kind::NotValid) return Error{"Not a Valid GOB-file!"};
-        return Error{loaded.error().detail};
-    }
-    Session session;
-    session.archivePath = name.archivePath;
-    session.archiveFileName = name.archiveFileName;
-    session.archive = std::move(loaded.value());
-    session.tallies = tallyMembers(session.archive);
-    session.catalogue = buildCatalogue(session.archivePath, session.archive);
-    return session;
 }
 
 }  // namespace gob

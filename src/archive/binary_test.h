@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
-#include "archive/result.h"
+#include "base/result.h"
 
 namespace gob {
 

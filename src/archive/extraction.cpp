@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/file_layer.h"
 
 namespace gob {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "archive/gob_directory.h"
-#include "archive/result.h"
+#include "base/result.h"
 
 namespace gob {
 

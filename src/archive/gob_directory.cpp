@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "archive/byte_cursor.h"
+#include "base/byte_cursor.h"
 #include "archive/file_layer.h"
 
 namespace gob {

@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 
 namespace gob {
 namespace {

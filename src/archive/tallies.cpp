@@ -4,7 +4,7 @@
 #include <bit>
 #include <limits>
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace gob {
 namespace {

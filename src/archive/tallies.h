@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
 
 namespace gob {

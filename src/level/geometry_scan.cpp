@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/member_reader.h"
 
 namespace gob {

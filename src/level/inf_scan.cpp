@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "level/line_pass.h"
 
 namespace gob {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "level/comments.h"
+#include "level/line_rules.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 
 namespace gob {
 

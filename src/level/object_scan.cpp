@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "level/line_pass.h"
 
 namespace gob {

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "archive/extraction.h"
 #include "archive/file_layer.h"
-#include "level/saturating_sum.h"
+#include "base/saturating_sum.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 

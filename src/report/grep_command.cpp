@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "archive/binary_test.h"
 #include "archive/member_reader.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
-#include "ui/text_search.h"
+#include "archive/text_search.h"
 
 namespace gob::report {
 namespace {

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/vocabulary.h"
-#include "level/saturating_sum.h"
+#include "base/vocabulary.h"
+#include "base/saturating_sum.h"
 #include "level/scan_driver.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"

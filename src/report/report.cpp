@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/version.h"
+#include "base/version.h"
 #include "report/report_commands.h"
 
 namespace gob {

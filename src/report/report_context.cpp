@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "app/startup.h"
-#include "app/text.h"
+#include "level/session.h"
+#include "base/text.h"
 #include "archive/file_layer.h"
 
 namespace gob::report {

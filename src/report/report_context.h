@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "archive/result.h"
-#include "ui/session.h"
+#include "base/result.h"
+#include "level/session.h"
 
 namespace gob::report {
 

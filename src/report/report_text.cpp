@@ -1,7 +1,7 @@
 #include "report/report_text.h"
 
-#include "app/text.h"
-#include "ui/cp850.h"
+#include "base/text.h"
+#include "base/cp850.h"
 
 namespace gob::report {
 namespace {

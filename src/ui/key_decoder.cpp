@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "ui/cp850.h"
+#include "base/cp850.h"
 
 namespace gob {
 namespace {

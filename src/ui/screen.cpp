@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/cp850.h"
+#include "base/cp850.h"
 
 namespace gob {
 namespace {

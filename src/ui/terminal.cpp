@@ -20,7 +20,7 @@
 #include <exception>
 #include <string>
 
-#include "ui/cp850.h"
+#include "base/cp850.h"
 #include "ui/key_decoder.h"
 
 namespace gob {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "archive/result.h"
+#include "base/result.h"
 #include "ui/console.h"
 
 namespace gob {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vocabulary.h"
+#include "base/vocabulary.h"
 #include "support/temp_archive.h"
 
 namespace gob {

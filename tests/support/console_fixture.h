@@ -11,7 +11,7 @@
 #include "archive/gob_directory.h"
 #include "support/temp_archive.h"
 #include "ui/console.h"
-#include "ui/session.h"
+#include "level/session.h"
 
 namespace gob::test {
 

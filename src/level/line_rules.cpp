@@ -1,0 +1,87 @@
+#include "level/line_rules.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gob {
+namespace {
+
+char upperLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char lowerLetter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string_view upperInto(std::string& buffer, std::string_view text) {
+    buffer.resize(text.size());
+    char* __restrict out = buffer.data();
+    const char* __restrict in = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        out[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 'a' - 'A' : 0));
+    }
+    return buffer;
+}
+
+// The keyword stands at `at` (its first byte already matched).
+bool restMatches(std::string_view text, std::size_t at, std::string_view keyword) {
+    for (std::size_t j = 1; j < keyword.size(); ++j)
+        if (upperLetter(text[at + j]) != keyword[j]) return false;
+    return true;
+}
+
+std::size_t findUpper(std::string_view text, std::string_view keyword) {
+    if (keyword.empty()) return 0;
+    if (keyword.size() > text.size()) return std::string_view::npos;
+    const std::size_t last = text.size() - keyword.size();  // the last place it may begin
+    const char first = keyword[0];
+    const char firstLower = lowerLetter(first);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // The places of the first letter, in either case, sixteen bytes at a time.
+    const __m128i upper = _mm_set1_epi8(first);
+    const __m128i lower = _mm_set1_epi8(firstLower);
+    for (; i + 16 <= text.size() && i <= last; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, upper), _mm_cmpeq_epi8(block, lower))));
+        while (hits != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits));
+            hits &= hits - 1;
+            if (at > last) return std::string_view::npos;
+            if (restMatches(text, at, keyword)) return at;
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
+        if ((text[i] == first || text[i] == firstLower) && restMatches(text, i, keyword)) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool holdsUpper(std::string_view text, std::string_view keyword) {
+    return findUpper(text, keyword) != std::string_view::npos;
+}
+
+void addSaturated(std::int32_t& counter, std::int64_t amount) {
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    // amount itself may be any 64-bit value; clamp it first so the sum cannot overflow.
+    if (amount > high - low) amount = high - low;
+    if (amount < low - high) amount = low - high;
+    std::int64_t sum = counter + amount;
+    if (sum > high) sum = high;
+    if (sum < low) sum = low;
+    counter = static_cast<std::int32_t>(sum);
+}
+
+}  // namespace gob

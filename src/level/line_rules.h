@@ -1,0 +1,366 @@
+// The line rules the three level passes share: blank trimming, upper-casing, keyword tests
+// and saturating counters. The block-comment rule is in block_comment.h.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "level/block_comment.h"
+
+namespace gob {
+
+#if defined(__SSE2__)
+// Bytes 0 to n - 1 of p (n at most 16) in a register, zeros after them. Read with a few
+// plain loads, never past p + n - 1, and without a copy through memory, which the
+// load of the copy would have to wait for.
+inline __m128i loadShort(const unsigned char* p, std::size_t n) {
+    const auto load = [p](std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, p + at, size);  // one load: x86 is little-endian
+        return value;
+    };
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (n >= 8) {
+        low = load(0, 8);
+        if (n > 8) high = load(n - 8, 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        low = load(0, 4) | (load(n - 4, 4) >> (8 * (8 - n))) << 32;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) low |= std::uint64_t{p[i]} << (8 * i);
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+#endif
+
+// A blank is the space character only; tabs and carriage returns are kept.
+// Inline, with plain loops: every line of every pass goes through them.
+inline std::string_view trimLeadingBlanks(std::string_view text) {
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == ' ') ++first;
+    return text.substr(first);
+}
+inline std::string_view trimTrailingBlanks(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.substr(0, end);
+}
+inline std::string_view trimBlanks(std::string_view text) {
+    return trimTrailingBlanks(trimLeadingBlanks(text));
+}
+
+// `text` with the letters a to z upper-cased, written into `buffer` (reused across lines).
+std::string_view upperInto(std::string& buffer, std::string_view text);
+
+inline bool holds(std::string_view text, std::string_view key) {
+    return text.find(key) != std::string_view::npos;
+}
+
+// Which of up to 32 upper-case keywords (two characters or more) a line holds, found in one
+// walk over the line; the letters a to z of the line match their upper-case keyword letters.
+// Bit k of the result stands for keywords[k]. Built once per pass as a constant.
+//
+// The walk looks for the byte pairs that begin a keyword, sixteen positions at a time where
+// SSE2 is available and the line is long enough (bit 5 set on every byte, which folds letter
+// case and lets a few other bytes through), otherwise through a bit table of the pairs; then
+// it compares each candidate position exactly.
+template <std::size_t N>
+class KeywordSet {
+    static_assert(N <= 32);
+
+  public:
+    constexpr explicit KeywordSet(const std::array<std::string_view, N>& keywords)
+        : keywords_(keywords) {
+        for (std::size_t k = 0; k < N; ++k) {
+            const auto c0 = static_cast<unsigned char>(keywords[k][0]);
+            const auto c1 = static_cast<unsigned char>(keywords[k][1]);
+            first_[c0] |= 1u << k;
+            first_[lower(c0)] |= 1u << k;
+            if (keywords[k].size() == 2) {
+                for (auto& entry : third_) entry |= 1u << k;  // any byte may follow
+            } else {
+                const auto c2 = static_cast<unsigned char>(keywords[k][2]);
+                third_[c2] |= 1u << k;
+                third_[lower(c2)] |= 1u << k;
+            }
+            addPair(c0 | FoldBit, c1 | FoldBit);
+            for (unsigned char a : {c0, lower(c0)}) {
+                for (unsigned char b : {c1, lower(c1)}) {
+                    const unsigned pair = a | (static_cast<unsigned>(b) << 8);
+                    pairBits_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+                }
+            }
+        }
+    }
+
+    std::uint32_t find(std::string_view line) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        const std::size_t n = line.size();
+        if (n < 2) return 0;
+        const std::size_t starts = n - 1;  // a keyword may begin at 0 .. n - 2
+        std::uint32_t found = 0;
+#if defined(__SSE2__)
+        if (n >= 17) {
+            std::size_t i = 0;
+            for (; i + 17 <= n; i += 16) confirm(line, i, blockCandidates(bytes + i), found);
+            if (i < starts) {
+                // The last block ends at the line's end and overlaps positions already seen.
+                const std::size_t j = n - 17;
+                confirm(line, j, blockCandidates(bytes + j) & (0xFFFFu << (i - j)) & 0xFFFFu,
+                        found);
+            }
+            return found;
+        }
+#endif
+#if defined(__SSE2__)
+        // A short line is read with zeros after it; candidates past its end are dropped.
+        const __m128i shortLine = loadShort(bytes, n);
+        confirm(line, 0,
+                blockCandidates(shortLine, _mm_srli_si128(shortLine, 1)) & ((1u << starts) - 1),
+                found);
+        return found;
+#else
+        for (std::size_t i = 0; i < starts; ++i) {
+            const unsigned pair = bytes[i] | (static_cast<unsigned>(bytes[i + 1]) << 8);
+            if ((pairBits_[pair >> 6] >> (pair & 63)) & 1u) confirm(line, i, 1u, found);
+        }
+        return found;
+#endif
+    }
+
+  private:
+    static constexpr unsigned char FoldBit = 0x20;
+
+    static constexpr unsigned char lower(unsigned char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    }
+    static constexpr unsigned char upper(unsigned char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+    }
+
+    constexpr void addPair(unsigned char a, unsigned char b) {
+        for (std::size_t p = 0; p < pairCount_; ++p) {
+            if (pairFirst_[p] == a && pairSecond_[p] == b) return;
+        }
+        pairFirst_[pairCount_] = a;
+        pairSecond_[pairCount_] = b;
+        for (std::size_t j = 0; j < 16; ++j) {
+            pairPatterns_[pairCount_].first[j] = a;
+            pairPatterns_[pairCount_].second[j] = b;
+        }
+        ++pairCount_;
+    }
+
+#if defined(__SSE2__)
+    // Bit j set when the bytes at j and j + 1 (of 17 readable bytes) may begin a keyword.
+    std::uint32_t blockCandidates(const unsigned char* p) const {
+        return blockCandidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)));
+    }
+    // The same for sixteen bytes and the sixteen that begin one byte later.
+    std::uint32_t blockCandidates(__m128i here, __m128i next) const {
+        const __m128i fold = _mm_set1_epi8(static_cast<char>(FoldBit));
+        const __m128i a = _mm_or_si128(here, fold);
+        const __m128i b = _mm_or_si128(next, fold);
+        __m128i hit = _mm_setzero_si128();
+        // All N patterns, so the loop has a fixed count and unrolls; the unused ones are
+        // zeros, which no folded byte equals (bit 5 is set on each).
+        for (std::size_t k = 0; k < N; ++k) {
+            const PairPattern& pattern = pairPatterns_[k];
+            const __m128i first =
+                _mm_cmpeq_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(pattern.first)));
+            const __m128i second =
+                _mm_cmpeq_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(pattern.second)));
+            hit = _mm_or_si128(hit, _mm_and_si128(first, second));
+        }
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+    }
+#endif
+
+    // Compares the keywords at each candidate position (bit j: position base + j).
+    void confirm(std::string_view line, std::size_t base, std::uint32_t positions,
+                 std::uint32_t& found) const {
+        while (positions != 0) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(positions));
+            positions &= positions - 1;
+            // The first and third bytes pick the candidates: many pairs begin a word that is
+            // no keyword ("FLOOR" for "FLAGS"). Byte 0 stands for "no byte" past the line's
+            // end; a keyword of three bytes or more cannot match there anyway.
+            const auto third = at + 2 < line.size() ? static_cast<unsigned char>(line[at + 2]) : 0;
+            std::uint32_t candidates =
+                first_[static_cast<unsigned char>(line[at])] & third_[third] & ~found;
+            while (candidates != 0) {
+                const int k = std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if (matchesAt(line, at, keywords_[static_cast<std::size_t>(k)])) found |= 1u << k;
+            }
+        }
+    }
+
+    static bool matchesAt(std::string_view line, std::size_t at, std::string_view keyword) {
+        if (keyword.size() > line.size() - at) return false;
+        // The last byte first: it tells "WALL " from "WALLS" and "FLAGS:" from "FLAGS ".
+        const std::size_t last = keyword.size() - 1;
+        if (upper(static_cast<unsigned char>(line[at + last])) !=
+            static_cast<unsigned char>(keyword[last]))
+            return false;
+        for (std::size_t j = 1; j < last; ++j) {
+            if (upper(static_cast<unsigned char>(line[at + j])) !=
+                static_cast<unsigned char>(keyword[j]))
+                return false;
+        }
+        return true;
+    }
+
+    std::array<std::string_view, N> keywords_;
+    std::array<std::uint32_t, 256> first_{};  // keywords beginning with this byte
+    std::array<std::uint32_t, 256> third_{};  // keywords with this byte third
+    // Each pair that begins a keyword (folded), also as sixteen copies for the block compare.
+    struct alignas(16) PairPattern {
+        unsigned char first[16];
+        unsigned char second[16];
+    };
+    std::array<unsigned char, N> pairFirst_{};
+    std::array<unsigned char, N> pairSecond_{};
+    std::array<PairPattern, N> pairPatterns_{};
+    std::size_t pairCount_ = 0;
+    std::array<std::uint64_t, 1024> pairBits_{};  // the same pairs, exact, as 65536 bits
+};
+
+// Whether `text` holds the upper-case `keyword`, the letters a to z of the text matching
+// their upper-case letters: what holds() gives on the upper-cased text, without the copy.
+bool holdsUpper(std::string_view text, std::string_view keyword);
+// Where `keyword` first stands in `text` by the same matching; npos when it does not.
+std::size_t findUpper(std::string_view text, std::string_view keyword);
+
+// Which of up to 32 upper-case keywords that all end in the same byte (the anchor, such as
+// ":") a line holds, letters matched as by KeywordSet. Every place a keyword stands ends at
+// an anchor, so only the anchors of a line are visited (most lines have none or one) and
+// only the keywords whose byte before the anchor fits are compared there.
+template <std::size_t N>
+class AnchoredKeywords {
+    static_assert(N <= 32);
+
+  public:
+    constexpr explicit AnchoredKeywords(const std::array<std::string_view, N>& keywords)
+        : keywords_(keywords), anchor_(keywords[0].back()) {
+        for (std::size_t k = 0; k < N; ++k) {
+            // Two bytes or more, all ending in the anchor, which is no letter.
+            if (keywords[k].size() < 2 || keywords[k].back() != anchor_) throw "bad keyword";
+            const auto before = static_cast<unsigned char>(keywords[k][keywords[k].size() - 2]);
+            byBefore_[before] |= 1u << k;
+            byBefore_[lower(before)] |= 1u << k;
+            if (keywords[k].size() == 2) {
+                for (auto& entry : byTwoBefore_) entry |= 1u << k;  // any byte may stand there
+                continue;
+            }
+            const auto twoBefore = static_cast<unsigned char>(keywords[k][keywords[k].size() - 3]);
+            byTwoBefore_[twoBefore] |= 1u << k;
+            byTwoBefore_[lower(twoBefore)] |= 1u << k;
+        }
+        if (lower(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_) ||
+            upper(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_))
+            throw "the anchor is a letter";
+        if (anchor_ == '\0') throw "the anchor is the zero byte";
+    }
+
+    std::uint32_t find(std::string_view line) const {
+        std::uint32_t found = 0;
+        const std::size_t n = line.size();
+#if defined(__SSE2__)
+        // Sixteen bytes at a time; the last block ends at the line's end and overlaps.
+        if (n >= 16) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+            const __m128i anchor = _mm_set1_epi8(anchor_);
+            std::size_t i = 0;
+            for (; i + 16 <= n; i += 16) confirm(line, i, blockAnchors(bytes + i, anchor), found);
+            if (i < n) {
+                const std::size_t j = n - 16;
+                confirm(line, j, blockAnchors(bytes + j, anchor) & (0xFFFFu << (i - j)), found);
+            }
+            return found;
+        }
+#endif
+#if defined(__SSE2__)
+        // A short line is read with zeros after it (the anchor is never 0).
+        const __m128i shortLine = loadShort(reinterpret_cast<const unsigned char*>(line.data()), n);
+        confirm(line, 0,
+                static_cast<std::uint32_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(shortLine, _mm_set1_epi8(anchor_)))),
+                found);
+#else
+        for (std::size_t at = 0; at < n; ++at) {
+            if (line[at] == anchor_) confirm(line, at, 1u, found);
+        }
+#endif
+        return found;
+    }
+
+  private:
+    static constexpr unsigned char lower(unsigned char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    }
+    static constexpr unsigned char upper(unsigned char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+    }
+
+#if defined(__SSE2__)
+    // Bit j set when byte j of the sixteen is the anchor.
+    static std::uint32_t blockAnchors(const unsigned char* p, __m128i anchor) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, anchor)));
+    }
+#endif
+
+    // Compares the keywords that may end at each anchor (bit j: position base + j).
+    void confirm(std::string_view line, std::size_t base, std::uint32_t anchors,
+                 std::uint32_t& found) const {
+        while (anchors != 0) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(anchors));
+            anchors &= anchors - 1;
+            if (at == 0) continue;  // no keyword is the anchor alone
+            // The two bytes before the anchor pick the candidates: most colons of a line end
+            // a word that no keyword ends with, and then nothing is compared. Byte 0 stands
+            // for "no byte" at the line's start; no keyword holds it.
+            const auto twoBefore = at >= 2 ? static_cast<unsigned char>(line[at - 2]) : 0;
+            std::uint32_t candidates = byBefore_[static_cast<unsigned char>(line[at - 1])] &
+                                       byTwoBefore_[twoBefore] & ~found;
+            while (candidates != 0) {
+                const int k = std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if (endsAt(line, at, keywords_[static_cast<std::size_t>(k)])) found |= 1u << k;
+            }
+        }
+    }
+
+    // The keyword stands in the line with its anchor at `at`.
+    static bool endsAt(std::string_view line, std::size_t at, std::string_view keyword) {
+        if (keyword.size() > at + 1) return false;
+        const std::size_t start = at + 1 - keyword.size();
+        for (std::size_t j = 0; j + 1 < keyword.size(); ++j) {
+            if (upper(static_cast<unsigned char>(line[start + j])) !=
+                static_cast<unsigned char>(keyword[j]))
+                return false;
+        }
+        return true;
+    }
+
+    std::array<std::string_view, N> keywords_;
+    char anchor_;
+    std::array<std::uint32_t, 256> byBefore_{};  // keywords with this byte before the anchor
+    std::array<std::uint32_t, 256> byTwoBefore_{};  // ... and with this byte before that one
+};
+
+// counter += amount, held inside the 32-bit range.
+void addSaturated(std::int32_t& counter, std::int64_t amount);
+
+}  // namespace gob

@@ -1,0 +1,42 @@
+// The opened archive and what is known of it: the state both programs start from. gobinspect
+// owns one in its application object; the screens read and change it.
+#pragma once
+
+#include <string>
+
+#include "archive/gob_directory.h"
+#include "archive/tallies.h"
+#include "level/catalogue.h"
+#include "level/level_stats.h"
+
+namespace gob {
+
+struct UiSettings {
+    int sizeColumnWidth = SizeColumnStartWidth;  // widened by the summary, never shrinks
+    bool fastLoadKey = false;
+    bool fastLoad = false;
+    int screenBackground = 0;  // the two background colours of the level screens: black
+    int textBackground = 0;
+};
+
+struct Session {
+    std::string archivePath;      // as resolved at start-up; every reader opens it anew
+    std::string archiveFileName;  // shown on the summary and as the main menu title
+    Archive archive;
+    ArchiveTallies tallies;
+    LevelCatalogue catalogue;
+    LevelStats stats;
+    UiSettings ui;
+};
+
+// The archive name as the command line gives it.
+struct ArchiveName {
+    std::string archivePath;      // the path the archive is opened by
+    std::string archiveFileName;  // the part after the last "\" or "/"
+};
+
+// Loads the directory ("Not a Valid GOB-file!", or a line saying why the file cannot be
+// read), tallies the members and builds the level catalogue.
+Result<Session> openArchive(const ArchiveName& name);
+
+}  // namespace gob
