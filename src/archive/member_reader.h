@@ -115,6 +115,26 @@ class MemberReader {
     bool nextLineSlow(std::string_view& line);
 };
 
+// Hands `piece` and the rest of its line to `take`, piece by piece. False when the reading
+// failed inside the line.
+template <class Take>
+bool takeLine(MemberReader& reader, LinePiece piece, Take&& take) {
+    for (;;) {
+        take(piece.bytes);
+        if (piece.endsLine) return true;
+        if (!reader.nextPiece(piece)) return false;
+    }
+}
+
+// Hands the pieces of the line at member offset `start` (an offset() taken before its first
+// piece) to `take` once more, read again. False when the reading failed.
+template <class Take>
+bool takeLineAgain(MemberReader& reader, std::int64_t start, Take&& take) {
+    reader.seek(start);
+    LinePiece piece;
+    return reader.nextPiece(piece) && takeLine(reader, piece, take);
+}
+
 // The number after the first blank of the line (see the reading rule in numeric_field.cpp),
 // rounded half to even and saturated to the 32-bit range.
 std::int32_t numericField(std::string_view line);

@@ -66,12 +66,11 @@ struct ShownText {
 };
 
 // Reads the rest of a line whose first piece is `piece`. False when the reading failed in it.
-bool gatherText(MemberReader& reader, LinePiece piece, ShownText& text) {
-    std::uint64_t at = 0;          // line offset of the piece
-    std::uint64_t end = 0;         // line offset after the last byte that is not a blank
+bool gatherText(MemberReader& reader, const LinePiece& piece, ShownText& text) {
+    std::uint64_t at = 0;   // line offset of the piece
+    std::uint64_t end = 0;  // line offset after the last byte that is not a blank
     bool inText = false;
-    for (;;) {
-        const std::string_view bytes = piece.bytes;
+    const bool read = takeLine(reader, piece, [&](std::string_view bytes) {
         if (!inText) {
             const std::size_t first = bytes.find_first_not_of(' ');
             if (first != std::string_view::npos) {
@@ -84,34 +83,26 @@ bool gatherText(MemberReader& reader, LinePiece piece, ShownText& text) {
             if (last != std::string_view::npos) end = at + last + 1;
             text.holdsZero = text.holdsZero || bytes.find('\0') != std::string_view::npos;
             text.holdsReturn = text.holdsReturn || bytes.find('\r') != std::string_view::npos;
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                const std::uint64_t offset = at + i;
-                if (offset < text.lead) continue;
-                if (offset >= text.lead + text.head.size()) break;
-                text.head[offset - text.lead] = bytes[i];
-            }
+            for (std::uint64_t i = std::max(at, text.lead);
+                 i < std::min(at + bytes.size(), text.lead + text.head.size()); ++i)
+                text.head[i - text.lead] = bytes[i - at];
         }
         at += bytes.size();
-        if (piece.endsLine) break;
-        if (!reader.nextPiece(piece)) return false;
-    }
+    });
     text.length = inText ? end - text.lead : 0;
-    return true;
+    return read;
 }
 
 // Writes the shown text of the line that starts at member offset `start` again from the
-// archive, piece by piece.
+// archive, piece by piece, and the line end.
 void writeText(Screen& screen, MemberReader& reader, std::int64_t start, const ShownText& text) {
-    reader.seek(start);
     std::uint64_t at = 0;
-    LinePiece piece;
-    while (reader.nextPiece(piece)) {
+    takeLineAgain(reader, start, [&](std::string_view bytes) {
         const std::uint64_t from = std::max(at, text.lead);
-        const std::uint64_t to = std::min(at + piece.bytes.size(), text.lead + text.length);
-        if (from < to) screen.write(piece.bytes.substr(from - at, to - from));
-        at += piece.bytes.size();
-        if (piece.endsLine) break;
-    }
+        const std::uint64_t to = std::min(at + bytes.size(), text.lead + text.length);
+        if (from < to) screen.write(bytes.substr(from - at, to - from));
+        at += bytes.size();
+    });
     screen.lineEnd();
 }
 
