@@ -1,12 +1,15 @@
 // gobinspect ARCHIVE: a full-screen inspector for GOB resource archives.
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "app/application.h"
 #include "app/startup.h"
 #include "ui/terminal.h"
 
 namespace {
+
+constexpr const char* OutOfMemory = "gobinspect: out of memory";
 
 int refuse(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -28,6 +31,9 @@ int runProgram(int argc, char** argv) {
     Application app(std::move(*session));
     try {
         app.run(**console);
+    } catch (const std::bad_alloc&) {
+        (*console)->stop();
+        return refuse(OutOfMemory);
     } catch (const std::exception& e) {
         (*console)->stop();
         return refuse(std::string("gobinspect: unexpected error: ") + e.what());
@@ -41,6 +47,8 @@ int runProgram(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return runProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return refuse(OutOfMemory);
     } catch (const std::exception& e) {
         return refuse(std::string("gobinspect: unexpected error: ") + e.what());
     }
