@@ -7,11 +7,13 @@
 // Matched lines are kept for a member only while they are few and short, since a member
 // that turns out binary shows nothing; past that the rest is searched for the test first
 // and then again for the lines. Output is written as it is made.
+#include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "archive/file_layer.h"
@@ -34,18 +36,57 @@ std::int32_t plusOne(std::int32_t count) {
     return count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count;
 }
 
+// A member name upper-cased into two words, its length in the last byte: equal keys for
+// names that are equal in any letter case.
+struct NameKey {
+    std::uint64_t low = 0, high = 0;
+    bool operator==(const NameKey&) const = default;
+};
+
+NameKey keyOf(const MemberName& name) {
+    std::array<char, 16> bytes{};
+    for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = asciiUpper(name[i]);
+    bytes[15] = static_cast<char>(name.size());
+    NameKey key;
+    std::memcpy(&key.low, bytes.data(), 8);
+    std::memcpy(&key.high, bytes.data() + 8, 8);
+    return key;
+}
+
 // Whether each row is reached by its name (the first row of that name in any letter case,
 // and not empty), for all rows at once: memberReference's rule without a search per row.
+// The names seen go into an open hash table of their keys.
 std::vector<bool> rowsReachedByName(const Archive& archive) {
-    const auto rows = static_cast<std::size_t>(
-        std::min<std::int64_t>(archive.memberCount, static_cast<std::int64_t>(archive.members.size())));
-    std::vector<std::string> upper(rows);
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(rows);
+    const auto rows = static_cast<std::size_t>(std::min<std::int64_t>(
+        archive.memberCount, static_cast<std::int64_t>(archive.members.size())));
+    unsigned bits = 4;
+    while ((std::size_t{1} << bits) < 2 * rows) ++bits;
+    const std::size_t mask = (std::size_t{1} << bits) - 1;
+    std::vector<NameKey> keys(rows);
+    std::vector<std::uint32_t> slots(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        keys[i] = keyOf(archive.members[i].name);
+        // The top bits of a product depend on every bit of the key.
+        slots[i] = static_cast<std::uint32_t>(
+            ((keys[i].low ^ std::rotl(keys[i].high, 29)) * 0x9E3779B97F4A7C15u) >> (64 - bits));
+    }
+    // A large table misses the caches on every lookup; asking for the slots a few rows
+    // ahead lets those misses overlap.
+    constexpr std::size_t Ahead = 16;
+    std::vector<NameKey> table(mask + 1);  // a zero key is no name: names have a length
     std::vector<bool> reached(rows, false);
     for (std::size_t i = 0; i < rows; ++i) {
-        upper[i] = toUpper(archive.members[i].name);
-        reached[i] = seen.insert(upper[i]).second && !upper[i].empty();
+        if (i + Ahead < rows) __builtin_prefetch(&table[slots[i + Ahead]], 1);
+        if (archive.members[i].name.empty()) continue;
+        for (std::size_t slot = slots[i];; slot = (slot + 1) & mask) {
+            NameKey& entry = table[slot];
+            if (entry == NameKey{}) {
+                entry = keys[i];
+                reached[i] = true;
+                break;
+            }
+            if (entry == keys[i]) break;
+        }
     }
     return reached;
 }
