@@ -1,5 +1,6 @@
-// gobreport grep --count over 100,000 small text members against gobreport list over the same
-// archive, both whole commands in this process with their output thrown away.
+// gobreport grep --count and list --json over 100,000 small text members against gobreport
+// list over the same archive, whole commands in this process with their output thrown away;
+// and the peak memory of list --json against list.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -75,10 +76,43 @@ void BM_List(benchmark::State& state) {
 }
 BENCHMARK(BM_List)->Unit(benchmark::kMillisecond);
 
+void BM_ListJson(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.path.empty()) return state.SkipWithError("fixture archive not written");
+    for (auto _ : state) {
+        if (runCommand({"gobreport", "list", "--json", f.path.c_str()}) != 0)
+            return state.SkipWithError("list --json failed");
+    }
+}
+BENCHMARK(BM_ListJson)->Unit(benchmark::kMillisecond);
+
+std::int64_t peakGrowthKib(const std::vector<const char*>& args) {
+    bench::resetPeakRss();
+    const std::int64_t before = bench::currentRssKib();
+    runCommand(args);
+    return bench::peakRssKib() - before;
+}
+
+// The JSON document is written as it is made: its peak memory is that of the text list.
+void printPeakMemory() {
+    Fixture& f = fixture();
+    if (f.path.empty()) return;
+    const std::int64_t text = peakGrowthKib({"gobreport", "list", f.path.c_str()});
+    const std::int64_t json = peakGrowthKib({"gobreport", "list", "--json", f.path.c_str()});
+    std::printf("peak memory growth over 100,000 members: list %lld KiB, list --json %lld KiB\n",
+                static_cast<long long>(text), static_cast<long long>(json));
+    bench::printRatio("list --json peak/list peak", static_cast<double>(json + 1024) /
+                                                        static_cast<double>(text + 1024), 1.5);
+}
+
 }  // namespace
 }  // namespace gob
 
 int main(int argc, char** argv) {
-    return gob::bench::runBenchmarks(
-        argc, argv, {{"grep --count/list, 100,000 members", "BM_GrepCount", "BM_List", 3.0}});
+    const int status = gob::bench::runBenchmarks(
+        argc, argv,
+        {{"grep --count/list, 100,000 members", "BM_GrepCount", "BM_List", 3.0},
+         {"list --json/list, 100,000 members", "BM_ListJson", "BM_List", 3.0}});
+    if (status == 0) gob::printPeakMemory();
+    return status;
 }

@@ -1,15 +1,49 @@
 #include "report/json_stream.h"
 
-#include <nlohmann/json.hpp>
+#include <array>
+#include <charconv>
 
 namespace gob::report {
 namespace {
 
 constexpr std::size_t IndentWidth = 2;
 
-// The string as JSON writes it, quotes included.
-std::string quoted(std::string_view utf8) {
-    return nlohmann::ordered_json(std::string(utf8)).dump();
+// The UTF-8 text escaped as nlohmann's dump escapes it: the quote, the backslash and the
+// control characters below 0x20 (short forms where JSON has them, \u00xx otherwise); every
+// other byte as it stands.
+bool needsEscape(unsigned char byte) {
+    return byte < 0x20 || byte == '"' || byte == '\\';
+}
+
+void appendEscaped(std::string& out, std::string_view utf8) {
+    constexpr std::string_view Hex = "0123456789abcdef";
+    std::size_t run = 0;  // start of the bytes that go out as they stand
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (!needsEscape(byte)) continue;
+        out.append(utf8, run, i - run);
+        run = i + 1;
+        switch (byte) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0x0F];
+        }
+    }
+    out.append(utf8, run, utf8.size() - run);
+}
+
+void appendQuoted(std::string& out, std::string_view utf8) {
+    out += '"';
+    appendEscaped(out, utf8);
+    out += '"';
 }
 
 }  // namespace
@@ -72,14 +106,16 @@ void JsonStream::endArray() {
 
 void JsonStream::key(std::string_view name) {
     element();
-    out_.text() += quoted(name);
+    appendQuoted(out_.text(), name);
     out_.text() += ": ";
     afterKey_ = true;
 }
 
 void JsonStream::value(std::int64_t number) {
     startValue();
-    out_.text() += std::to_string(number);
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    out_.text().append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 void JsonStream::value(bool truth) {
@@ -89,7 +125,7 @@ void JsonStream::value(bool truth) {
 
 void JsonStream::value(std::string_view utf8) {
     startValue();
-    out_.text() += quoted(utf8);
+    appendQuoted(out_.text(), utf8);
 }
 
 void JsonStream::beginString() {
@@ -98,8 +134,7 @@ void JsonStream::beginString() {
 }
 
 void JsonStream::stringPiece(std::string_view utf8) {
-    const std::string piece = quoted(utf8);
-    out_.text().append(piece, 1, piece.size() - 2);
+    appendEscaped(out_.text(), utf8);
     out_.poll();
 }
 
