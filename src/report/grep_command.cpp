@@ -7,17 +7,14 @@
 // Matched lines are kept for a member only while they are few and short, since a member
 // that turns out binary shows nothing; past that the rest is searched for the test first
 // and then again for the lines. Output is written as it is made.
-#include <array>
-#include <bit>
-#include <cstring>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "archive/file_layer.h"
 #include "archive/line_search.h"
+#include "archive/member_batches.h"
 #include "archive/member_reader.h"
 #include "archive/text_search.h"
 #include "base/text.h"
@@ -28,126 +25,11 @@
 namespace gob::report {
 namespace {
 
-constexpr std::int32_t SmallMember = 64 * 1024;  // members up to this size are read in batches
-constexpr std::int64_t BatchBytes = 1 << 20;     // the most one batch read covers
 constexpr std::size_t KeptTextBudget = 1 << 20;  // matched text kept for a member in one pass
 
 std::int32_t plusOne(std::int32_t count) {
     return count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count;
 }
-
-// A member name upper-cased into two words, its length in the last byte: equal keys for
-// names that are equal in any letter case.
-struct NameKey {
-    std::uint64_t low = 0, high = 0;
-    bool operator==(const NameKey&) const = default;
-};
-
-NameKey keyOf(const MemberName& name) {
-    std::array<char, 16> bytes{};
-    for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = asciiUpper(name[i]);
-    bytes[15] = static_cast<char>(name.size());
-    NameKey key;
-    std::memcpy(&key.low, bytes.data(), 8);
-    std::memcpy(&key.high, bytes.data() + 8, 8);
-    return key;
-}
-
-// Whether each row is reached by its name (the first row of that name in any letter case,
-// and not empty), for all rows at once: memberReference's rule without a search per row.
-// The names seen go into an open hash table of their keys.
-std::vector<bool> rowsReachedByName(const Archive& archive) {
-    const auto rows = static_cast<std::size_t>(std::min<std::int64_t>(
-        archive.memberCount, static_cast<std::int64_t>(archive.members.size())));
-    unsigned bits = 4;
-    while ((std::size_t{1} << bits) < 2 * rows) ++bits;
-    const std::size_t mask = (std::size_t{1} << bits) - 1;
-    std::vector<NameKey> keys(rows);
-    std::vector<std::uint32_t> slots(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        keys[i] = keyOf(archive.members[i].name);
-        // The top bits of a product depend on every bit of the key.
-        slots[i] = static_cast<std::uint32_t>(
-            ((keys[i].low ^ std::rotl(keys[i].high, 29)) * 0x9E3779B97F4A7C15u) >> (64 - bits));
-    }
-    // A large table misses the caches on every lookup; asking for the slots a few rows
-    // ahead lets those misses overlap.
-    constexpr std::size_t Ahead = 16;
-    std::vector<NameKey> table(mask + 1);  // a zero key is no name: names have a length
-    std::vector<bool> reached(rows, false);
-    for (std::size_t i = 0; i < rows; ++i) {
-        if (i + Ahead < rows) __builtin_prefetch(&table[slots[i + Ahead]], 1);
-        if (archive.members[i].name.empty()) continue;
-        for (std::size_t slot = slots[i];; slot = (slot + 1) & mask) {
-            NameKey& entry = table[slot];
-            if (entry == NameKey{}) {
-                entry = keys[i];
-                reached[i] = true;
-                break;
-            }
-            if (entry == keys[i]) break;
-        }
-    }
-    return reached;
-}
-
-// The bytes of small members, read for many rows at once with one read of the span of the
-// archive that holds them. Rows are taken in the order they are searched.
-class MemberBatches {
-  public:
-    MemberBatches(const ReadOnlyFile& file, const Archive& archive,
-                  const std::vector<std::int32_t>& rows)
-        : file_(file), archive_(archive), rows_(rows) {}
-
-    // The bytes of rows_[index], or nothing when the member is read on its own.
-    std::optional<std::span<const std::uint8_t>> bytesOf(std::size_t index) {
-        if (index >= end_) load(index);
-        if (index < first_ || index >= end_) return std::nullopt;
-        const MemberEntry& m = archive_.row(rows_[index]);
-        return std::span<const std::uint8_t>(buffer_.data() + (m.offset - from_),
-                                             static_cast<std::size_t>(m.size));
-    }
-
-  private:
-    bool small(std::size_t index) const {
-        const MemberEntry& m = archive_.row(rows_[index]);
-        return m.size >= 0 && m.size <= SmallMember && m.offset >= 0;
-    }
-
-    // A batch from rows_[index] on: as many rows as fit one read; none when it is not small.
-    void load(std::size_t index) {
-        first_ = end_ = index;
-        std::int64_t from = 0, to = 0;
-        for (std::size_t i = index; i < rows_.size() && small(i); ++i) {
-            const MemberEntry& m = archive_.row(rows_[i]);
-            const std::int64_t lo = i == index ? m.offset : std::min<std::int64_t>(from, m.offset);
-            const std::int64_t hi =
-                i == index ? m.offset + m.size : std::max<std::int64_t>(to, m.offset + m.size);
-            if (hi - lo > BatchBytes) break;
-            from = lo;
-            to = hi;
-            end_ = i + 1;
-        }
-        if (end_ == index) {
-            end_ = index + 1;  // read on its own
-            first_ = end_;
-            return;
-        }
-        from_ = from;
-        buffer_.resize(static_cast<std::size_t>(to - from));
-        const Result<std::size_t> got =
-            file_.readAt(static_cast<std::uint64_t>(from), std::span<std::uint8_t>(buffer_));
-        // A failed or short read: each of these members is read on its own, which says why.
-        if (!got || *got != buffer_.size()) first_ = end_;
-    }
-
-    const ReadOnlyFile& file_;
-    const Archive& archive_;
-    const std::vector<std::int32_t>& rows_;
-    std::vector<std::uint8_t> buffer_;
-    std::int64_t from_ = 0;  // archive offset of buffer_[0]
-    std::size_t first_ = 0, end_ = 0;  // the rows (indexes into rows_) in buffer_
-};
 
 // Writes the matches, as text lines or as the JSON document, as they come.
 class GrepWriter {
