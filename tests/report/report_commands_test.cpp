@@ -52,6 +52,7 @@ TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
         {{"list"}, 2, "ARCHIVE is required"},
         {{"list", archive, "extra"}, 2, "extra"},
         {{"summary", "--bogus", archive}, 2, "--bogus"},
+        {{"extract", archive, "#1", "-o", ""}, 2, "--output: an empty file name names no file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
