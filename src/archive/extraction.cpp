@@ -180,7 +180,11 @@ Result<bool> checkTarget(std::string_view typedName, std::string_view archivePat
             return Error{shown + " is the archive itself"};
         }
     }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    // A file with no write bit for anyone is read-only whoever runs the program: the
+    // superuser passes every access check, so the mode bits decide.
+    constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((entry.st_mode & AnyWriteBit) == 0 ||
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         return Error{shown + " is read-only"};
     }
     return true;
