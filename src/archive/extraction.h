@@ -1,7 +1,8 @@
 // Copying one archive member out to a file of its own, the only place the system writes.
-// Nothing is lost on the way: the member goes to a new temporary file beside the target,
-// which replaces the target only once every byte is on disk. On any failure the target is
-// as it was and no partial or temporary file remains.
+// Nothing is lost on the way: the member goes to a file of no name beside the target (see
+// AtomicFile), which takes the target's place only once every byte is on disk. On any
+// failure, and on an interrupting signal, the target is as it was and no partial or
+// temporary file remains.
 #pragma once
 
 #include <cstdint>
