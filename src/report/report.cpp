@@ -24,6 +24,7 @@ const std::string ProgramExamples = R"(Examples:
   gobreport extract DEMO.GOB OUTPOST.O -o outpost.o --force
   gobreport grep DEMO.GOB generator OUTPOST.O
   gobreport grep --count DEMO.GOB LOGIC '#3' OUTPOST.O
+  gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
 Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails,
@@ -37,6 +38,7 @@ struct Arguments {
     bool fast = false;
     report::ExtractOptions extract;
     report::GrepOptions grep;
+    report::CheckOptions check;
 };
 
 CLI::App* command(CLI::App& app, const std::string& name, const std::string& description,
@@ -64,6 +66,7 @@ int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
         a.extract.member = a.member;
         return report::runExtract(o, a.archive, a.extract);
     }
+    if (app.got_subcommand("check")) return report::runCheck(o, a.archive, a.check);
     return report::runGrep(o, a.archive, a.grep);
 }
 
@@ -130,6 +133,22 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
     grep->add_flag("--case", a.grep.matchCase, "Match letter case as given");
     grep->add_flag("--count", a.grep.countOnly, "Only the number of matching lines per member");
     addJson(grep, a);
+
+    CLI::App* check = command(
+        app, "check",
+        "Findings in the levels and the archive: FILE:LINE: severity: message [id] (ids: docs/checks.md)",
+        "  gobreport check MYMOD.GOB\n"
+        "  gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json\n"
+        "  gobreport check --werror MYMOD.GOB 1 2",
+        a);
+    check->add_option("LEVEL", a.check.levels,
+                      "Levels to check, by base name or place (default: every level)");
+    check->add_option("--with", a.check.with,
+                      "An archive whose members count as present (repeatable)")
+        ->take_all()
+        ->allow_extra_args(false);
+    check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
+    addJson(check, a);
 
     try {
         app.parse(argc, argv);

@@ -43,4 +43,13 @@ struct GrepOptions {
 };
 int runGrep(Output& o, const std::string& archive, const GrepOptions& options);
 
+struct CheckOptions {
+    std::vector<std::string> levels;  // none: every level
+    std::vector<std::string> with;    // archives whose members count as present
+    bool werror = false;
+};
+// Status 0 when no error was found, 1 when one was (or a warning, with werror) or the
+// archive or a level cannot be had.
+int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
+
 }  // namespace gob::report
