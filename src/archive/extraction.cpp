@@ -129,6 +129,23 @@ Result<bool> checkTarget(std::string_view typedName, std::string_view archivePat
     return true;
 }
 
+Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool replaces,
+                             std::string_view shownName) {
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat existing {};
+    const bool keepsOwner = replaces && ::stat(target.c_str(), &existing) == 0;
+    if (keepsOwner) mode = existing.st_mode & 0777;
+
+    if (auto opened = out.open(target, mode, shownName); !opened) return opened.error();
+    if (::fchmod(out.descriptor(), mode) != 0) {
+        return Error{systemError("Cannot set the permissions of " + std::string(shownName), errno)};
+    }
+    if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
+        // Only the owner's own extraction or root may keep another owner: the file is ours.
+    }
+    return true;
+}
+
 Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& archive,
                                    std::int32_t row, std::string_view typedName) {
     if (row < 1 || row > static_cast<std::int32_t>(archive.members.size())) {
@@ -147,20 +164,10 @@ Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& 
         return Error{std::string(member.name) + " reaches past the end of the archive"};
     }
 
-    mode_t mode = 0666 & ~currentUmask();
-    struct stat existing {};
-    const bool keepsOwner = *replaces && ::stat(target.c_str(), &existing) == 0;
-    if (keepsOwner) mode = existing.st_mode & 0777;
-
     AtomicFile out;
-    if (auto opened = out.open(target, mode, typedName); !opened) return opened.error();
-    if (::fchmod(out.descriptor(), mode) != 0) {
-        return Error{systemError("Cannot set the permissions of " + std::string(typedName), errno)};
+    if (auto started = startTargetFile(out, target, *replaces, typedName); !started) {
+        return started.error();
     }
-    if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
-        // Only the owner's own extraction or root may keep another owner: the file is ours.
-    }
-
     if (auto copied = copyBytes(*source, offset, size, out); !copied) return copied.error();
     if (auto placed = out.commit(*replaces); !placed) return placed.error();
     return size;
