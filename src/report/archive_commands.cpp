@@ -182,7 +182,8 @@ int runCat(Output& o, const std::string& archive, const std::string& member) {
     const MemberEntry& m = session->archive.row(*row);
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(ReadChunkSize));
     std::int64_t done = 0;
-    while (done < m.size) {
+    // A write that failed ends the copy; the command's end reports it.
+    while (done < m.size && o.out) {
         const auto want = static_cast<std::size_t>(
             std::min<std::int64_t>(m.size - done, static_cast<std::int64_t>(chunk.size())));
         const Result<std::size_t> got = file->readAt(static_cast<std::uint64_t>(m.offset + done),
@@ -195,11 +196,6 @@ int runCat(Output& o, const std::string& archive, const std::string& member) {
         o.out.write(reinterpret_cast<const char*>(chunk.data()),
                     static_cast<std::streamsize>(*got));
         done += static_cast<std::int64_t>(*got);
-    }
-    o.out.flush();
-    if (!o.out) {
-        complain(o.err, "cannot write to standard output");
-        return 1;
     }
     return 0;
 }
