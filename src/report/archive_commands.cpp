@@ -4,10 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "base/vocabulary.h"
 #include "archive/extraction.h"
 #include "archive/file_layer.h"
 #include "base/saturating_sum.h"
+#include "base/terminal_text.h"
+#include "base/vocabulary.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -132,7 +133,7 @@ void listText(Output& o, const Session& s) {
 }  // namespace
 
 void complain(std::ostream& err, std::string_view message) {
-    err << "gobreport: " << message << '\n';
+    err << "gobreport: " << messageForTerminal(message) << '\n';
 }
 
 int runSummary(Output& o, const std::string& archive) {
@@ -230,8 +231,7 @@ int runExtract(Output& o, const std::string& archive, const ExtractOptions& opti
         return 1;
     }
     if (*exists && !options.force) {
-        complain(o.err,
-                 shown(target, o.style) + " already exists, left alone (--force replaces it)");
+        complain(o.err, target + " already exists, left alone (--force replaces it)");
         return 1;
     }
     const Result<std::int64_t> written =
