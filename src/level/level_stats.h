@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct LevelStats {
     std::int32_t currentLevel = 0;   // 1-based level index; 0 until a level is chosen
     std::int32_t levelSize = 0;      // sizes of the ".LEV", ".O" and ".INF" members, summed
     std::string difficultySettings;  // "Easy-Med-Hard", "Easy-Med", "Easy-Hard" or "NO"
+    // Set by a scan that could not read one of the members: the reader's error line. The
+    // counters are then incomplete and currentLevel is 0.
+    std::optional<std::string> readError;
 
     // Geometry pass (".LEV"). Header texts keep their letter case and a trailing CR.
     std::string editorText;

@@ -20,6 +20,8 @@ commands=(
     "grep --count $demo logic"
     "cat $demo JEDI.LVL"
     "extract $demo JEDI.LVL -o extracted.lvl --force"
+    "check $demo"
+    "check --json $demo"
     "--help"
     "--version"
     "level --help"
@@ -46,10 +48,13 @@ for command in "${commands[@]}"; do
 done
 cmp -s extracted.lvl <("$report" cat "$demo" JEDI.LVL) || e2e_fail "the extracted file is not complete"
 
-# The same commands with a working standard output end as before.
+# The same commands with a working standard output answer as before (check finds the demo's
+# deliberate mistakes, so its status is 1).
 for command in "${commands[@]}"; do
     # shellcheck disable=SC2086
-    "$report" $command >out 2>err || e2e_fail "gobreport $command failed: $(cat err)"
-    [ -s out ] && [ ! -s err ] || e2e_fail "gobreport $command: no answer, or a message"
+    "$report" $command >out 2>err || [ "${command%% *}" = check ] ||
+        e2e_fail "gobreport $command failed: $(cat err)"
+    [ -s out ] || e2e_fail "gobreport $command: no answer"
+    ! grep -q "cannot write" err || e2e_fail "gobreport $command: $(cat err)"
 done
 echo "gobreport write failure e2e: OK"

@@ -130,6 +130,8 @@ TEST(DescriptorOutput, EveryCommandSaysWhenItsAnswerWasLost) {
         {"grep", "--count", demo, "logic"},
         {"cat", demo, "JEDI.LVL"},
         {"extract", demo, "JEDI.LVL", "-o", extracted},
+        {"check", demo},
+        {"check", "--json", demo},
         {"--help"},
         {"--version"},
         {"grep", "--help"},
