@@ -119,8 +119,29 @@ Result<bool> checkTarget(std::string_view typedName, std::string_view archivePat
             return Error{shown + " is the archive itself"};
         }
     }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    // A file with no write bit for anyone is read-only whoever runs the program: the
+    // superuser passes every access check, so the mode bits decide.
+    constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((entry.st_mode & AnyWriteBit) == 0 ||
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         return Error{shown + " is read-only"};
+    }
+    return true;
+}
+
+Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool replaces,
+                             std::string_view shownName) {
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat existing {};
+    const bool keepsOwner = replaces && ::stat(target.c_str(), &existing) == 0;
+    if (keepsOwner) mode = existing.st_mode & 0777;
+
+    if (auto opened = out.open(target, mode, shownName); !opened) return opened.error();
+    if (::fchmod(out.descriptor(), mode) != 0) {
+        return Error{systemError("Cannot set the permissions of " + std::string(shownName), errno)};
+    }
+    if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
+        // Only the owner's own extraction or root may keep another owner: the file is ours.
     }
     return true;
 }
@@ -143,20 +164,10 @@ Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& 
         return Error{std::string(member.name) + " reaches past the end of the archive"};
     }
 
-    mode_t mode = 0666 & ~currentUmask();
-    struct stat existing {};
-    const bool keepsOwner = *replaces && ::stat(target.c_str(), &existing) == 0;
-    if (keepsOwner) mode = existing.st_mode & 0777;
-
     AtomicFile out;
-    if (auto opened = out.open(target, mode, typedName); !opened) return opened.error();
-    if (::fchmod(out.descriptor(), mode) != 0) {
-        return Error{systemError("Cannot set the permissions of " + std::string(typedName), errno)};
+    if (auto started = startTargetFile(out, target, *replaces, typedName); !started) {
+        return started.error();
     }
-    if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
-        // Only the owner's own extraction or root may keep another owner: the file is ours.
-    }
-
     if (auto copied = copyBytes(*source, offset, size, out); !copied) return copied.error();
     if (auto placed = out.commit(*replaces); !placed) return placed.error();
     return size;

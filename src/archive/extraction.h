@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/atomic_file.h"
 #include "archive/gob_directory.h"
 #include "base/result.h"
 
@@ -33,6 +34,12 @@ std::string resolveOutputTarget(std::string_view typedName);
 // false: a new file will be created. An Error (one line) for a target that is a directory,
 // a symbolic link, another kind of special file, a read-only file, or the archive itself.
 Result<bool> checkTarget(std::string_view typedName, std::string_view archivePath);
+
+// Starts `out` as the file that is to become the resolved `target` (checked by checkTarget,
+// which said whether it `replaces` a file). A replaced file keeps its permissions; a new file
+// gets 0666 & ~umask.
+Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool replaces,
+                             std::string_view shownName);
 
 // Writes the bytes of member row `row` (1-based) to the file the typed name resolves to,
 // after checkTarget. A replaced file keeps its permissions; a new file gets 0666 & ~umask.

@@ -93,7 +93,7 @@ TEST(LevelInfoScreen, EveryOtherMenuResultGoesBackToTheMainMenu) {
 }
 
 // Values no level should have still stay on their rows: no ratio divides by zero, none is
-// cut to 16 bits, and archive texts are cut at the end of their row and at a line end byte.
+// cut to 16 or 32 bits, and archive texts are cut at the end of their row and at a line end byte.
 TEST(LevelInfoScreen, OddValuesStayOnTheirRows) {
     Session session;
     session.catalogue.levelNames = {"ODD"};
@@ -128,6 +128,20 @@ TEST(LevelInfoScreen, OddValuesStayOnTheirRows) {
     EXPECT_EQ(screen.rowTextTrimmed(10), "Walls/Sector: 0");
     EXPECT_EQ(screen.rowTextTrimmed(21), "Obj/Sector  : 0");
     EXPECT_EQ(screen.rowTextTrimmed(24), "INF/Sector  : 0");
+
+    // The hundredths of these ratios pass 2^31: they are still shown in full.
+    s.levelGeometry[0].walls = 30000000;
+    s.objectCount = 2147483647;
+    s.infItemCount = 21474837;
+    s.sectorCount = 1;
+    drawLevelInfo(screen, session);
+    EXPECT_EQ(screen.rowTextTrimmed(10), "Walls/Sector: 30000000");
+    EXPECT_EQ(screen.rowTextTrimmed(21), "Obj/Sector  : 2147483647");
+    EXPECT_EQ(screen.rowTextTrimmed(24), "INF/Sector  : 21474837");
+    s.sectorCount = -4;
+    drawLevelInfo(screen, session);
+    EXPECT_EQ(screen.rowTextTrimmed(10), "Walls/Sector:-7500000");
+    EXPECT_EQ(screen.rowTextTrimmed(21), "Obj/Sector  :-536870911.75");
 }
 
 // An archive cut short under the running program: the reader's line stands under the
