@@ -140,5 +140,20 @@ TEST_F(ReportFixture, ControlBytesAreEscapedOnATerminalOnly) {
     EXPECT_NE(piped.out.find("ESC\x1b.TXT"), std::string::npos);
 }
 
+// Output names every row so that the name, given back as a MEMBER, finds that very row: a
+// name that starts with "#", an empty name and a later row of a repeated name are "#N".
+TEST_F(ReportFixture, MemberNamesInOutputReadBackAsTheirRows) {
+    const std::string path = writeArchive(
+        dir, {{"#2", "hash\n"}, {"B.TXT", "b\n"}, {"", "nameless\n"}, {"b.txt", "again\n"}},
+        "NAMES.GOB");
+    const ReportRun run = runGobreport({"grep", "--count", path, "a"});
+    EXPECT_EQ(run.out, "#1:1\nB.TXT:0\n#3:1\n#4:1\n");
+    for (const std::string reference : {"#1", "#3", "#4", "B.TXT"}) {
+        const ReportRun cat = runGobreport({"cat", path, reference});
+        EXPECT_EQ(cat.status, 0) << reference << ": " << cat.err;
+    }
+    EXPECT_EQ(runGobreport({"cat", path, "#1"}).out, "hash\n");
+}
+
 }  // namespace
 }  // namespace gob::test
