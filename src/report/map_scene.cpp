@@ -211,6 +211,9 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
         scene.markers.push_back(marker);
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
+        if (marker.kind == MarkerKind::Enemy && marker.keyColour >= 0) {
+            scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
+        }
     }
     // Items under enemies, the player's start on top.
     std::stable_sort(scene.markers.begin(), scene.markers.end(),

@@ -60,7 +60,7 @@ inline constexpr std::size_t MarkerKindCount = 7;
 
 struct MapMarker {
     MarkerKind kind = MarkerKind::Other;
-    int keyColour = -1;  // for keys: 0 red, 1 blue, 2 yellow
+    int keyColour = -1;  // a key's, or the key an enemy carries: 0 red, 1 blue, 2 yellow
     MapPoint at;
 };
 
@@ -80,6 +80,7 @@ struct MapScene {
     std::vector<MapWall> walls;
     std::vector<MapMarker> markers;
     std::array<std::int32_t, MarkerKindCount> markerCounts{};
+    std::int32_t carriedKeys = 0;  // enemies carrying a key
     std::array<std::int32_t, LeftOutCount> leftOut{};
 
     MapPoint low;  // the part of the level fitted into the picture (focus sectors, a margin)

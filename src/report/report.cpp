@@ -25,6 +25,7 @@ const std::string ProgramExamples = R"(Examples:
   gobreport extract DEMO.GOB OUTPOST.O -o outpost.o --force
   gobreport grep DEMO.GOB generator OUTPOST.O
   gobreport grep --count DEMO.GOB LOGIC '#3' OUTPOST.O
+  gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
@@ -39,6 +40,7 @@ struct Arguments {
     bool fast = false;
     report::ExtractOptions extract;
     report::GrepOptions grep;
+    report::CheckOptions check;
     report::MapCommand map;
     std::string mapDifficulty;
 };
@@ -68,6 +70,7 @@ int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
         a.extract.member = a.member;
         return report::runExtract(o, a.archive, a.extract);
     }
+    if (app.got_subcommand("check")) return report::runCheck(o, a.archive, a.check);
     if (app.got_subcommand("map")) {
         a.map.level = a.level;
         if (!a.mapDifficulty.empty()) a.map.options.difficulty = report::difficultyOf(a.mapDifficulty);
@@ -162,6 +165,21 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
     grep->add_flag("--count", a.grep.countOnly, "Only the number of matching lines per member");
     addJson(grep, a);
 
+    CLI::App* check = command(
+        app, "check",
+        "Findings in the levels and the archive: FILE:LINE: severity: message [id] (ids: docs/checks.md)",
+        "  gobreport check MYMOD.GOB\n"
+        "  gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json\n"
+        "  gobreport check --werror MYMOD.GOB 1 2",
+        a);
+    check->add_option("LEVEL", a.check.levels,
+                      "Levels to check, by base name or place (default: every level)");
+    check->add_option("--with", a.check.with,
+                      "An archive whose members count as present (repeatable)")
+        ->take_all()
+        ->allow_extra_args(false);
+    check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
+    addJson(check, a);
     addMap(app, a);
 
     try {

@@ -45,6 +45,15 @@ struct GrepOptions {
 };
 int runGrep(Output& o, const std::string& archive, const GrepOptions& options);
 
+struct CheckOptions {
+    std::vector<std::string> levels;  // none: every level
+    std::vector<std::string> with;    // archives whose members count as present
+    bool werror = false;
+};
+// Status 0 when no error was found, 1 when one was (or a warning, with werror) or the
+// archive or a level cannot be had.
+int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
+
 struct MapCommand {
     std::string level;
     std::string outputPath;  // its extension chooses SVG, PNG or PDF
