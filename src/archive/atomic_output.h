@@ -1,14 +1,16 @@
 // A file written complete or not at all, for outputs made piece by piece (a drawing, a
-// report): the bytes go to a file beside the target that has no name (or, where the file
-// system cannot do that, a hidden temporary name), and it takes the target's name only once
-// every byte is on disk. Until then, and after any failure, the target is as it was and
-// nothing is left behind.
+// report), with the target rules of extraction: the bytes go to an AtomicFile, which takes
+// the target's name only once every byte is on disk. Until then, and after any failure, the
+// target is as it was and nothing is left behind.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "archive/atomic_file.h"
 #include "base/result.h"
 
 namespace gob {
@@ -22,12 +24,6 @@ class AtomicOutput {
     // cannot take a new file.
     static Result<AtomicOutput> begin(std::string_view typedName, std::string_view archivePath);
 
-    AtomicOutput(AtomicOutput&& other) noexcept;
-    AtomicOutput& operator=(AtomicOutput&& other) = delete;
-    AtomicOutput(const AtomicOutput&) = delete;
-    AtomicOutput& operator=(const AtomicOutput&) = delete;
-    ~AtomicOutput();  // not committed: the bytes are dropped
-
     // Appends bytes. After the first failure every write returns false and commit fails.
     bool write(const void* data, std::size_t length);
 
@@ -38,13 +34,14 @@ class AtomicOutput {
     const std::string& target() const { return target_; }
 
   private:
-    AtomicOutput(std::string target, std::string directory, int fd, std::string tempPath);
+    AtomicOutput(std::string target, std::unique_ptr<AtomicFile> file, bool replaces)
+        : target_(std::move(target)), file_(std::move(file)), replaces_(replaces) {}
 
-    std::string target_;     // the resolved path
-    std::string directory_;  // the folder the file is made in
-    int fd_ = -1;
-    std::string tempPath_;   // empty while the file has no name
-    int writeError_ = 0;     // errno of the first failed write
+    std::string target_;  // the resolved path
+    std::unique_ptr<AtomicFile> file_;
+    bool replaces_ = false;
+    std::optional<Error> writeError_;  // the first failed write
+    bool committed_ = false;
 };
 
 }  // namespace gob

@@ -150,8 +150,15 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
                 "  gobreport extract DEMO.GOB '#3' -o third.bm --force",
                 a);
     extract->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
-    extract->add_option("-o,--output", a.extract.outputPath,
-                        "The file to write (default: the member's name)");
+    extract
+        ->add_option("-o,--output", a.extract.outputPath,
+                     "The file to write (default: the member's name)")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return name.empty() ? std::string("an empty file name names no file")
+                                    : std::string();
+            },
+            ""));
     extract->add_flag("--force", a.extract.force, "Replace an existing file");
 
     CLI::App* grep = command(app, "grep", "Lines holding a text, case-blind, in text members",

@@ -52,6 +52,7 @@ TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
         {{"list"}, 2, "ARCHIVE is required"},
         {{"list", archive, "extra"}, 2, "extra"},
         {{"summary", "--bogus", archive}, 2, "--bogus"},
+        {{"extract", archive, "#1", "-o", ""}, 2, "--output: an empty file name names no file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -98,6 +99,14 @@ TEST_F(ReportFixture, ExtractReplacesAnExistingFileOnlyWithForce) {
     run = runGobreport({"extract", archive, "#1", "-o", archive, "--force"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(fileBytes(archive).substr(0, 3), "GOB");
+
+    // No write bit for anyone: refused even with --force, and even for the superuser.
+    const std::string locked = dir.write("locked.txt", "keep me");
+    std::filesystem::permissions(locked, std::filesystem::perms(0444));
+    run = runGobreport({"extract", archive, "#3", "-o", locked, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "gobreport: " + locked + " is read-only\n");
+    EXPECT_EQ(fileBytes(locked), "keep me");
 }
 
 TEST_F(ReportFixture, GrepReachesRepeatedNamesAndSkipsBinaryMembers) {
