@@ -216,11 +216,9 @@ void drawNotes(cairo_t* cr, const MapLayout& l, const std::vector<std::string>& 
     font(cr, 11 * u, false);
     std::vector<std::string> lines = {"Left out of the map:"};
     lines.insert(lines.end(), notes.begin(), notes.end());
-    const double rowHeight = 13 * u;
+    const double rowHeight = 13 * u;  // the layout leaves a row for each line
     const double right = l.footer.x + l.footer.width;
-    const auto shown = std::min<std::size_t>(lines.size(), 3);
-    if (lines.size() > shown) lines[shown - 1] += " and " + std::to_string(lines.size() - shown) + " more";
-    for (std::size_t i = 0; i < shown; ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         const double y = l.footer.y + 14 * u + rowHeight * static_cast<double>(i);
         text(cr, right - textWidth(cr, lines[i]), y, lines[i], map_style::NoteText);
     }

@@ -67,9 +67,9 @@ struct MapMarker {
 // Why something is not on the map.
 enum class LeftOut : std::uint8_t {
     WallVertex,     // a wall names a vertex its sector does not have
-    WallPlace,      // a wall's end lies at no finite place within reach
+    WallPlace,      // a wall's end is not a number or lies beyond MaxMapCoordinate
     EmptySector,    // a sector with no wall that can be drawn
-    ObjectPlace,    // an object at no finite place within reach
+    ObjectPlace,    // an object's place is not a number or lies beyond MaxMapCoordinate
     ObjectOutside,  // an object beyond the drawn part of the level
     InfPlace,       // an elevator or trigger item naming no sector or wall of the level
 };
