@@ -198,12 +198,14 @@ void ObjectReader::objectLine(const Words& w) {
         }
     }
     if (o.given != AllObjectFields) {
-        std::string missing;
-        for (const ObjectKey& k : ObjectKeys) {
-            if (!(o.given & static_cast<std::uint16_t>(k.field)))
-                missing += (missing.empty() ? "" : ", ") + std::string(k.text);
-        }
-        f_.report(Severity::Error, check_id::MissingField, label() + " has no " + missing);
+        f_.report(Severity::Error, check_id::MissingField, [&] {
+            std::string missing;
+            for (const ObjectKey& k : ObjectKeys) {
+                if (!(o.given & static_cast<std::uint16_t>(k.field)))
+                    missing += (missing.empty() ? "" : ", ") + std::string(k.text);
+            }
+            return label() + " has no " + missing;
+        });
     }
 }
 
