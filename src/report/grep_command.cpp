@@ -52,10 +52,9 @@ class GrepWriter {
     }
 
     std::string reference(std::int32_t row) const {
-        const std::string_view name = s_.archive.row(row).name;
-        const bool byName = o_.json ? findMember(s_.archive, name) == row
-                                    : reached_[static_cast<std::size_t>(row - 1)];
-        return byName ? std::string(name) : "#" + std::to_string(row);
+        if (reached_.empty()) return memberReference(s_.archive, row);
+        if (!reached_[static_cast<std::size_t>(row - 1)]) return "#" + std::to_string(row);
+        return std::string(s_.archive.row(row).name);
     }
 
     void beginMember(std::int32_t row, std::int32_t count) {
@@ -292,7 +291,8 @@ int runGrep(Output& o, const std::string& archive, const GrepOptions& options) {
         }
         if (pass->binary) {
             if (!options.members.empty())
-                complain(o.err, shown(writer.reference(row), o.style) + ": binary member, not searched");
+                complain(o.err,
+                         shown(writer.reference(row), MessageStyle) + ": binary member, not searched");
             continue;
         }
         writer.beginMember(row, pass->count);

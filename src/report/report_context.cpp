@@ -38,6 +38,11 @@ NameKey keyOf(const MemberName& name) {
     return key;
 }
 
+// A name that starts with "#" reads back as a row number, never as that name.
+bool readsAsRow(std::string_view name) {
+    return name.size() > 1 && name.front() == '#';
+}
+
 }  // namespace
 
 Result<Session> openReportArchive(std::string_view givenPath) {
@@ -71,7 +76,8 @@ Result<std::int32_t> memberRow(const Archive& archive, std::string_view referenc
 
 std::string memberReference(const Archive& archive, std::int32_t row) {
     const std::string_view name = archive.row(row).name;
-    if (!name.empty() && findMember(archive, name) == row) return std::string(name);
+    if (!name.empty() && !readsAsRow(name) && findMember(archive, name) == row)
+        return std::string(name);
     return "#" + std::to_string(row);
 }
 
@@ -102,7 +108,7 @@ std::vector<bool> rowsReachedByName(const Archive& archive) {
             NameKey& entry = table[slot];
             if (entry == NameKey{}) {
                 entry = keys[i];
-                reached[i] = true;
+                reached[i] = !readsAsRow(archive.members[i].name);
                 break;
             }
             if (entry == keys[i]) break;

@@ -23,7 +23,8 @@ Result<Session> openReportArchive(std::string_view givenPath);
 Result<std::int32_t> memberRow(const Archive& archive, std::string_view reference);
 
 // How a row is named in output so that it can be given back as a MEMBER: its name, or "#N"
-// for a row that its name does not reach (a later row of a repeated name, or an empty name).
+// for a row that its name does not reach (a later row of a repeated name, an empty name, or
+// a name that starts with "#").
 std::string memberReference(const Archive& archive, std::int32_t row);
 
 // Whether each row (index row - 1) is reached by its name, memberReference's rule, for all
