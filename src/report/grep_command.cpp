@@ -108,6 +108,10 @@ class GrepWriter {
         return read;
     }
 
+    // What was written so far goes out; a JSON document is left unclosed, so that it reads
+    // as cut short.
+    void abandon() { out_.flush(); }
+
     void finish() {
         if (o_.json) {
             json_.endArray();
@@ -285,7 +289,7 @@ int runGrep(Output& o, const std::string& archive, const GrepOptions& options) {
         kept.clear();
         const Result<FirstPass> pass = searchMember(reader, search, !options.countOnly, kept);
         if (!pass) {
-            writer.finish();
+            writer.abandon();
             complain(o.err, pass.error().message);
             return 1;
         }
@@ -304,7 +308,7 @@ int runGrep(Output& o, const std::string& archive, const GrepOptions& options) {
         if (pass->notKeptAt >= 0) {
             const Result<bool> rest = writeRest(writer, reader, search, *pass);
             if (!rest) {
-                writer.finish();
+                writer.abandon();
                 complain(o.err, rest.error().message);
                 return 1;
             }
