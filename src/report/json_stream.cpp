@@ -58,11 +58,21 @@ void JsonStream::indent(std::size_t depth) {
     out_.text().append(depth * IndentWidth, ' ');
 }
 
+// The separator, the line end and the indentation in one append: most elements sit a few
+// levels deep, and a document of many small elements is mostly this.
 void JsonStream::element() {
     if (counts_.empty()) return;
+    constexpr std::string_view Lead =
+        ",\n                                                                ";
+    const bool first = counts_.back()++ == 0;
+    const std::size_t width = counts_.size() * IndentWidth;
     std::string& text = out_.text();
-    text += counts_.back()++ == 0 ? "\n" : ",\n";
-    indent(counts_.size());
+    if (width + 2 > Lead.size()) {
+        text += first ? "\n" : ",\n";
+        indent(counts_.size());
+        return;
+    }
+    text.append(Lead.data() + (first ? 1 : 0), width + (first ? 1 : 2));
 }
 
 void JsonStream::startValue() {
