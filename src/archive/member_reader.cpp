@@ -51,7 +51,7 @@ constexpr std::size_t CarryKeepCapacity = 4 * ChunkSize;
 
 void MemberReader::reset() {
     file_.reset();
-    source_ = nullptr;
+    borrowed_ = nullptr;
     exhausted_ = true;
     memberOffset_ = 0;
     memberSize_ = 0;
@@ -80,14 +80,13 @@ void MemberReader::openRow(std::string_view archivePath, const Archive& archive,
         return;
     }
     file_.emplace(std::move(*opened));
-    source_ = &*file_;
     startRow(archive, row);
 }
 
 void MemberReader::openRow(const ReadOnlyFile& file, const Archive& archive, std::int32_t row) {
     reset();
     ioError_.reset();
-    source_ = &file;
+    borrowed_ = &file;
     startRow(archive, row);
 }
 
@@ -120,17 +119,18 @@ void MemberReader::closeMember() {
 // Loads the next chunk of the member. False when the member is used up or cannot be read;
 // a chunk cut short by the file's end is an error, never taken for member data.
 bool MemberReader::refill() {
-    if (source_ == nullptr || memberPos_ >= memberSize_) return false;
+    const ReadOnlyFile* from = source();
+    if (from == nullptr || memberPos_ >= memberSize_) return false;
     const auto count =
         static_cast<std::size_t>(std::min<std::int64_t>(ChunkSize, memberSize_ - memberPos_));
     const auto at = static_cast<std::uint64_t>(memberOffset_ + memberPos_);
-    Result<std::size_t> got = source_->readAt(at, std::span<std::uint8_t>(chunk_.data(), count));
+    Result<std::size_t> got = from->readAt(at, std::span<std::uint8_t>(chunk_.data(), count));
     if (!got) {
         ioError_ = got.error().message;
         return false;
     }
     if (*got != count) {
-        ioError_ = "Cannot read " + source_->path() + ": the member ends past the end of the file";
+        ioError_ = "Cannot read " + from->path() + ": the member ends past the end of the file";
         return false;
     }
     chunkStart_ = memberPos_;

@@ -30,10 +30,6 @@ struct LinePiece {
 
 class MemberReader {
   public:
-    MemberReader() = default;
-    MemberReader(const MemberReader&) = delete;  // it may point into itself
-    MemberReader& operator=(const MemberReader&) = delete;
-
     // Opens the first member of that name (case-blind). A missing name reads as empty.
     void openMember(std::string_view archivePath, const Archive& archive,
                     std::string_view memberName);
@@ -97,8 +93,8 @@ class MemberReader {
     // implementation state is the reader's own
     bool exhausted_ = true;
     std::optional<std::string> ioError_;
-    std::optional<ReadOnlyFile> file_;     // the archive when the reader opened it itself
-    const ReadOnlyFile* source_ = nullptr;  // where chunks come from: file_ or the caller's
+    std::optional<ReadOnlyFile> file_;       // the archive when the reader opened it itself
+    const ReadOnlyFile* borrowed_ = nullptr;  // the caller's archive file otherwise
     std::int64_t memberOffset_ = 0;
     std::int64_t memberSize_ = 0;
     std::int64_t memberPos_ = 0;   // member offset of the byte after the loaded chunk
@@ -115,6 +111,9 @@ class MemberReader {
     std::string carry_;            // a line that crosses chunk boundaries, collected whole
     bool carryHandedOut_ = false;  // carry_ was the last line returned; clear it on the next call
 
+    // Where chunks come from; none for bytes in memory. Found anew on each use, so that a
+    // moved reader reads its own file.
+    const ReadOnlyFile* source() const { return file_ ? &*file_ : borrowed_; }
     void reset();
     void startRow(const Archive& archive, std::int32_t row);
     bool refill();
