@@ -13,6 +13,8 @@ void FileIndex::addArchive(const Archive& archive) {
     for (const MemberEntry& e : archive.members) upperNames_.insert(toUpper(e.name.view()));
 }
 
+void FileIndex::add(std::string_view name) { upperNames_.insert(toUpper(name)); }
+
 bool FileIndex::has(std::string_view name) const { return upperNames_.contains(toUpper(name)); }
 
 void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
