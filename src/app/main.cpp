@@ -7,12 +7,15 @@
 
 #include "app/application.h"
 #include "app/startup.h"
+#include "base/terminal_text.h"
 #include "ui/terminal.h"
 
 namespace {
 
+// One line on standard error; a name in it (the command line's, upper-cased) never sends
+// a control byte to the terminal raw.
 int refuse(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", gob::messageForTerminal(line).c_str());
     return 1;
 }
 

@@ -13,6 +13,8 @@ void FileIndex::addArchive(const Archive& archive) {
     for (const MemberEntry& e : archive.members) upperNames_.insert(toUpper(e.name.view()));
 }
 
+void FileIndex::add(std::string_view name) { upperNames_.insert(toUpper(name)); }
+
 bool FileIndex::has(std::string_view name) const { return upperNames_.contains(toUpper(name)); }
 
 void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
@@ -22,10 +24,12 @@ void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
     const auto check = [&](std::size_t member, const NamedLine& named, std::string_view what) {
         if (named.name == NoName || named.line == 0) return;
         auto [entry, fresh] = present.try_emplace(named.name, false);
-        if (fresh) entry->second = files.has(m.text(named.name));
+        // A number in place of a file is no file ("SOUND: 1 0" silences a stop).
+        if (fresh) entry->second = files.has(m.text(named.name)) || model::parseReal(m.text(named.name));
         if (entry->second) return;
-        out.add(m.memberNames[member], named.line, Severity::Warning, check_id::MissingFile,
-                std::string(what) + " " + model::quoted(m.text(named.name)) + " is " + where);
+        out.add(m.memberNames[member], named.line, Severity::Warning, check_id::MissingFile, [&] {
+            return std::string(what) + " " + model::quoted(m.text(named.name)) + " is " + where;
+        });
     };
     const LevelHeader& h = m.header;
     check(0, h.palette, "palette");
@@ -38,8 +42,6 @@ void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
     for (const NamedLine& n : m.objectVues) check(1, n, "VUE file");
     for (const InfReference& r : m.infReferences) {
         if (r.kind != InfReferenceKind::Sound && r.kind != InfReferenceKind::Page) continue;
-        // A number in place of a file is no file ("SOUND: 1 0" silences a stop).
-        if (model::parseReal(m.text(r.name))) continue;
         check(2, NamedLine{r.name, r.line}, "sound");
     }
 }

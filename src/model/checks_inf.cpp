@@ -104,9 +104,10 @@ class InfChecks {
     void place(NameId name, std::int32_t wall, LineNumber line, std::string_view keyword) {
         const std::vector<std::int32_t>* named = sectorsNamed(name);
         if (!named) {
-            out_.add(inf_, line, Severity::Error, check_id::InfPlace,
-                     std::string(keyword) + " names sector " + model::quoted(m_.text(name)) +
-                         ", which the level does not have");
+            out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
+                return std::string(keyword) + " names sector " + model::quoted(m_.text(name)) +
+                       ", which the level does not have";
+            });
             return;
         }
         const std::vector<std::int32_t>& sectors = *named;
@@ -122,10 +123,11 @@ class InfChecks {
         if (wall < 0) return;
         const LevelSector& s = m_.sectors[static_cast<std::size_t>(sectors.front())];
         if (static_cast<std::size_t>(wall) >= s.walls.size()) {
-            out_.add(inf_, line, Severity::Error, check_id::InfPlace,
-                     std::string(keyword) + " names wall " + std::to_string(wall) + " of " +
-                         sectorLabel(m_, static_cast<std::size_t>(sectors.front())) +
-                         ", which has " + std::to_string(s.walls.size()) + " walls");
+            out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
+                return std::string(keyword) + " names wall " + std::to_string(wall) + " of " +
+                       sectorLabel(m_, static_cast<std::size_t>(sectors.front())) + ", which has " +
+                       std::to_string(s.walls.size()) + " walls";
+            });
         }
     }
 

@@ -77,18 +77,20 @@ void checkObjects(const LevelModel& m, FindingList& out) {
                         "the level's sectors overlap too much to place every object; objects "
                         "from here on are not placed");
             } else if (*at < 0) {
-                out.add(member, o.line, Severity::Warning, check_id::ObjectOutside,
-                        label() + " at X " + model::numberText(o.x) + ", Z " + model::numberText(o.z) +
-                            " lies inside no sector");
+                out.add(member, o.line, Severity::Warning, check_id::ObjectOutside, [&] {
+                    return label() + " at X " + model::numberText(o.x) + ", Z " +
+                           model::numberText(o.z) + " lies inside no sector";
+                });
             }
         }
         for (const ObjectLogic& logic : m.logicsOf(o)) {
             auto [known, fresh] = logicKnown.try_emplace(logic.name, false);
             if (fresh) known->second = knownLogic(m.text(logic.name));
             if (known->second) continue;
-            out.add(member, logic.line, Severity::Warning, check_id::UnknownLogic,
-                    label() + " has " + std::string(logic.isType ? "TYPE" : "LOGIC") + " " +
-                        model::quoted(m.text(logic.name)) + ", a logic the game does not know");
+            out.add(member, logic.line, Severity::Warning, check_id::UnknownLogic, [&] {
+                return label() + " has " + std::string(logic.isType ? "TYPE" : "LOGIC") + " " +
+                       model::quoted(m.text(logic.name)) + ", a logic the game does not know";
+            });
         }
     }
 }

@@ -2,27 +2,36 @@
 
 namespace gob {
 
-void FindingList::add(Finding finding) {
-    (finding.severity == Severity::Error ? errors_ : warnings_) += 1;
-    const auto key = std::make_pair(finding.member, finding.id);
-    std::int32_t& kept = keptPerKind_[key];
-    if (kept >= MaxKeptPerKind) {
-        Dropped& d = dropped_[key];
-        d.severity = finding.severity;
-        ++d.count;
-        return;
+bool FindingList::counted(std::string_view member, Severity severity, std::string_view id) {
+    (severity == Severity::Error ? errors_ : warnings_) += 1;
+    const auto same = [&](const Kind& k) { return k.id == id && k.member == member; };
+    if (lastKind_ >= kinds_.size() || !same(kinds_[lastKind_])) {
+        lastKind_ = 0;
+        while (lastKind_ < kinds_.size() && !same(kinds_[lastKind_])) ++lastKind_;
+        if (lastKind_ == kinds_.size()) kinds_.push_back(Kind{std::string(member), id});
     }
-    ++kept;
-    kept_.push_back(std::move(finding));
+    Kind& k = kinds_[lastKind_];
+    if (k.kept < MaxKeptPerKind) {
+        ++k.kept;
+        return true;
+    }
+    k.severity = severity;
+    ++k.dropped;
+    return false;
+}
+
+void FindingList::add(Finding finding) {
+    if (counted(finding.member, finding.severity, finding.id)) kept_.push_back(std::move(finding));
 }
 
 void FindingList::noteDropped() {
-    for (const auto& [key, d] : dropped_) {
+    for (Kind& k : kinds_) {
+        if (k.dropped == 0) continue;
         // The note itself is not counted: its findings already are.
-        kept_.push_back(Finding{key.first, 0, d.severity, key.second,
-                                std::to_string(d.count) + " more findings of this kind not shown"});
+        kept_.push_back(Finding{k.member, 0, k.severity, k.id,
+                                std::to_string(k.dropped) + " more findings of this kind not shown"});
+        k.dropped = 0;
     }
-    dropped_.clear();
 }
 
 void FindingList::append(FindingList&& other) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,7 +31,14 @@ class FindingList {
     void add(Finding finding);
     void add(std::string_view member, std::int32_t line, Severity severity, std::string_view id,
              std::string message) {
-        add(Finding{std::string(member), line, severity, id, std::move(message)});
+        if (counted(member, severity, id)) kept_.push_back({std::string(member), line, severity, id, std::move(message)});
+    }
+    // The same, with the message made only when the finding is kept: `message()` gives it.
+    template <class MakeMessage>
+        requires std::is_invocable_r_v<std::string, MakeMessage>
+    void add(std::string_view member, std::int32_t line, Severity severity, std::string_view id,
+             MakeMessage&& message) {
+        if (counted(member, severity, id)) kept_.push_back({std::string(member), line, severity, id, message()});
     }
     // Adds the "... more" findings for the kinds that went over the limit; then clears the
     // dropped counts.
@@ -46,13 +53,21 @@ class FindingList {
     void append(FindingList&& other);
 
   private:
-    struct Dropped {
+    // Of each (member, id): how many were kept and how many dropped. Few kinds occur in a
+    // list, so they are looked up in order, the last one used first.
+    struct Kind {
+        std::string member;
+        std::string_view id;
+        std::int32_t kept = 0;
+        std::int64_t dropped = 0;
         Severity severity = Severity::Warning;
-        std::int64_t count = 0;
     };
+    // Counts a finding; true when it is to be kept.
+    bool counted(std::string_view member, Severity severity, std::string_view id);
+
     std::vector<Finding> kept_;
-    std::map<std::pair<std::string, std::string_view>, std::int32_t> keptPerKind_;
-    std::map<std::pair<std::string, std::string_view>, Dropped> dropped_;
+    std::vector<Kind> kinds_;
+    std::size_t lastKind_ = 0;
     std::int64_t errors_ = 0;
     std::int64_t warnings_ = 0;
 };

@@ -275,11 +275,13 @@ void LevReader::wallLine(const Words& w) {
         }
     }
     if (wall.given != AllWallFields) {
-        std::string missing;
-        for (const WallKey& k : WallKeys) {
-            if (!wall.has(k.field)) missing += (missing.empty() ? "" : ", ") + std::string(k.text);
-        }
-        f_.report(Severity::Error, check_id::MissingField, label() + " has no " + missing);
+        f_.report(Severity::Error, check_id::MissingField, [&] {
+            std::string missing;
+            for (const WallKey& k : WallKeys) {
+                if (!wall.has(k.field)) missing += (missing.empty() ? "" : ", ") + std::string(k.text);
+            }
+            return label() + " has no " + missing;
+        });
     }
     s.walls.push_back(wall);
 }

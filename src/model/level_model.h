@@ -37,6 +37,9 @@ class NameTable {
     NameId intern(std::string_view text);
     std::string_view text(NameId id) const { return views_[id]; }
     std::size_t size() const { return views_.size(); }
+    // Takes every name of `other` into this table; entry i of the result is the id here of
+    // `other`'s name i.
+    std::vector<NameId> merge(const NameTable& other);
 
   private:
     std::vector<std::string_view> views_;  // into blocks_, stable

@@ -2,6 +2,7 @@
 #include "model/level_reader.h"
 
 #include <string>
+#include <thread>
 
 #include "archive/member_reader.h"
 #include "model/member_readers.h"
@@ -48,31 +49,117 @@ void startModel(LevelModel& m, std::string_view levelName) {
 
 }  // namespace
 
+namespace {
+
+// Moves the ".O" part read into `from` over to `to`, its names taken into `to`'s table.
+void mergeObjects(LevelModel& to, LevelModel& from) {
+    const std::vector<NameId> ids = to.names.merge(from.names);
+    const auto remap = [&](NameId& id) { id = ids[id]; };
+    for (ResourceList* list : {&from.pods, &from.sprites, &from.frames, &from.sounds}) {
+        for (NamedLine& n : list->names) remap(n.name);
+    }
+    for (LevelObject& o : from.objects) remap(o.className);
+    for (ObjectLogic& l : from.objectLogics) remap(l.name);
+    for (NamedLine& v : from.objectVues) remap(v.name);
+    to.objectVersion = std::move(from.objectVersion);
+    to.pods = std::move(from.pods);
+    to.sprites = std::move(from.sprites);
+    to.frames = std::move(from.frames);
+    to.sounds = std::move(from.sounds);
+    to.declaredObjects = from.declaredObjects;
+    to.objects = std::move(from.objects);
+    to.objectLogics = std::move(from.objectLogics);
+    to.objectVues = std::move(from.objectVues);
+    to.lineCounts[1] = from.lineCounts[1];
+    to.findings.append(std::move(from.findings));
+}
+
+void mergeInf(LevelModel& to, LevelModel& from) {
+    const std::vector<NameId> ids = to.names.merge(from.names);
+    const auto remap = [&](NameId& id) { id = ids[id]; };
+    for (InfItem& item : from.infItems) {
+        remap(item.kindName);
+        remap(item.name);
+    }
+    for (InfClass& c : from.infClasses) {
+        remap(c.kindName);
+        remap(c.className);
+    }
+    for (InfReference& r : from.infReferences) remap(r.name);
+    to.infVersion = std::move(from.infVersion);
+    to.declaredItems = from.declaredItems;
+    to.infItems = std::move(from.infItems);
+    to.infClasses = std::move(from.infClasses);
+    to.infReferences = std::move(from.infReferences);
+    to.lineCounts[2] = from.lineCounts[2];
+    to.findings.append(std::move(from.findings));
+}
+
+// Reads the three members at once, each into a model of its own, and joins them: the
+// members do not depend on each other until they are checked. `read(member, model)` reads
+// one member and returns false when it could not be read.
+template <class ReadMember>
+std::optional<Error> readParts(LevelModel& m, ReadMember&& read) {
+    std::array<LevelModel, 2> parts;
+    std::array<std::optional<Error>, LevelMemberCount> failed;
+    for (LevelModel& part : parts) {
+        part.levelName = m.levelName;
+        part.memberNames = m.memberNames;
+        part.present = m.present;
+    }
+    {
+        std::jthread objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); });
+        std::jthread inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); });
+        failed[0] = read(LevelMember::Lev, m);
+    }
+    for (const std::optional<Error>& f : failed)
+        if (f) return f;
+    mergeObjects(m, parts[0]);
+    mergeInf(m, parts[1]);
+    return std::nullopt;
+}
+
+template <class Source>
+std::optional<Error> readOne(LevelMember member, LevelModel& m, Source&& source) {
+    switch (member) {
+        case LevelMember::Lev: {
+            model::LevReader r(m);
+            return source(r);
+        }
+        case LevelMember::Obj: {
+            model::ObjectReader r(m);
+            return source(r);
+        }
+        case LevelMember::Inf: {
+            model::InfReader r(m);
+            return source(r);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts) {
     LevelModel m;
     startModel(m, levelName);
     m.present = {texts.lev.has_value(), texts.obj.has_value(), texts.inf.has_value()};
     noteMissingMembers(m);
-    {
-        model::LevReader r(m);
-        readText(r, texts.lev.value_or(""));
-    }
-    {
-        model::ObjectReader r(m);
-        readText(r, texts.obj.value_or(""));
-    }
-    {
-        model::InfReader r(m);
-        readText(r, texts.inf.value_or(""));
-    }
+    const std::array<std::string_view, LevelMemberCount> text = {
+        texts.lev.value_or(""), texts.obj.value_or(""), texts.inf.value_or("")};
+    readParts(m, [&](LevelMember member, LevelModel& part) {
+        return readOne(member, part, [&](auto& reader) -> std::optional<Error> {
+            readText(reader, text[static_cast<std::size_t>(member)]);
+            return std::nullopt;
+        });
+    });
     return m;
 }
 
 namespace {
 
 template <class Reader>
-std::optional<Error> readMember(LevelModel& m, Reader& reader, const LevelSource& source,
-                                std::int32_t row) {
+std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::int32_t row) {
     MemberReader member;
     member.openRow(source.archivePath, source.archive, row);
     std::string_view line;
@@ -81,7 +168,6 @@ std::optional<Error> readMember(LevelModel& m, Reader& reader, const LevelSource
     member.closeMember();
     if (ioError) return Error{*ioError};
     reader.finish();
-    (void)m;
     return std::nullopt;
 }
 
@@ -97,19 +183,11 @@ Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level)
         if (m.present[i]) m.memberNames[i] = std::string(source.archive.row(rows[i]).name.view());
     }
     noteMissingMembers(m);
-    std::optional<Error> failed;
-    {
-        model::LevReader r(m);
-        failed = readMember(m, r, source, rows[0]);
-    }
-    if (!failed) {
-        model::ObjectReader r(m);
-        failed = readMember(m, r, source, rows[1]);
-    }
-    if (!failed) {
-        model::InfReader r(m);
-        failed = readMember(m, r, source, rows[2]);
-    }
+    const std::optional<Error> failed = readParts(m, [&](LevelMember member, LevelModel& part) {
+        return readOne(member, part, [&](auto& reader) {
+            return readMember(reader, source, rows[static_cast<std::size_t>(member)]);
+        });
+    });
     if (failed) return *failed;
     return m;
 }

@@ -11,33 +11,49 @@ namespace {
 
 constexpr bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+// What a byte is to the word splitter.
+enum ByteKind : std::uint8_t { WordByte = 0, SpaceByte, ColonByte, NoteByte };
+constexpr std::array<std::uint8_t, 256> ByteKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    for (const char c : {' ', '\t', '\r', '\v', '\f'}) kinds[static_cast<unsigned char>(c)] = SpaceByte;
+    kinds[':'] = ColonByte;
+    kinds['#'] = NoteByte;
+    return kinds;
+}();
+
 }  // namespace
 
-Words::Words(std::string_view text) : text_(text) {
-    std::size_t i = 0;
+Words::Words(std::string_view text) : line_(text.data()), text_(text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
+    std::size_t i = 0;
     while (count_ < MaxWords) {
-        while (i < n && isSpace(text[i])) ++i;
-        if (i >= n) break;
+        while (i < n && ByteKinds[p[i]] == SpaceByte) ++i;
+        if (i >= n || ByteKinds[p[i]] == NoteByte) break;
         const std::size_t start = i;
-        // A colon ends a word, so "LEFT:0" reads as "LEFT:" and "0".
-        while (i < n && !isSpace(text[i])) {
-            if (text[i++] == ':') break;
+        // A colon ends a word, so "LEFT:0" reads as "LEFT:" and "0"; a "#" ends the line.
+        while (i < n) {
+            const std::uint8_t kind = ByteKinds[p[i]];
+            if (kind == WordByte) {
+                ++i;
+                continue;
+            }
+            if (kind == ColonByte) ++i;
+            break;
         }
-        words_[count_++] = text.substr(start, i - start);
+        words_[count_++] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start)};
     }
+    // The text that rest() may hand out ends at a "#" note.
+    const std::size_t note = text.find('#', i);
+    text_ = text.substr(0, note == std::string_view::npos ? n : note);
 }
 
 std::string_view Words::rest(std::size_t i) const {
     if (i >= count_) return {};
-    const auto start = static_cast<std::size_t>(words_[i].data() - text_.data());
+    const std::size_t start = words_[i].at;
     std::string_view r = text_.substr(start);
     while (!r.empty() && isSpace(r.back())) r.remove_suffix(1);
     return r;
-}
-
-bool isKeyword(std::string_view word, std::string_view upperKeyword) {
-    return equalsUpper(word, upperKeyword);
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view word) {
@@ -103,8 +119,10 @@ std::optional<std::string_view> LineFrame::next(std::string_view raw) {
         }
         raw = raw.substr(0, MaxReadLineBytes);
     }
-    const std::size_t open = raw.find("/*");
-    const std::size_t close = raw.find("*/");
+    // Both marks hold a "*": most lines have none, and one search tells.
+    const bool star = raw.find('*') != std::string_view::npos;
+    const std::size_t open = star ? raw.find("/*") : std::string_view::npos;
+    const std::size_t close = star ? raw.find("*/") : std::string_view::npos;
     const bool wasOpen = comments_.commentDepth > 0;
     trackComments(comments_, open != std::string_view::npos, close != std::string_view::npos);
     if (!wasOpen && comments_.commentDepth > 0) commentOpenLine_ = line_;
@@ -112,9 +130,7 @@ std::optional<std::string_view> LineFrame::next(std::string_view raw) {
     std::string_view text = raw;
     // The line that closes a comment carries what follows the mark.
     if (close != std::string_view::npos) text = text.substr(close + 2);
-    if (const std::size_t hash = text.find('#'); hash != std::string_view::npos)
-        text = text.substr(0, hash);
-    return text;
+    return text;  // a "#" note is cut by the word splitter
 }
 
 void LineFrame::finish() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "level/block_comment.h"
 #include "model/check_ids.h"
@@ -25,18 +26,35 @@ class Words {
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     std::string_view operator[](std::size_t i) const {
-        return i < count_ ? words_[i] : std::string_view{};
+        return i < count_ ? std::string_view(line_ + words_[i].at, words_[i].size) : std::string_view{};
     }
     // The text from word i to the end of the line, blanks and tabs trimmed at its end.
     std::string_view rest(std::size_t i) const;
 
   private:
+    // Where each word stands in the line. Left unset past count_: a line's words are found
+    // once per line of every member, and setting all of them first would cost more.
+    struct Span {
+        std::uint32_t at;
+        std::uint32_t size;
+    };
+    const char* line_;
     std::string_view text_;
-    std::array<std::string_view, MaxWords> words_{};
+    Span words_[MaxWords];
     std::size_t count_ = 0;
 };
 
-bool isKeyword(std::string_view word, std::string_view upperKeyword);
+// Whether `word` is the upper-case keyword in any letter case. Inline: every line is
+// dispatched by a few of these, and most fail on the length alone.
+inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
+    if (word.size() != upperKeyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+        if (upper != upperKeyword[i]) return false;
+    }
+    return true;
+}
 
 // A whole number; reals with no fraction are taken too. Saturated to 64 bits' range.
 std::optional<std::int64_t> parseInteger(std::string_view word);
@@ -45,7 +63,8 @@ std::optional<double> parseReal(std::string_view word);
 std::int32_t clamp32(std::int64_t value);
 
 // The frame every member reader shares: counts lines, applies the block-comment rule of the
-// counting passes, cuts "#" notes and long lines, and keeps the member's findings.
+// counting passes, cuts long lines, and keeps the member's findings. ("#" notes are cut by
+// Words.)
 class LineFrame {
   public:
     LineFrame(LevelModel& model, LevelMember member)
@@ -64,6 +83,12 @@ class LineFrame {
     }
     void report(Severity severity, std::string_view id, std::string message) {
         report(line_, severity, id, std::move(message));
+    }
+    // The message made only when the finding is kept.
+    template <class MakeMessage>
+        requires std::is_invocable_r_v<std::string, MakeMessage>
+    void report(Severity severity, std::string_view id, MakeMessage&& message) {
+        model_.findings.add(memberName_, line_, severity, id, message);
     }
     const std::string& memberName() const { return memberName_; }
     LevelModel& model() { return model_; }

@@ -29,4 +29,10 @@ NameId NameTable::intern(std::string_view text) {
     return id;
 }
 
+std::vector<NameId> NameTable::merge(const NameTable& other) {
+    std::vector<NameId> ids(other.size(), NoName);
+    for (std::size_t i = 1; i < other.size(); ++i) ids[i] = intern(other.text(static_cast<NameId>(i)));
+    return ids;
+}
+
 }  // namespace gob

@@ -101,7 +101,11 @@ void drawObjectLegend(cairo_t* cr, const MapScene& scene, const MapLayout& l, do
     const double r = map_style::MarkerRadius * u;
     for (std::size_t k = 0; k < MarkerKindCount; ++k) {
         const auto kind = static_cast<MarkerKind>(k);
-        legendRow(cr, l, y, counted(Labels[k], scene.markerCounts[k]),
+        std::string label = counted(Labels[k], scene.markerCounts[k]);
+        if (kind == MarkerKind::Key && scene.carriedKeys > 0) {
+            label += ", " + std::to_string(scene.carriedKeys) + " carried";
+        }
+        legendRow(cr, l, y, label,
                   [&](double x, double sy, double w, double h) {
                       if (kind != MarkerKind::Key) return drawMarker(cr, kind, -1, x + w / 2, sy + h / 2, r);
                       for (int c = 0; c < 3; ++c)
@@ -121,11 +125,17 @@ void drawLegend(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
                                    : "floor " + number(scene.highestFloor) + " high to " +
                                          number(scene.lowestFloor) + " low";
     legendRow(cr, l, y, floors, [&](double x, double sy, double w, double h) {
-        cairo_pattern_t* ramp = cairo_pattern_create_linear(x, 0, x + w, 0);
-        const Rgb hi = map_style::FloorHigh, lo = map_style::FloorLow;
-        cairo_pattern_add_color_stop_rgb(ramp, 0, hi.r, hi.g, hi.b);
-        cairo_pattern_add_color_stop_rgb(ramp, 1, lo.r, lo.g, lo.b);
         cairo_rectangle(cr, x, sy, w, h);
+        if (scene.lowestFloor == scene.highestFloor) {
+            setColour(cr, map_style::FloorMiddle);
+            return cairo_fill(cr);
+        }
+        cairo_pattern_t* ramp = cairo_pattern_create_linear(x, 0, x + w, 0);
+        for (const auto& [at, c] : {std::pair{0.0, map_style::FloorHigh},
+                                    std::pair{0.5, map_style::FloorMiddle},
+                                    std::pair{1.0, map_style::FloorLow}}) {
+            cairo_pattern_add_color_stop_rgb(ramp, at, c.r, c.g, c.b);
+        }
         cairo_set_source(cr, ramp);
         cairo_fill(cr);
         cairo_pattern_destroy(ramp);
@@ -175,11 +185,11 @@ void drawScaleBar(cairo_t* cr, const MapLayout& l) {
     const double h = 6 * u;
     for (int i = 0; i < 4; ++i) {
         cairo_rectangle(cr, x + bar * i / 4, y, bar / 4, h);
-        setColour(cr, i % 2 == 0 ? map_style::SolidWall : map_style::Page);
+        setColour(cr, i % 2 == 0 ? map_style::Text : map_style::Page);
         cairo_fill(cr);
     }
     cairo_rectangle(cr, x, y, bar, h);
-    setColour(cr, map_style::SolidWall);
+    setColour(cr, map_style::Text);
     cairo_set_line_width(cr, 1 * u);
     cairo_stroke(cr);
     font(cr, 11 * u, false);
@@ -194,7 +204,7 @@ void drawScaleBar(cairo_t* cr, const MapLayout& l) {
     cairo_line_to(cr, nx, y + 6 * u);
     cairo_line_to(cr, nx - 6 * u, y + 10 * u);
     cairo_close_path(cr);
-    setColour(cr, map_style::SolidWall);
+    setColour(cr, map_style::Text);
     cairo_fill(cr);
     font(cr, 12 * u, true);
     text(cr, nx - 4.5 * u, y + 26 * u, "N", map_style::Text);
@@ -206,11 +216,9 @@ void drawNotes(cairo_t* cr, const MapLayout& l, const std::vector<std::string>& 
     font(cr, 11 * u, false);
     std::vector<std::string> lines = {"Left out of the map:"};
     lines.insert(lines.end(), notes.begin(), notes.end());
-    const double rowHeight = 13 * u;
+    const double rowHeight = 13 * u;  // the layout leaves a row for each line
     const double right = l.footer.x + l.footer.width;
-    const auto shown = std::min<std::size_t>(lines.size(), 3);
-    if (lines.size() > shown) lines[shown - 1] += " and " + std::to_string(lines.size() - shown) + " more";
-    for (std::size_t i = 0; i < shown; ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         const double y = l.footer.y + 14 * u + rowHeight * static_cast<double>(i);
         text(cr, right - textWidth(cr, lines[i]), y, lines[i], map_style::NoteText);
     }
@@ -231,8 +239,11 @@ Rgb floorShade(double altitude, double lowestFloor, double highestFloor) {
     const double span = lowestFloor - highestFloor;
     double t = span > 0 ? (lowestFloor - altitude) / span : 0.5;
     t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.5;
-    const Rgb lo = map_style::FloorLow, hi = map_style::FloorHigh;
-    return {lo.r + (hi.r - lo.r) * t, lo.g + (hi.g - lo.g) * t, lo.b + (hi.b - lo.b) * t};
+    const bool upper = t > 0.5;
+    const Rgb lo = upper ? map_style::FloorMiddle : map_style::FloorLow;
+    const Rgb hi = upper ? map_style::FloorHigh : map_style::FloorMiddle;
+    const double f = upper ? 2 * t - 1 : 2 * t;
+    return {lo.r + (hi.r - lo.r) * f, lo.g + (hi.g - lo.g) * f, lo.b + (hi.b - lo.b) * f};
 }
 
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts) {

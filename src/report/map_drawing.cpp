@@ -264,7 +264,12 @@ void drawMarker(cairo_t* cr, MarkerKind kind, int keyColour, double x, double y,
             return fillAndEdge(cr, colour, white, edge);
         case MarkerKind::Enemy:
             cairo_arc(cr, x, y, radius, 0, 2 * std::numbers::pi);
-            return fillAndEdge(cr, colour, dark, edge * 0.7);
+            fillAndEdge(cr, colour, dark, edge * 0.7);
+            if (keyColour < 0 || keyColour >= 3) return;
+            // The key it carries, at its shoulder.
+            polygonPath(cr, x + radius * 0.9, y - radius * 0.9, radius * 0.8, 4, 0, 0);
+            return fillAndEdge(cr, map_style::KeyColours[static_cast<std::size_t>(keyColour)], dark,
+                               edge * 0.7);
         case MarkerKind::Generator:
             cairo_arc(cr, x, y, radius * 1.25, 0, 2 * std::numbers::pi);
             fillAndEdge(cr, white, colour, radius * 0.5);
@@ -312,8 +317,8 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, bool labe
                 map_style::SolidWallWidth);
     strokeWalls(cr, scene, l, guard, WallPass::Trigger, map_style::Trigger,
                 map_style::TriggerWallWidth);
-    if (labels) drawLabels(cr, scene, l);
     drawMarkers(cr, scene, l);
+    if (labels) drawLabels(cr, scene, l);
     cairo_restore(cr);
 }
 

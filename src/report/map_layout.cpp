@@ -11,6 +11,7 @@ namespace {
 constexpr double Margin = 16;
 constexpr double TitleHeight = 62;
 constexpr double FooterHeight = 46;
+constexpr double NoteRowHeight = 13;
 constexpr double LegendWidth = 230;
 constexpr double LegendRowHeight = 22;
 constexpr double LegendHeadHeight = 34;
@@ -41,7 +42,10 @@ MapLayout layoutMap(const MapScene& scene, int width) {
     l.title = {Margin * u, Margin * u, l.width - 2 * Margin * u, TitleHeight * u};
     l.map = {Margin * u, l.title.y + l.title.height, mapWidth, mapHeight};
     l.legend = {l.map.x + mapWidth + Margin * u, l.map.y, LegendWidth * u, legendHeight};
-    l.footer = {Margin * u, l.map.y + mapHeight, l.width - 2 * Margin * u, FooterHeight * u};
+    // The note of what was left out: a heading and a line per kind.
+    const auto noteRows = static_cast<double>(leftOutLines(scene).size() + 1);
+    const double footerHeight = std::max(FooterHeight, 14 + NoteRowHeight * noteRows);
+    l.footer = {Margin * u, l.map.y + mapHeight, l.width - 2 * Margin * u, footerHeight * u};
     l.height = std::ceil(l.footer.y + l.footer.height + Margin * u / 2);
 
     l.scale = std::min(mapWidth / extentX, mapHeight / extentZ);

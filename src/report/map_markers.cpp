@@ -30,11 +30,19 @@ std::string_view afterWord(std::string_view name, std::string_view word) {
     return name;
 }
 
+// The key an officer's name gives it ("I_OFFICERR" carries the red one), or -1.
+int carriedKey(std::string_view name) {
+    if (name.size() != LogicNames[0].size() + 1 || !name.starts_with(LogicNames[0])) return -1;
+    const std::string_view colours = "RBY";
+    const std::size_t colour = colours.find(name.back());
+    return colour == std::string_view::npos ? -1 : static_cast<int>(colour);
+}
+
 // The index in LogicNames of a logic as the counting passes read it, or -1.
 int logicIndexOf(std::string_view name) {
     name = afterWord(name, "ITEM");
     if (name.size() == LogicNames[0].size() + 1 && name.starts_with(LogicNames[0])) {
-        name = LogicNames[0];  // an officer carrying a key
+        name = LogicNames[0];  // an officer carrying a key or an item
     }
     if (name.size() == 5 && name.starts_with("CODE")) name = "CODE";
     for (std::size_t i = 0; i < LogicNames.size(); ++i) {
@@ -86,7 +94,7 @@ MapMarker markerOf(const LevelModel& model, const LevelObject& object) {
             kind = MarkerKind::Generator;
         } else if (const int index = logicIndexOf(name); index >= 0) {
             kind = kindOfLogic(index);
-            if (kind == MarkerKind::Key) keyColour = index - FirstKeyLogic;
+            keyColour = kind == MarkerKind::Key ? index - FirstKeyLogic : carriedKey(name);
         }
         if (precedence(kind) < precedence(marker.kind)) {
             marker.kind = kind;

@@ -211,6 +211,9 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
         scene.markers.push_back(marker);
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
+        if (marker.kind == MarkerKind::Enemy && marker.keyColour >= 0) {
+            scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
+        }
     }
     // Items under enemies, the player's start on top.
     std::stable_sort(scene.markers.begin(), scene.markers.end(),
@@ -245,9 +248,11 @@ Result<MapScene> buildMapScene(const LevelModel& model, const MapOptions& option
 std::vector<std::string> leftOutLines(const MapScene& scene) {
     static constexpr std::array<std::array<std::string_view, 2>, LeftOutCount> Texts = {{
         {"wall naming a vertex its sector lacks", "walls naming a vertex their sector lacks"},
-        {"wall with an end at no finite place", "walls with an end at no finite place"},
+        {"wall with an end out of reach or not a number",
+         "walls with an end out of reach or not a number"},
         {"sector with no wall to draw", "sectors with no wall to draw"},
-        {"object at no finite place", "objects at no finite place"},
+        {"object at a place out of reach or not a number",
+         "objects at a place out of reach or not a number"},
         {"object beyond the level's walls", "objects beyond the level's walls"},
         {"INF item naming no sector or wall", "INF items naming no sector or wall"},
     }};

@@ -60,16 +60,16 @@ inline constexpr std::size_t MarkerKindCount = 7;
 
 struct MapMarker {
     MarkerKind kind = MarkerKind::Other;
-    int keyColour = -1;  // for keys: 0 red, 1 blue, 2 yellow
+    int keyColour = -1;  // a key's, or the key an enemy carries: 0 red, 1 blue, 2 yellow
     MapPoint at;
 };
 
 // Why something is not on the map.
 enum class LeftOut : std::uint8_t {
     WallVertex,     // a wall names a vertex its sector does not have
-    WallPlace,      // a wall's end lies at no finite place within reach
+    WallPlace,      // a wall's end is not a number or lies beyond MaxMapCoordinate
     EmptySector,    // a sector with no wall that can be drawn
-    ObjectPlace,    // an object at no finite place within reach
+    ObjectPlace,    // an object's place is not a number or lies beyond MaxMapCoordinate
     ObjectOutside,  // an object beyond the drawn part of the level
     InfPlace,       // an elevator or trigger item naming no sector or wall of the level
 };
@@ -80,6 +80,7 @@ struct MapScene {
     std::vector<MapWall> walls;
     std::vector<MapMarker> markers;
     std::array<std::int32_t, MarkerKindCount> markerCounts{};
+    std::int32_t carriedKeys = 0;  // enemies carrying a key
     std::array<std::int32_t, LeftOutCount> leftOut{};
 
     MapPoint low;  // the part of the level fitted into the picture (focus sectors, a margin)

@@ -18,8 +18,9 @@ namespace map_style {
 
 inline constexpr Rgb Page{1.0, 1.0, 1.0};
 inline constexpr Rgb MapGround{0.93, 0.93, 0.91};  // where the level has no sector
-inline constexpr Rgb FloorLow{0.55, 0.64, 0.76};   // the lowest floor of the level
-inline constexpr Rgb FloorHigh{0.97, 0.91, 0.74};  // the highest floor
+inline constexpr Rgb FloorLow{0.55, 0.65, 0.80};   // the lowest floor of the level
+inline constexpr Rgb FloorMiddle{0.74, 0.84, 0.72};
+inline constexpr Rgb FloorHigh{0.98, 0.91, 0.71};  // the highest floor
 inline constexpr Rgb OtherLayer{0.86, 0.86, 0.86};
 inline constexpr Rgb SolidWall{0.10, 0.10, 0.13};
 inline constexpr Rgb AdjoinedWall{0.99, 0.99, 0.99};
@@ -53,8 +54,8 @@ inline constexpr double MarkerRadius = 5.5;
 
 }  // namespace map_style
 
-// The floor's shade: FloorLow at the lowest floor, FloorHigh at the highest (altitudes grow
-// downwards), the middle when the level has one floor altitude only.
+// The floor's shade: FloorLow at the lowest floor, through FloorMiddle, to FloorHigh at the
+// highest (altitudes grow downwards); FloorMiddle when the level has one floor altitude only.
 Rgb floorShade(double altitude, double lowestFloor, double highestFloor);
 
 }  // namespace gob::report

@@ -2,10 +2,13 @@
 #include "report/report.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/version.h"
+#include "report/descriptor_output.h"
 #include "report/map_output.h"
 #include "report/report_commands.h"
 
@@ -29,8 +32,8 @@ const std::string ProgramExamples = R"(Examples:
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
-Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails,
-2 for a usage error.)";
+Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
+(check: also when it finds an error), 2 for a usage error.)";
 
 struct Arguments {
     std::string archive;
@@ -108,6 +111,23 @@ void addMap(CLI::App& app, Arguments& a) {
         ->check(CLI::Range(report::MinMapSize, report::MaxMapSize));
 }
 
+// Why the answer could not be written: the system's reason when the stream is gobreport's
+// own standard output, an input/output error for any other stream.
+std::string writeFailureReason(const std::ostream& out) {
+    const auto* descriptor = dynamic_cast<const report::DescriptorOutput*>(out.rdbuf());
+    const int failure = descriptor && descriptor->failure() != 0 ? descriptor->failure() : EIO;
+    return std::strerror(failure);
+}
+
+// Every command ends here: an answer that did not reach standard output in full is a
+// failure, whatever the command made of it.
+int finish(std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    if (out) return status;
+    report::complain(err, "cannot write to standard output: " + writeFailureReason(out));
+    return 1;
+}
+
 }  // namespace
 
 int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -183,20 +203,19 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
                       "Levels to check, by base name or place (default: every level)");
     check->add_option("--with", a.check.with,
                       "An archive whose members count as present (repeatable)")
-        ->take_all()
         ->allow_extra_args(false);
     check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
-    addJson(check, a);
+    check->add_flag("--json", a.json, "Write one JSON document (fields: docs/checks.md)");
     addMap(app, a);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e, out, err);
-        return status == 0 ? 0 : UsageStatus;
+        return finish(out, err, status == 0 ? 0 : UsageStatus);
     }
     report::Output o{out, err, report::TextStyle{outIsTerminal}};
-    return dispatch(app, o, a);
+    return finish(out, err, dispatch(app, o, a));
 }
 
 }  // namespace gob

@@ -21,7 +21,8 @@ struct Output {
     bool json = false;
 };
 
-// "gobreport: " and the message, on standard error.
+// "gobreport: " and the message, on standard error. Whatever the message holds (a member
+// name inside an error of a lower layer, say), no control byte reaches the terminal raw.
 void complain(std::ostream& err, std::string_view message);
 
 int runSummary(Output& o, const std::string& archive);

@@ -38,6 +38,12 @@ done
 run_cli 1
 [ "$(cat err)" = "No File" ] || e2e_fail "no argument: $(cat err)"
 
+# A refusal naming the archive never sends a control byte of the name to the terminal.
+mkdir $'E\ec.GOB'
+run_cli 1 $'e\ec'
+grep -F -q 'E\x1bC.GOB' err || e2e_fail "the name is not escaped: $(od -c err)"
+! grep -q $'\e' err || e2e_fail "a raw escape byte reached standard error"
+
 # A text that cannot be written is a failure, said on standard error.
 status=0
 "$program" --help >/dev/full 2>err || status=$?
