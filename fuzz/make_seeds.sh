@@ -11,8 +11,12 @@ demo="$root/samples/demo"
 seeds="$root/fuzz/seeds"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-rm -rf "$seeds"
-mkdir -p "$seeds"/{level_scan_fuzz,catalogue_fuzz,directory_fuzz,report_fuzz}
+# Only the folders made here: other targets keep seeds of their own beside them.
+targets=(level_scan_fuzz catalogue_fuzz directory_fuzz report_fuzz)
+for target in "${targets[@]}"; do
+    rm -rf "${seeds:?}/$target"
+    mkdir -p "$seeds/$target"
+done
 
 # The first lines of FILE, up to about BYTES, cut at a line end: seeds stay small.
 head_lines() { head -c "$2" "$1" | sed '$d'; }
@@ -102,4 +106,4 @@ cp "$work/names.gob" "$ar/repeated-names"
 } >"$ar/unterminated-names"
 cp "$ar"/* "$seeds/report_fuzz/"
 
-du -sh "$seeds"/* | sed "s|$root/||"
+for target in "${targets[@]}"; do du -sh "$seeds/$target" | sed "s|$root/||"; done
