@@ -1,7 +1,7 @@
-// A full level scan over a synthetic level whose ".LEV", ".O" and ".INF" members are 64 MB
-// each, and the geometry pass alone over the ".LEV", against one read per 16 KB with memchr
-// over the same bytes; and the scan's peak memory for 1 MB and 64 MB members, which must be
-// the same.
+// A full level scan on one thread over a synthetic level whose ".LEV", ".O" and ".INF"
+// members are 64 MB each, and the geometry pass alone over the ".LEV", against one read per
+// 16 KB with memchr over the same bytes; the scan on three threads for information; and the
+// scan's peak memory for 1 MB and 64 MB members, which must be the same.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -188,12 +188,13 @@ Fixture& fixture() {
 }
 
 // A fresh record each time, so every scan reads the geometry body.
-std::int32_t fullScan(const Fixture& f, const Archive& archive, std::string_view path) {
+std::int32_t fullScan(const Fixture& f, const Archive& archive, std::string_view path,
+                      PassThreads threads = PassThreads::One) {
     LevelStats stats;
     NullProgress progress;
     LevelSource source{path, archive, f.catalogue};
     stats.currentLevel = 1;
-    scanLevel(stats, source, 1, false, progress);
+    scanLevel(stats, source, 1, false, progress, threads);
     return stats.multiLogicCount + stats.levelGeometry[0].walls + stats.infKeywordCounts[11];
 }
 
@@ -204,6 +205,17 @@ void BM_ScanLevel(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
 }
 BENCHMARK(BM_ScanLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same with the passes on three threads, as the programs run it (no goal: it depends on
+// the cores free).
+void BM_ScanLevelThreeThreads(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath, PassThreads::Three));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
+}
+BENCHMARK(BM_ScanLevelThreeThreads)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GeometryPass(benchmark::State& state) {
     Fixture& f = fixture();
@@ -272,9 +284,10 @@ void printPeakMemory() {
 int main(int argc, char** argv) {
     const int status = gob::bench::runBenchmarks(
         argc, argv,
-        {{"level_scan/baseline", "BM_ScanLevel/iterations:2", "BM_BaselineLevel/iterations:3", 4.0},
+        {{"level_scan one thread/baseline", "BM_ScanLevel/iterations:2",
+          "BM_BaselineLevel/iterations:3", 2.3},
          {"geometry_pass/baseline", "BM_GeometryPass/iterations:2",
-          "BM_BaselineGeometry/iterations:3", 3.0}});
+          "BM_BaselineGeometry/iterations:3", 1.8}});
     if (status == 0) gob::printPeakMemory();
     return status;
 }

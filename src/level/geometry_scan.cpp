@@ -6,6 +6,7 @@
 
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
+#include "level/region_walk.h"
 
 namespace gob {
 
@@ -309,24 +310,52 @@ void GeometryScanner::finish(bool readToEnd) {
     if (readsBody_ && readToEnd) stats_.geometryCached[r] = true;
 }
 
-void runGeometryPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                     bool fastLoad, ProgressSink& progress) {
-    MemberReader reader;
-    reader.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".LEV");
+namespace {
+
+// The geometry pass as walkRegion sees it: the header keywords until the sector count, the
+// body keywords after it.
+struct GeometryWalk {
+    GeometryScanner& scanner;
+    const LevelStats& stats;
+
+    std::uint64_t candidates(const unsigned char* p) const {
+        return stats.sectorCount != 0 ? BodyKeys.windowCandidates(p)
+                                      : GeometryKeys.windowCandidates(p);
+    }
+    bool keywordAt(std::string_view region, std::size_t at) const {
+        return (stats.sectorCount != 0 ? BodyKeys.keywordsAt(region, at)
+                                       : GeometryKeys.keywordsAt(region, at)) != 0;
+    }
+    bool line(std::string_view line) { return scanner.line(line); }
+};
+
+}  // namespace
+
+bool GeometryScanner::walk(MemberRegions& regions) {
+    GeometryWalk pass{*this, stats_};
+    return walkMember(regions, pass);
+}
+
+std::optional<std::string> readGeometryMember(GeometryScanner& scanner, const LevelSource& source,
+                                              std::int32_t level) {
+    MemberRegions regions;
+    regions.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".LEV");
+    const bool readToEnd = scanner.walk(regions);
+    std::optional<std::string> failure = regions.ioError();
+    scanner.finish(readToEnd && !failure);
+    regions.closeMember();
+    return failure;
+}
+
+std::optional<std::string> runGeometryPass(LevelStats& stats, const LevelSource& source,
+                                           std::int32_t level, bool fastLoad,
+                                           ProgressSink& progress) {
     GeometryScanner scanner(stats, level, fastLoad);
     progress.write("Checking Level File ..");
-    std::string_view line;
-    bool stoppedEarly = false;
-    while (reader.nextLine(line)) {
-        if (!scanner.line(line)) {
-            stoppedEarly = true;
-            break;
-        }
-    }
-    scanner.finish(!stoppedEarly && !reader.ioError());
-    reader.closeMember();
+    std::optional<std::string> failure = readGeometryMember(scanner, source, level);
     progress.write("Done");
     progress.lineEnd();
+    return failure;
 }
 
 }  // namespace gob

@@ -4,7 +4,9 @@
 #include <bit>
 
 #include "base/vocabulary.h"
+#include "archive/member_reader.h"
 #include "level/line_pass.h"
+#include "level/region_walk.h"
 
 namespace gob {
 
@@ -28,6 +30,9 @@ constexpr std::array<std::string_view, FirstKeyword + SetBitsKeyword> colonKeywo
 constexpr AnchoredKeywords<FirstKeyword + SetBitsKeyword> ColonKeys(colonKeywords());
 // Both marks in one walk over the line.
 constexpr KeywordSet<2> CommentMarks(std::array<std::string_view, 2>{"/*", "*/"});
+// The same and the item count's keyword, for the walk over regions.
+constexpr unsigned ItemsMark = 2;
+constexpr KeywordSet<3> PlainKeys(std::array<std::string_view, 3>{"/*", "*/", "ITEMS"});
 
 constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
@@ -103,10 +108,40 @@ void InfScanner::countKeywords(std::string_view text, std::uint32_t found) {
     }
 }
 
-void runInfPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                ProgressSink& progress) {
+namespace {
+
+// The INF pass as walkRegion sees it: the comment marks and, until the item count is
+// taken, "ITEMS" by their first bytes; the colon keywords at the colons.
+struct InfWalk {
+    InfScanner& scanner;
+    const LevelStats& stats;
+
+    static std::uint64_t candidates(const unsigned char* p) {
+        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p);
+    }
+    bool keywordAt(std::string_view region, std::size_t at) const {
+        if (region[at] == ':') return ColonKeys.keywordsEndingAt(region, at) != 0;
+        std::uint32_t found = PlainKeys.keywordsAt(region, at);
+        if (stats.infItemCount != 0) found &= ~(1u << ItemsMark);
+        return found != 0;
+    }
+    bool line(std::string_view line) {
+        scanner.line(line);
+        return true;
+    }
+};
+
+}  // namespace
+
+void InfScanner::walk(MemberRegions& regions) {
+    InfWalk pass{*this, stats_};
+    walkMember(regions, pass);
+}
+
+std::optional<std::string> runInfPass(LevelStats& stats, const LevelSource& source,
+                                      std::int32_t level, ProgressSink& progress) {
     InfScanner scanner(stats);
-    runLinePass(scanner, source, level, ".INF", "Checking INF File ..", progress);
+    return runLinePass(scanner, source, level, ".INF", "Checking INF File ..", progress);
 }
 
 }  // namespace gob

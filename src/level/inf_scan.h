@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "archive/member_regions.h"
 #include "level/line_rules.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
@@ -23,6 +25,10 @@ class InfScanner {
     explicit InfScanner(LevelStats& stats);
     void line(std::string_view line);
 
+    // The member's lines that can change anything, region by region: what calling line()
+    // for every line does, quicker.
+    void walk(MemberRegions& regions);
+
   private:
     void countKeywords(std::string_view text, std::uint32_t found);
 
@@ -31,8 +37,9 @@ class InfScanner {
     std::string upper_;
 };
 
-// Opens "<name>.INF", feeds every line to an InfScanner and writes the progress texts.
-void runInfPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                ProgressSink& progress);
+// Opens "<name>.INF", feeds its lines to an InfScanner and writes the progress texts.
+// Returns the read error, if any.
+std::optional<std::string> runInfPass(LevelStats& stats, const LevelSource& source,
+                                      std::int32_t level, ProgressSink& progress);
 
 }  // namespace gob

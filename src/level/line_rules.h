@@ -137,6 +137,28 @@ class KeywordSet {
 #endif
     }
 
+    // For walks over a region of lines (see MemberRegions): bit j set when a keyword may
+    // begin at p + j, for j below 64. Reads the 80 bytes from p on. keywordsAt decides.
+    std::uint64_t windowCandidates(const unsigned char* p) const {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < 64; i += 16) mask |= std::uint64_t{blockCandidates(p + i)} << i;
+#else
+        for (std::size_t i = 0; i < 64; ++i) {
+            const unsigned pair = p[i] | (static_cast<unsigned>(p[i + 1]) << 8);
+            mask |= std::uint64_t{(pairBits_[pair >> 6] >> (pair & 63)) & 1u} << i;
+        }
+#endif
+        return mask;
+    }
+
+    // The keywords that begin at `at` in `text`.
+    std::uint32_t keywordsAt(std::string_view text, std::size_t at) const {
+        std::uint32_t found = 0;
+        confirm(text, at, 1u, found);
+        return found;
+    }
+
   private:
     static constexpr unsigned char FoldBit = 0x20;
 
@@ -302,6 +324,26 @@ class AnchoredKeywords {
             if (line[at] == anchor_) confirm(line, at, 1u, found);
         }
 #endif
+        return found;
+    }
+
+    // For walks over a region of lines: bit j set when byte p + j is the anchor, for j below
+    // 64. keywordsEndingAt decides.
+    std::uint64_t windowAnchors(const unsigned char* p) const {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        const __m128i anchor = _mm_set1_epi8(anchor_);
+        for (std::size_t i = 0; i < 64; i += 16) mask |= std::uint64_t{blockAnchors(p + i, anchor)} << i;
+#else
+        for (std::size_t i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == static_cast<unsigned char>(anchor_)} << i;
+#endif
+        return mask;
+    }
+
+    // The keywords that end with the anchor at `at` in `text`.
+    std::uint32_t keywordsEndingAt(std::string_view text, std::size_t at) const {
+        std::uint32_t found = 0;
+        confirm(text, at, 1u, found);
         return found;
     }
 

@@ -5,7 +5,9 @@
 #include <bit>
 
 #include "base/vocabulary.h"
+#include "archive/member_reader.h"
 #include "level/line_pass.h"
+#include "level/region_walk.h"
 
 namespace gob {
 
@@ -277,10 +279,37 @@ void ObjectScanner::pairStep(std::int32_t value) {
     }
 }
 
-void runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                   ProgressSink& progress) {
+namespace {
+
+// The object pass as walkRegion sees it: the plain keywords by their first bytes, the colon
+// keywords at the colons.
+struct ObjectWalk {
+    ObjectScanner& scanner;
+
+    static std::uint64_t candidates(const unsigned char* p) {
+        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p);
+    }
+    static bool keywordAt(std::string_view region, std::size_t at) {
+        if (region[at] == ':') return ColonKeys.keywordsEndingAt(region, at) != 0;
+        return PlainKeys.keywordsAt(region, at) != 0;
+    }
+    bool line(std::string_view line) {
+        scanner.line(line);
+        return true;
+    }
+};
+
+}  // namespace
+
+void ObjectScanner::walk(MemberRegions& regions) {
+    ObjectWalk pass{*this};
+    walkMember(regions, pass);
+}
+
+std::optional<std::string> runObjectPass(LevelStats& stats, const LevelSource& source,
+                                         std::int32_t level, ProgressSink& progress) {
     ObjectScanner scanner(stats);
-    runLinePass(scanner, source, level, ".O", "Checking Object File ..", progress);
+    return runLinePass(scanner, source, level, ".O", "Checking Object File ..", progress);
 }
 
 }  // namespace gob

@@ -1,12 +1,19 @@
 #include "level/scan_driver.h"
 
 #include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <limits>
 #include <string>
 
 #include "archive/member_reader.h"
 #include "level/geometry_scan.h"
 #include "level/inf_scan.h"
+#include "level/line_pass.h"
 #include "level/object_scan.h"
 
 namespace gob {
@@ -92,13 +99,85 @@ std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level) {
         std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
 }
 
-void scanLevel(LevelStats& stats, const LevelSource& source, std::int32_t level, bool fastLoad,
-               ProgressSink& progress) {
-    if (level < 1 || level > source.catalogue.levelCount()) return;
+namespace {
+
+// A pass run on a thread of its own where one can be started, else at once on the calling
+// thread. join() waits for it and hands on what it threw (an allocation failure, say).
+class PassJob {
+  public:
+    PassJob(std::function<void()> job, bool threaded) : job_(std::move(job)) {
+        if (threaded) {
+            try {
+                thread_ = std::thread([this] { run(); });
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: the pass runs here instead.
+            }
+        }
+        run();
+    }
+    PassJob(const PassJob&) = delete;
+    PassJob& operator=(const PassJob&) = delete;
+    ~PassJob() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void join() {
+        if (thread_.joinable()) thread_.join();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+  private:
+    void run() {
+        try {
+            job_();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::function<void()> job_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+void writeDone(ProgressSink& progress) {
+    progress.write("Done");
+    progress.lineEnd();
+}
+
+}  // namespace
+
+std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
+                                     std::int32_t level, bool fastLoad, ProgressSink& progress,
+                                     PassThreads threads) {
+    if (level < 1 || level > source.catalogue.levelCount()) return std::nullopt;
     stats.ensureLevelRows(source.catalogue.levelCount());
-    runGeometryPass(stats, source, level, fastLoad, progress);
-    runObjectPass(stats, source, level, progress);
-    runInfPass(stats, source, level, progress);
+    // The scanners set back what each pass owns, in pass order; after that the passes write
+    // disjoint members of the record, so they may run side by side.
+    GeometryScanner geometry(stats, level, fastLoad);
+    ObjectScanner objects(stats);
+    InfScanner inf(stats);
+    std::array<std::optional<std::string>, 3> failures;
+    const bool threaded = threads == PassThreads::Three;
+    PassJob objectJob([&] { failures[1] = readLevelMember(objects, source, level, ".O"); },
+                      threaded);
+    PassJob infJob([&] { failures[2] = readLevelMember(inf, source, level, ".INF"); }, threaded);
+
+    progress.write("Checking Level File ..");
+    // Should this throw, the jobs' destructors wait for the other passes first.
+    failures[0] = readGeometryMember(geometry, source, level);
+    writeDone(progress);
+    progress.write("Checking Object File ..");
+    objectJob.join();
+    writeDone(progress);
+    progress.write("Checking INF File ..");
+    infJob.join();
+    writeDone(progress);
+    for (std::optional<std::string>& failure : failures) {
+        if (failure) return std::move(failure);
+    }
+    return std::nullopt;
 }
 
 bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,

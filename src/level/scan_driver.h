@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,11 +49,18 @@ using DifficultySet = std::array<bool, DifficultyCount>;
 bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,
                  ProgressSink& progress);
 
-// The three passes over level `level` (1-based), in the order geometry, objects, INF, each
-// writing its progress text and "Done". Grows the per-level rows as needed. Does not set the
-// per-scan tables back; chooseLevel does that before calling it.
-void scanLevel(LevelStats& stats, const LevelSource& source, std::int32_t level, bool fastLoad,
-               ProgressSink& progress);
+// How the three passes of a scan share the machine: each on a thread of its own (the
+// calling thread runs the geometry pass), or one after the other on the calling thread.
+enum class PassThreads { Three, One };
+
+// The three passes over level `level` (1-based): geometry, objects, INF. Their set-backs are
+// made in that order before any pass reads, and their progress texts (each pass's text, then
+// "Done" once it has ended) are written in that order on the calling thread. Grows the
+// per-level rows as needed. Does not set the per-scan tables back; chooseLevel does that
+// before calling it. Returns the first read error of the passes, in pass order, if any.
+std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
+                                     std::int32_t level, bool fastLoad, ProgressSink& progress,
+                                     PassThreads threads = PassThreads::Three);
 
 // Sets back what the driver sets back before each scan.
 void resetScanCounters(LevelStats& stats);
