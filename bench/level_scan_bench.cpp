@@ -17,6 +17,8 @@
 #include "bench_support.h"
 #include "level/catalogue.h"
 #include "level/geometry_scan.h"
+#include "level/inf_scan.h"
+#include "level/object_scan.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
 
@@ -230,6 +232,33 @@ void BM_GeometryPass(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
 }
 BENCHMARK(BM_GeometryPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The other two passes alone, for information.
+void BM_ObjectPass(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
+    for (auto _ : state) {
+        LevelStats stats;
+        NullProgress progress;
+        runObjectPass(stats, {f.bigPath, f.big, f.catalogue}, 1, progress);
+        benchmark::DoNotOptimize(stats.multiLogicCount);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
+}
+BENCHMARK(BM_ObjectPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_InfPass(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
+    for (auto _ : state) {
+        LevelStats stats;
+        NullProgress progress;
+        runInfPass(stats, {f.bigPath, f.big, f.catalogue}, 1, progress);
+        benchmark::DoNotOptimize(stats.infKeywordCounts[11]);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
+}
+BENCHMARK(BM_InfPass)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The baseline: one pread per 16 KB of each member, memchr counting line feeds.
 std::int64_t countLineFeeds(const Fixture& f, std::size_t members) {

@@ -6,6 +6,7 @@
 
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
+#include "level/pair_filter.h"
 #include "level/region_walk.h"
 
 namespace gob {
@@ -50,11 +51,12 @@ constexpr std::array<std::string_view, GeometryKeyCount> GeometryKeywords = {
     "NUMSECTORS"};
 
 constexpr KeywordSet<GeometryKeyCount> GeometryKeys(GeometryKeywords);
-constexpr KeywordSet<BodyKeyCount> BodyKeys([] {
+constexpr std::array<std::string_view, BodyKeyCount> BodyKeywords = [] {
     std::array<std::string_view, BodyKeyCount> keys{};
     std::copy_n(GeometryKeywords.begin(), BodyKeyCount, keys.begin());
     return keys;
-}());
+}();
+constexpr KeywordSet<BodyKeyCount> BodyKeys(BodyKeywords);
 
 constexpr bool has(std::uint32_t found, GeometryKey key) {
     return (found >> key) & 1u;
@@ -217,8 +219,12 @@ GeometryScanner::GeometryScanner(LevelStats& stats, std::int32_t level, bool fas
 
 bool GeometryScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    const std::uint32_t found =
-        stats_.sectorCount != 0 ? BodyKeys.find(text) : GeometryKeys.find(text);
+    return this->line(text,
+                      stats_.sectorCount != 0 ? BodyKeys.find(text) : GeometryKeys.find(text));
+}
+
+bool GeometryScanner::line(std::string_view line, std::uint32_t found) {
+    const std::string_view text = trimLeadingBlanks(line);
     trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
     const bool commentLine = comments_.inComment || (!text.empty() && text.front() == '#');
     // A negative sector count ends the header as well: comment lines are never body lines.
@@ -314,19 +320,23 @@ namespace {
 
 // The geometry pass as walkRegion sees it: the header keywords until the sector count, the
 // body keywords after it.
+constexpr PairFilter BodyFilter(BodyKeywords);
+static_assert(BodyFilter.usable());
+
 struct GeometryWalk {
     GeometryScanner& scanner;
     const LevelStats& stats;
+    bool wide = PairFilter::avx2();
 
     std::uint64_t candidates(const unsigned char* p) const {
-        return stats.sectorCount != 0 ? BodyKeys.windowCandidates(p)
-                                      : GeometryKeys.windowCandidates(p);
+        if (stats.sectorCount == 0) return GeometryKeys.windowCandidates(p);
+        return wide ? BodyFilter.window(p) : BodyKeys.windowCandidates(p);
     }
-    bool keywordAt(std::string_view region, std::size_t at) const {
-        return (stats.sectorCount != 0 ? BodyKeys.keywordsAt(region, at)
-                                       : GeometryKeys.keywordsAt(region, at)) != 0;
+    std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
+        return stats.sectorCount != 0 ? BodyKeys.keywordsAt(region, at)
+                                      : GeometryKeys.keywordsAt(region, at);
     }
-    bool line(std::string_view line) { return scanner.line(line); }
+    bool line(std::string_view line, std::uint32_t found) { return scanner.line(line, found); }
 };
 
 }  // namespace

@@ -22,6 +22,8 @@ class GeometryScanner {
 
     // False once the pass needs no more lines: the sector count of a cached or fast pass.
     bool line(std::string_view line);
+    // The same, given the keywords of the pass's table that the line holds.
+    bool line(std::string_view line, std::uint32_t keywords);
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker. False when the pass stopped early.

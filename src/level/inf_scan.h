@@ -24,13 +24,18 @@ class InfScanner {
   public:
     explicit InfScanner(LevelStats& stats);
     void line(std::string_view line);
+    // The same, given the keywords the line holds: bit 0 "/*", bit 1 "*/", bit 2 "ITEMS",
+    // bits 3 and 4 "SET_BITS" and "CLEAR_BITS", then the colon keywords from bit 5 on
+    // ("CLASS:", then InfKeywords up to "STOP:" in table order).
+    void line(std::string_view line, std::uint32_t keywords);
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.
     void walk(MemberRegions& regions);
 
   private:
-    void countKeywords(std::string_view text, std::uint32_t found);
+    void takeKeywords(std::string_view text, std::uint32_t found);
+    void countKeywords(std::uint32_t keywords);
 
     LevelStats& stats_;
     CommentState comments_;

@@ -402,7 +402,18 @@ class AnchoredKeywords {
     std::array<std::uint32_t, 256> byTwoBefore_{};  // ... and with this byte before that one
 };
 
-// counter += amount, held inside the 32-bit range.
-void addSaturated(std::int32_t& counter, std::int64_t amount);
+// counter += amount, held inside the 32-bit range. Inline: most counts of every pass go
+// through it.
+inline void addSaturated(std::int32_t& counter, std::int64_t amount) {
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    // amount itself may be any 64-bit value; clamp it first so the sum cannot overflow.
+    if (amount > high - low) amount = high - low;
+    if (amount < low - high) amount = low - high;
+    std::int64_t sum = counter + amount;
+    if (sum > high) sum = high;
+    if (sum < low) sum = low;
+    counter = static_cast<std::int32_t>(sum);
+}
 
 }  // namespace gob

@@ -7,6 +7,7 @@
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
 #include "level/line_pass.h"
+#include "level/pair_filter.h"
 #include "level/region_walk.h"
 
 namespace gob {
@@ -201,7 +202,11 @@ bool ObjectScanner::enemyGeneratorOpen() const {
 // The first rule in this order that the line's keywords meet takes the line.
 bool ObjectScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    const std::uint32_t found = keywordsOf(text);
+    return this->line(text, keywordsOf(text));
+}
+
+bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
+    const std::string_view text = trimLeadingBlanks(line);
     trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return false;
 
@@ -216,9 +221,9 @@ bool ObjectScanner::line(std::string_view line) {
     } else if (has(found, Objects)) {
         stats_.objectCount = numericField(text);
     } else if (has(found, Diff)) {
-        // Only the text from the first "DIFF:" on decides: upper-case just that.
-        state_.difficultyCode =
-            diffCodeOf(upperInto(upper_, text.substr(findUpper(text, "DIFF:"))));
+        // Only the text from the first "DIFF:" on decides.
+        constexpr std::string_view Key = "DIFF:";
+        state_.difficultyCode = diffCodeAfterKey(text.substr(findUpper(text, Key) + Key.size()));
     } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
         maxAlive(text);
     } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {
@@ -283,18 +288,25 @@ namespace {
 
 // The object pass as walkRegion sees it: the plain keywords by their first bytes, the colon
 // keywords at the colons.
+constexpr PairFilter ObjectFilter(PlainKeywords, ColonKeywords);
+static_assert(ObjectFilter.usable());
+
 struct ObjectWalk {
     ObjectScanner& scanner;
+    bool wide = PairFilter::avx2();
 
-    static std::uint64_t candidates(const unsigned char* p) {
-        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p);
+    std::uint64_t candidates(const unsigned char* p) const {
+        if (wide) return ObjectFilter.window(p);
+        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + 1);
     }
-    static bool keywordAt(std::string_view region, std::size_t at) {
-        if (region[at] == ':') return ColonKeys.keywordsEndingAt(region, at) != 0;
-        return PlainKeys.keywordsAt(region, at) != 0;
+    static std::uint32_t keywordsAt(std::string_view region, std::size_t at) {
+        std::uint32_t found = PlainKeys.keywordsAt(region, at);
+        if (at + 1 < region.size() && region[at + 1] == ':')
+            found |= ColonKeys.keywordsEndingAt(region, at + 1) << FirstColonKey;
+        return found;
     }
-    bool line(std::string_view line) {
-        scanner.line(line);
+    bool line(std::string_view line, std::uint32_t found) {
+        scanner.line(line, found);
         return true;
     }
 };

@@ -43,6 +43,8 @@ class ObjectScanner {
 
     // Returns true when this line completed a multiple-logic object.
     bool line(std::string_view line);
+    // The same, given the keywords of the pass's table that the line holds.
+    bool line(std::string_view line, std::uint32_t keywords);
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.

@@ -6,12 +6,14 @@
 //   std::uint64_t candidates(const unsigned char* p) const
 //       bit j set when a keyword of its current set may stand at p + j (j below 64); it may
 //       read up to RegionPadding bytes from p on;
-//   bool keywordAt(std::string_view region, std::size_t at) const
-//       whether a keyword of its current set stands at (or, for a colon keyword, ends at) `at`;
-//   bool line(std::string_view line)
-//       the line rules; false when the pass needs no more lines.
+//   std::uint32_t keywordsAt(std::string_view region, std::size_t at) const
+//       the keywords of its current set that stand at `at` (or that end one byte after it,
+//       for those found by the byte before their colon), as bits of its keyword table;
+//   bool line(std::string_view line, std::uint32_t keywords)
+//       the line rules, given every keyword the line holds; false when the pass needs no
+//       more lines.
 // The keyword sets of a pass only shrink while it reads (header to body, an item count
-// taken), so candidates picked with a larger set miss nothing: keywordAt tells them apart.
+// taken), so candidates picked with a larger set miss nothing: keywordsAt tells them apart.
 #pragma once
 
 #include <bit>
@@ -25,6 +27,26 @@ namespace gob {
 
 inline constexpr std::size_t WalkWindow = 64;
 
+namespace detail {
+
+inline std::uint64_t below(std::size_t count) {
+    return count >= WalkWindow ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// The keywords at the picked positions (bit j: base + j).
+template <class Pass>
+std::uint32_t keywordsOf(const Pass& pass, std::string_view region, std::size_t base,
+                         std::uint64_t picked) {
+    std::uint32_t found = 0;
+    while (picked != 0) {
+        found |= pass.keywordsAt(region, base + static_cast<std::size_t>(std::countr_zero(picked)));
+        picked &= picked - 1;
+    }
+    return found;
+}
+
+}  // namespace detail
+
 // Feeds the picked lines of one region to the pass. False when the pass asked to stop.
 template <class Pass>
 bool walkRegion(std::string_view region, Pass& pass) {
@@ -32,12 +54,13 @@ bool walkRegion(std::string_view region, Pass& pass) {
     const std::size_t n = region.size();
     std::size_t done = 0;  // the lines before this offset are taken or passed over
     for (std::size_t w = 0; w < n;) {
-        std::uint64_t picked = pass.candidates(bytes + w);
-        if (n - w < WalkWindow) picked &= (std::uint64_t{1} << (n - w)) - 1;
+        std::uint64_t picked = pass.candidates(bytes + w) & detail::below(n - w);
+        if (done > w) picked &= ~detail::below(done - w);
         while (picked != 0) {
             const std::size_t at = w + static_cast<std::size_t>(std::countr_zero(picked));
             picked &= picked - 1;
-            if (at < done || !pass.keywordAt(region, at)) continue;
+            std::uint32_t found = pass.keywordsAt(region, at);
+            if (found == 0) continue;
             const void* before = ::memrchr(bytes + done, '\n', at - done);
             const std::size_t start =
                 before ? static_cast<std::size_t>(static_cast<const unsigned char*>(before) - bytes) + 1
@@ -45,9 +68,16 @@ bool walkRegion(std::string_view region, Pass& pass) {
             const void* feed = std::memchr(bytes + at, '\n', n - at);
             const std::size_t end =
                 feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes) : n;
-            if (!pass.line(region.substr(start, end - start))) return false;
+            // The line's other keywords stand at its later candidates.
+            found |= detail::keywordsOf(pass, region, w, picked & detail::below(end - w));
+            for (std::size_t v = w + WalkWindow; v < end; v += WalkWindow) {
+                found |= detail::keywordsOf(pass, region, v,
+                                            pass.candidates(bytes + v) & detail::below(end - v));
+            }
+            if (!pass.line(region.substr(start, end - start), found)) return false;
             done = end + 1;
             if (done >= w + WalkWindow) break;
+            picked &= ~detail::below(done - w);
         }
         w += WalkWindow;
         if (done > w) w = done;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "archive/member_reader.h"
+#include "level/line_rules.h"
 #include "level/geometry_scan.h"
 #include "level/inf_scan.h"
 #include "level/line_pass.h"
@@ -18,19 +19,27 @@
 
 namespace gob {
 
-DifficultySet difficultiesOf(std::int32_t code) {
-    return {code < 2, code < 3 && code != -1, code > -1 || code == -3};
-}
-
 std::int32_t diffCodeOf(std::string_view line) {
     constexpr std::string_view Key = "DIFF:";
     const auto at = line.find(Key);
     if (at == std::string_view::npos) return 0;
-    const std::size_t start = at + Key.size() + 1;  // one character after the colon is dropped
-    if (start >= line.size()) return 0;
-    std::string_view value = trimLeadingBlanks(line.substr(start));
+    return diffCodeAfterKey(line.substr(at + Key.size()));
+}
+
+std::int32_t diffCodeAfterKey(std::string_view rest) {
+    if (rest.size() <= 1) return 0;  // one character after the colon is dropped
+    std::string_view value = trimLeadingBlanks(rest.substr(1));
     value = value.substr(0, value.find(' '));
     if (value.empty()) return 0;
+    // The usual code: a sign perhaps and a few digits, the whole value.
+    const std::size_t sign = value[0] == '-' || value[0] == '+' ? 1 : 0;
+    if (value.size() > sign && value.size() - sign <= 9 &&
+        std::all_of(value.begin() + static_cast<std::ptrdiff_t>(sign), value.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int32_t code = 0;
+        for (const char c : value.substr(sign)) code = code * 10 + (c - '0');
+        return value[0] == '-' ? -code : code;
+    }
     // The number at the start of the value, read by the rule of numericField.
     std::string field = "D ";
     field += value;
