@@ -1,6 +1,17 @@
 #include "level/pair_filter.h"
 
+#include <atomic>
+
 namespace gob {
+namespace {
+
+std::atomic<bool> wideWanted{true};
+
+}  // namespace
+
+void PairFilter::useWide(bool wide) {
+    wideWanted = wide;
+}
 
 #if defined(GOB_PAIR_FILTER_AVX2)
 
@@ -45,7 +56,7 @@ __attribute__((target("avx2"))) std::uint64_t PairFilter::window(const unsigned 
 
 bool PairFilter::avx2() {
     static const bool present = __builtin_cpu_supports("avx2");
-    return present;
+    return present && wideWanted;
 }
 
 #else

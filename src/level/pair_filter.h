@@ -57,8 +57,10 @@ class PairFilter {
     // usable() and avx2() are true.
     std::uint64_t window(const unsigned char* p) const;
 
-    // Whether this processor runs the wide form.
+    // Whether the wide form is to be used: this processor runs it, and tests have not
+    // turned it off with useWide(false) to try the narrow forms of the walks.
     static bool avx2();
+    static void useWide(bool wide);
 
   private:
     static constexpr unsigned char lower(unsigned char c) {

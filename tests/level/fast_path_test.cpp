@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
+#include "level/pair_filter.h"
 
 namespace gob {
 namespace {
@@ -113,8 +114,11 @@ LevelStats scanned(const LevelTexts& texts, bool fast, LineFeed feed) {
     return stats;
 }
 
+// Both forms of the walk's prefilter: the wide one where the processor has it, and the
+// narrow one every processor runs.
 TEST(FastPath, GeneratedLevelsGiveTheStatisticsOfTheLineRules) {
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        PairFilter::useWide(seed % 2 == 0);
         LevelWriter writer(seed);
         const std::string lev = writer.member();
         const std::string objects = writer.member();
@@ -126,6 +130,7 @@ TEST(FastPath, GeneratedLevelsGiveTheStatisticsOfTheLineRules) {
                 << "seed " << seed << (fast ? ", fast form" : "");
         }
     }
+    PairFilter::useWide(true);
 }
 
 // The demo-like whole level of the scan tests, the same bytes as all three members.
