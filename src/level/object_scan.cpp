@@ -62,8 +62,16 @@ void forEachDifficulty(std::int32_t code, Count&& count) {
     }
 }
 
+// Byte loops rather than library compares: the texts are a few bytes long, and a call per
+// compare costs more than the compare.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    return text.size() >= prefix.size() && sameBytes(text.data(), prefix.data(), prefix.size());
 }
 
 // The logics of each first letter and of each length (the last entry: that length or more),
@@ -94,7 +102,9 @@ int logicIndex(std::string_view name) {
     while (candidates != 0) {
         const int i = std::countr_zero(candidates);
         candidates &= candidates - 1;
-        if (LogicNames[static_cast<std::size_t>(i)] == name) return i;
+        const std::string_view logic = LogicNames[static_cast<std::size_t>(i)];
+        if (logic.size() == name.size() && sameBytes(logic.data(), name.data(), name.size()))
+            return i;
     }
     return -1;
 }
@@ -116,9 +126,13 @@ int keyColour(char last) {
 }  // namespace
 
 bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
-    line = line.substr(0, line.find('\r'));
-    line = trimBlanks(line.substr(0, line.find('#')));
-    const auto blank = line.find(' ');
+    // The line ends at its first carriage return or "#", whichever comes first.
+    std::size_t cut = 0;
+    while (cut < line.size() && line[cut] != '\r' && line[cut] != '#') ++cut;
+    line = trimBlanks(line.substr(0, cut));
+    std::size_t blank = 0;
+    while (blank < line.size() && line[blank] != ' ') ++blank;
+    if (blank == line.size()) blank = std::string_view::npos;
     if (blank == std::string_view::npos) return false;
     std::string_view name = trimBlanks(line.substr(blank + 1));
 
