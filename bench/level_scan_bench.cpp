@@ -291,8 +291,38 @@ BENCHMARK(BM_BaselineGeometry)->Unit(benchmark::kMillisecond)->Iterations(3);
 std::int64_t peakGrowthKib(const Fixture& f, const Archive& archive, std::string_view path) {
     bench::resetPeakRss();
     const std::int64_t before = bench::currentRssKib();
-    benchmark::DoNotOptimize(fullScan(f, archive, path));
+    benchmark::DoNotOptimize(fullScan(f, archive, path, PassThreads::Three));
     return bench::peakRssKib() - before;
+}
+
+// An archive of one level whose ".LEV" is `bytes` long: one line, or lines of 80 bytes.
+constexpr std::uint64_t LineTestBytes = 200ull << 20;
+std::string writeLineArchive(const bench::BenchDir& dir, std::string_view name, bool oneLine) {
+    constexpr std::uint32_t HeaderBytes = 8;
+    std::string fileHeader = "GOB\n";
+    putLe32(fileHeader, static_cast<std::uint32_t>(HeaderBytes + LineTestBytes));
+    std::string directory;
+    putLe32(directory, 1);
+    putLe32(directory, HeaderBytes);
+    putLe32(directory, static_cast<std::uint32_t>(LineTestBytes));
+    std::string field = "LEVEL.LEV";
+    field.resize(13, '\0');
+    directory += field;
+    const std::uint64_t total = HeaderBytes + LineTestBytes + directory.size();
+    std::uint64_t at = 0;
+    return dir.writeStreamed(name, total, [&](std::string& piece) {
+        for (char& c : piece) {
+            if (at < HeaderBytes) {
+                c = fileHeader[at];
+            } else if (at >= HeaderBytes + LineTestBytes) {
+                c = directory[at - HeaderBytes - LineTestBytes];
+            } else {
+                const std::uint64_t i = at - HeaderBytes;
+                c = !oneLine && i % 80 == 79 ? '\n' : "WALLS 4 "[i % 8];
+            }
+            ++at;
+        }
+    });
 }
 
 void printPeakMemory() {
@@ -305,6 +335,23 @@ void printPeakMemory() {
         static_cast<long long>(small), static_cast<long long>(big));
     const double ratio = static_cast<double>(big + 64) / static_cast<double>(small + 64);
     bench::printRatio("level_scan peak 64 MB/1 MB", ratio, 1.5);
+
+    // The longest line does not set the memory: a 200 MB ".LEV" of one line against one of
+    // 80-byte lines.
+    std::int64_t growth[2] = {0, 0};
+    for (const bool oneLine : {false, true}) {
+        bench::BenchDir dir;
+        const std::string path = writeLineArchive(dir, "LINES.GOB", oneLine);
+        auto loaded = loadDirectory(path);
+        if (!loaded) return;
+        growth[oneLine] = peakGrowthKib(f, *loaded, path);
+    }
+    std::printf(
+        "peak memory growth while scanning a 200 MB member: 80-byte lines %lld KiB, one line "
+        "%lld KiB\n",
+        static_cast<long long>(growth[0]), static_cast<long long>(growth[1]));
+    std::printf("difference level_scan peak one line - 80-byte lines: %lld KiB (goal <= 4096)\n",
+                static_cast<long long>(growth[1] - growth[0]));
 }
 
 }  // namespace
