@@ -201,7 +201,8 @@ bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t plac
     progress.home();
     progress.write("** Checking Level Data **");
     progress.lineEnd();
-    scanLevel(stats, source, level, fastLoadKey, progress);
+    stats.readError = scanLevel(stats, source, level, fastLoadKey, progress);
+    if (stats.readError) stats.currentLevel = 0;  // counts of a failed read are never reused
     stats.difficultySettings = std::string(difficultySettingsOf(stats));
     stats.levelSize = levelSizeOf(source, level);
     return true;

@@ -45,7 +45,9 @@ using DifficultySet = std::array<bool, DifficultyCount>;
 // Returns false without scanning when it already is (or the place is out of range);
 // otherwise sets the per-scan counters back, writes "** Checking Level Data **" and a line
 // end after homing the cursor, scans (fast form when fastLoadKey is set), derives
-// difficultySettings and levelSize, and returns true.
+// difficultySettings and levelSize, and returns true. When a member cannot be read, the scan
+// still runs to its end, stats.readError holds the reader's first error line and no level is
+// current, so the next choice scans again.
 bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,
                  ProgressSink& progress);
 

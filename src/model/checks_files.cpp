@@ -1,0 +1,56 @@
+// The files a level names (textures, palette, music, resources, VUE files, INF sounds)
+// against the members of the archive and of the --with archives.
+#include <string>
+
+#include "base/text.h"
+#include "model/check_ids.h"
+#include "model/level_checks.h"
+#include "model/model_lines.h"
+
+namespace gob {
+
+void FileIndex::addArchive(const Archive& archive) {
+    for (const MemberEntry& e : archive.members) upperNames_.insert(toUpper(e.name.view()));
+}
+
+void FileIndex::add(std::string_view name) { upperNames_.insert(toUpper(name)); }
+
+bool FileIndex::has(std::string_view name) const { return upperNames_.contains(toUpper(name)); }
+
+void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
+    std::unordered_map<NameId, bool> present;
+    const std::string where =
+        files.withOthers ? "in neither the archive nor a --with archive" : "not in the archive";
+    const auto check = [&](std::size_t member, const NamedLine& named, std::string_view what) {
+        if (named.name == NoName || named.line == 0) return;
+        auto [entry, fresh] = present.try_emplace(named.name, false);
+        // A number in place of a file is no file ("SOUND: 1 0" silences a stop).
+        if (fresh) entry->second = files.has(m.text(named.name)) || model::parseReal(m.text(named.name));
+        if (entry->second) return;
+        out.add(m.memberNames[member], named.line, Severity::Warning, check_id::MissingFile, [&] {
+            return std::string(what) + " " + model::quoted(m.text(named.name)) + " is " + where;
+        });
+    };
+    const LevelHeader& h = m.header;
+    check(0, h.palette, "palette");
+    check(0, h.music, "music");
+    for (const NamedLine& t : h.textures) check(0, t, "texture");
+    for (const NamedLine& n : m.pods.names) check(1, n, "3D object");
+    for (const NamedLine& n : m.sprites.names) check(1, n, "sprite");
+    for (const NamedLine& n : m.frames.names) check(1, n, "frame");
+    for (const NamedLine& n : m.sounds.names) check(1, n, "sound");
+    for (const NamedLine& n : m.objectVues) check(1, n, "VUE file");
+    for (const InfReference& r : m.infReferences) {
+        if (r.kind != InfReferenceKind::Sound && r.kind != InfReferenceKind::Page) continue;
+        check(2, NamedLine{r.name, r.line}, "sound");
+    }
+}
+
+void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out) {
+    checkGeometry(model, out);
+    checkObjects(model, out);
+    checkInf(model, out);
+    checkFiles(model, files, out);
+}
+
+}  // namespace gob

@@ -1,0 +1,174 @@
+// The checks of the ".LEV" geometry: vertex, texture and adjoin indices, mirrored adjoins,
+// and closed outlines.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/check_ids.h"
+#include "model/level_checks.h"
+#include "model/model_lines.h"
+
+namespace gob {
+namespace {
+
+constexpr double SamePointTolerance = 0.001;
+
+bool inRange(std::int64_t index, std::size_t size) {
+    return index >= 0 && static_cast<std::uint64_t>(index) < size;
+}
+
+bool samePoint(const LevelVertex& a, const LevelVertex& b) {
+    return std::fabs(a.x - b.x) <= SamePointTolerance && std::fabs(a.z - b.z) <= SamePointTolerance;
+}
+
+class GeometryChecks {
+  public:
+    GeometryChecks(const LevelModel& m, FindingList& out)
+        : m_(m), out_(out), lev_(m.memberNames[0]), textures_(m.header.textures.size()) {}
+
+    void run() {
+        for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
+            const LevelSector& sector = m_.sectors[s];
+            surfaceTexture(s, sector.floorTexture, sector.floorTextureLine, "floor");
+            surfaceTexture(s, sector.ceilingTexture, sector.ceilingTextureLine, "ceiling");
+            for (std::size_t w = 0; w < sector.walls.size(); ++w) wall(s, w);
+            outline(s);
+        }
+    }
+
+  private:
+    const LevelModel& m_;
+    FindingList& out_;
+    const std::string& lev_;
+    std::size_t textures_;
+
+    void error(LineNumber line, std::string_view id, std::string message) {
+        out_.add(lev_, line, Severity::Error, id, std::move(message));
+    }
+    void warning(LineNumber line, std::string_view id, std::string message) {
+        out_.add(lev_, line, Severity::Warning, id, std::move(message));
+    }
+
+    std::string textureBounds() const {
+        return "the level has " + std::to_string(textures_) + " textures";
+    }
+
+    void surfaceTexture(std::size_t s, std::int32_t index, LineNumber line, std::string_view what) {
+        if (line == 0 || inRange(index, textures_)) return;
+        error(line, check_id::TextureRange,
+              sectorLabel(m_, s) + " has " + std::string(what) + " texture " +
+                  std::to_string(index) + ", but " + textureBounds());
+    }
+
+    void wall(std::size_t s, std::size_t w) {
+        const LevelSector& sector = m_.sectors[s];
+        const LevelWall& wall = sector.walls[w];
+        const std::size_t vertices = sector.vertices.size();
+        for (const auto& [field, value, name] :
+             {std::tuple{WallField::Left, wall.left, "LEFT"}, std::tuple{WallField::Right, wall.right, "RIGHT"}}) {
+            if (!wall.has(field) || inRange(value, vertices)) continue;
+            error(wall.line, check_id::VertexRange,
+                  wallLabel(m_, s, w) + " has " + name + " " + std::to_string(value) + ", but the sector has " +
+                      std::to_string(vertices) + " vertices");
+        }
+        for (const auto& [field, value, name] :
+             {std::tuple{WallField::Mid, wall.mid, "MID"}, std::tuple{WallField::Top, wall.top, "TOP"},
+              std::tuple{WallField::Bot, wall.bot, "BOT"}, std::tuple{WallField::Sign, wall.sign, "SIGN"}}) {
+            if (!wall.has(field) || inRange(value, textures_)) continue;
+            if (field == WallField::Sign && value == -1) continue;
+            error(wall.line, check_id::TextureRange,
+                  wallLabel(m_, s, w) + " has " + name + " texture " + std::to_string(value) + ", but " +
+                      textureBounds());
+        }
+        adjoin(s, w);
+    }
+
+    void adjoin(std::size_t s, std::size_t w) {
+        const LevelWall& wall = m_.sectors[s].walls[w];
+        const std::size_t sectors = m_.sectors.size();
+        const auto sectorBounds = ", but the level has " + std::to_string(sectors) + " sectors";
+        if (wall.has(WallField::Walk) && wall.walk != -1 && !inRange(wall.walk, sectors)) {
+            error(wall.line, check_id::AdjoinRange,
+                  wallLabel(m_, s, w) + " walks to sector " + std::to_string(wall.walk) + sectorBounds);
+        }
+        if (!wall.has(WallField::Adjoin) || wall.adjoin == -1) return;
+        if (!inRange(wall.adjoin, sectors)) {
+            error(wall.line, check_id::AdjoinRange,
+                  wallLabel(m_, s, w) + " adjoins sector " + std::to_string(wall.adjoin) + sectorBounds);
+            return;
+        }
+        const auto other = static_cast<std::size_t>(wall.adjoin);
+        const LevelSector& o = m_.sectors[other];
+        if (!inRange(wall.mirror, o.walls.size())) {
+            error(wall.line, check_id::AdjoinRange,
+                  wallLabel(m_, s, w) + " adjoins " + sectorLabel(m_, other) + " through MIRROR " +
+                      std::to_string(wall.mirror) + ", but that sector has " +
+                      std::to_string(o.walls.size()) + " walls");
+            return;
+        }
+        const auto mw = static_cast<std::size_t>(wall.mirror);
+        const LevelWall& mirror = o.walls[mw];
+        if (mirror.adjoin != static_cast<std::int64_t>(s) || mirror.mirror != static_cast<std::int64_t>(w)) {
+            error(wall.line, check_id::AdjoinMirror,
+                  wallLabel(m_, s, w) + " mirrors " + wallLabel(m_, other, mw) +
+                      ", which adjoins sector " + std::to_string(mirror.adjoin) + " wall " +
+                      std::to_string(mirror.mirror) + " instead");
+            return;
+        }
+        const LevelSector& here = m_.sectors[s];
+        if (!inRange(wall.left, here.vertices.size()) || !inRange(wall.right, here.vertices.size()) ||
+            !inRange(mirror.left, o.vertices.size()) || !inRange(mirror.right, o.vertices.size()))
+            return;
+        const LevelVertex& a = here.vertices[static_cast<std::size_t>(wall.left)];
+        const LevelVertex& b = here.vertices[static_cast<std::size_t>(wall.right)];
+        const LevelVertex& c = o.vertices[static_cast<std::size_t>(mirror.left)];
+        const LevelVertex& d = o.vertices[static_cast<std::size_t>(mirror.right)];
+        // Only the first of the two walls says it, so a pair gives one finding.
+        if ((samePoint(a, d) && samePoint(b, c)) || std::make_pair(other, mw) < std::make_pair(s, w))
+            return;
+        warning(wall.line, check_id::AdjoinGeometry,
+                wallLabel(m_, s, w) + " and its mirror " + wallLabel(m_, other, mw) +
+                    " do not share their two end points");
+    }
+
+    void outline(std::size_t s) {
+        const LevelSector& sector = m_.sectors[s];
+        const LineNumber line = sector.declaredWalls.line != 0 ? sector.declaredWalls.line : sector.line;
+        if (sector.walls.empty()) {
+            warning(line, check_id::OpenOutline, sectorLabel(m_, s) + " has no walls");
+            return;
+        }
+        const std::size_t n = sector.vertices.size();
+        std::vector<std::int32_t> asLeft(n, 0);
+        std::vector<std::int32_t> asRight(n, 0);
+        for (const LevelWall& w : sector.walls) {
+            if (inRange(w.left, n)) ++asLeft[static_cast<std::size_t>(w.left)];
+            if (inRange(w.right, n)) ++asRight[static_cast<std::size_t>(w.right)];
+        }
+        for (std::size_t v = 0; v < n; ++v) {
+            if (asLeft[v] == 1 && asRight[v] == 1) continue;
+            warning(line, check_id::OpenOutline,
+                    sectorLabel(m_, s) + ": vertex " + std::to_string(v) + " is the LEFT of " +
+                        std::to_string(asLeft[v]) + " walls and the RIGHT of " +
+                        std::to_string(asRight[v]) + ", so the walls do not form closed loops");
+            return;
+        }
+    }
+};
+
+}  // namespace
+
+std::string sectorLabel(const LevelModel& model, std::size_t s) {
+    std::string label = "sector " + std::to_string(s);
+    if (s < model.sectors.size() && model.sectors[s].name.name != NoName)
+        label += " " + model::quoted(model.text(model.sectors[s].name.name));
+    return label;
+}
+
+std::string wallLabel(const LevelModel& model, std::size_t s, std::size_t w) {
+    return "wall " + std::to_string(w) + " of " + sectorLabel(model, s);
+}
+
+void checkGeometry(const LevelModel& model, FindingList& out) { GeometryChecks(model, out).run(); }
+
+}  // namespace gob

@@ -1,0 +1,98 @@
+// The checks of the ".O" objects: DATA indices, places, difficulties and logic names.
+#include <string>
+#include <unordered_map>
+
+#include "base/text.h"
+#include "base/vocabulary.h"
+#include "model/check_ids.h"
+#include "model/level_checks.h"
+#include "model/model_lines.h"
+#include "model/sector_locator.h"
+
+namespace gob {
+namespace {
+
+// Logics of everyday objects that the counting passes do not count.
+constexpr std::array<std::string_view, 5> EverydayLogics = {"PLAYER", "ANIM", "UPDATE", "KEY",
+                                                            "SCENERY"};
+
+constexpr std::string_view GeneratorPrefix = "GENERATOR";
+constexpr std::string_view ItemPrefix = "ITEM";
+
+// Whether a logic text (as after "LOGIC:") names a logic the game knows.
+bool knownLogic(std::string_view text) {
+    std::string name = toUpper(trimBlanks(text));
+    if (name.size() > GeneratorPrefix.size() && name.starts_with(GeneratorPrefix))
+        name = std::string(trimBlanks(std::string_view(name).substr(GeneratorPrefix.size())));
+    else if (name.size() > ItemPrefix.size() && name.starts_with(ItemPrefix))
+        name = std::string(trimBlanks(std::string_view(name).substr(ItemPrefix.size())));
+    if (name.empty()) return false;
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - 1);
+    if (stem == "I_OFFICER" || stem == "CODE") return true;
+    for (std::string_view n : LogicNames)
+        if (n == name) return true;
+    for (std::string_view n : EverydayLogics)
+        if (n == name) return true;
+    return false;
+}
+
+const ResourceList* listOf(const LevelModel& m, ObjectClass kind, std::string_view& listName) {
+    switch (kind) {
+        case ObjectClass::ThreeD: listName = "PODS"; return &m.pods;
+        case ObjectClass::Sprite: listName = "SPRS"; return &m.sprites;
+        case ObjectClass::Frame: listName = "FMES"; return &m.frames;
+        case ObjectClass::Sound: listName = "SOUNDS"; return &m.sounds;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void checkObjects(const LevelModel& m, FindingList& out) {
+    const std::string& member = m.memberNames[1];
+    SectorLocator locator(m);
+    bool placesStopped = false;
+    std::unordered_map<NameId, bool> logicKnown;
+    for (std::size_t i = 0; i < m.objects.size(); ++i) {
+        const LevelObject& o = m.objects[i];
+        const auto label = [i] { return "object " + std::to_string(i); };
+        std::string_view listName;
+        if (const ResourceList* list = listOf(m, o.kind, listName);
+            list && (o.given & static_cast<std::uint16_t>(ObjectField::Data)) &&
+            (o.data < 0 || static_cast<std::size_t>(o.data) >= list->names.size())) {
+            out.add(member, o.line, Severity::Error, check_id::ObjectData,
+                    label() + " (" + std::string(m.text(o.className)) + ") has DATA " +
+                        std::to_string(o.data) + ", but " + std::string(listName) + " lists " +
+                        std::to_string(list->names.size()));
+        }
+        if (o.difficulty < -3 || o.difficulty > 3) {
+            out.add(member, o.line, Severity::Warning, check_id::Difficulty,
+                    label() + " has DIFF " + std::to_string(o.difficulty) + ", outside -3 to 3");
+        }
+        if (!placesStopped && !m.sectors.empty()) {
+            const std::optional<std::int32_t> at = locator.sectorAt(o.x, o.z);
+            if (!at) {
+                placesStopped = true;
+                out.add(member, o.line, Severity::Warning, check_id::ObjectOutside,
+                        "the level's sectors overlap too much to place every object; objects "
+                        "from here on are not placed");
+            } else if (*at < 0) {
+                out.add(member, o.line, Severity::Warning, check_id::ObjectOutside, [&] {
+                    return label() + " at X " + model::numberText(o.x) + ", Z " +
+                           model::numberText(o.z) + " lies inside no sector";
+                });
+            }
+        }
+        for (const ObjectLogic& logic : m.logicsOf(o)) {
+            auto [known, fresh] = logicKnown.try_emplace(logic.name, false);
+            if (fresh) known->second = knownLogic(m.text(logic.name));
+            if (known->second) continue;
+            out.add(member, logic.line, Severity::Warning, check_id::UnknownLogic, [&] {
+                return label() + " has " + std::string(logic.isType ? "TYPE" : "LOGIC") + " " +
+                       model::quoted(m.text(logic.name)) + ", a logic the game does not know";
+            });
+        }
+    }
+}
+
+}  // namespace gob

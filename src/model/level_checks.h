@@ -1,0 +1,46 @@
+// The checks of a level read into a LevelModel, and of the archive that holds the levels.
+// Each adds its findings to a FindingList; none reads the archive again except the archive
+// checks, which read the level list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "archive/gob_directory.h"
+#include "level/catalogue.h"
+#include "model/finding.h"
+#include "model/level_model.h"
+
+namespace gob {
+
+// The member names that count as present: the archive's and those of --with archives.
+class FileIndex {
+  public:
+    void addArchive(const Archive& archive);
+    void add(std::string_view name);
+    bool has(std::string_view name) const;
+    bool withOthers = false;  // set when a --with archive was added (for the messages)
+
+  private:
+    std::unordered_set<std::string> upperNames_;
+};
+
+// Every check of one level; the model's own findings are not copied.
+void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out);
+
+void checkGeometry(const LevelModel& model, FindingList& out);
+void checkObjects(const LevelModel& model, FindingList& out);
+void checkInf(const LevelModel& model, FindingList& out);
+void checkFiles(const LevelModel& model, const FileIndex& files, FindingList& out);
+
+// The archive as a whole: the level list against the ".LEV" members, and member names that
+// differ only in letter case. `archiveName` names findings about the archive itself.
+void checkArchive(std::string_view archivePath, std::string_view archiveName,
+                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out);
+
+// The label of sector `s` in messages: `sector 7 "lift1"`, or `sector 7` without a name.
+std::string sectorLabel(const LevelModel& model, std::size_t s);
+std::string wallLabel(const LevelModel& model, std::size_t s, std::size_t w);
+
+}  // namespace gob

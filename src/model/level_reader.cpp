@@ -1,0 +1,195 @@
+// Feeds a level's three members to their readers, from the archive or from texts.
+#include "model/level_reader.h"
+
+#include <string>
+#include <thread>
+
+#include "archive/member_reader.h"
+#include "model/member_readers.h"
+
+namespace gob {
+namespace {
+
+constexpr std::array<std::string_view, LevelMemberCount> Suffixes = {".LEV", ".O", ".INF"};
+
+template <class Reader>
+void readText(Reader& reader, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        if (feed == std::string_view::npos) {
+            reader.line(text);  // a last line without its line feed
+            break;
+        }
+        reader.line(text.substr(0, feed));
+        text.remove_prefix(feed + 1);
+    }
+    reader.finish();
+}
+
+void noteMissingMembers(LevelModel& m) {
+    const std::string& lev = m.memberNames[0];
+    if (!m.present[0]) {
+        m.findings.add(lev, 0, Severity::Error, check_id::Members,
+                       "level " + model::quoted(m.levelName) + " has no " + lev + " member");
+    }
+    for (std::size_t i = 1; i < LevelMemberCount; ++i) {
+        if (m.present[i]) continue;
+        m.findings.add(m.present[0] ? lev : m.memberNames[i], m.present[0] ? 1 : 0,
+                       Severity::Warning, check_id::Members,
+                       "level " + model::quoted(m.levelName) + " has no " + m.memberNames[i] +
+                           " member");
+    }
+}
+
+void startModel(LevelModel& m, std::string_view levelName) {
+    m.levelName = std::string(levelName);
+    for (std::size_t i = 0; i < LevelMemberCount; ++i)
+        m.memberNames[i] = m.levelName + std::string(Suffixes[i]);
+}
+
+}  // namespace
+
+namespace {
+
+// Moves the ".O" part read into `from` over to `to`, its names taken into `to`'s table.
+void mergeObjects(LevelModel& to, LevelModel& from) {
+    const std::vector<NameId> ids = to.names.merge(from.names);
+    const auto remap = [&](NameId& id) { id = ids[id]; };
+    for (ResourceList* list : {&from.pods, &from.sprites, &from.frames, &from.sounds}) {
+        for (NamedLine& n : list->names) remap(n.name);
+    }
+    for (LevelObject& o : from.objects) remap(o.className);
+    for (ObjectLogic& l : from.objectLogics) remap(l.name);
+    for (NamedLine& v : from.objectVues) remap(v.name);
+    to.objectVersion = std::move(from.objectVersion);
+    to.pods = std::move(from.pods);
+    to.sprites = std::move(from.sprites);
+    to.frames = std::move(from.frames);
+    to.sounds = std::move(from.sounds);
+    to.declaredObjects = from.declaredObjects;
+    to.objects = std::move(from.objects);
+    to.objectLogics = std::move(from.objectLogics);
+    to.objectVues = std::move(from.objectVues);
+    to.lineCounts[1] = from.lineCounts[1];
+    to.findings.append(std::move(from.findings));
+}
+
+void mergeInf(LevelModel& to, LevelModel& from) {
+    const std::vector<NameId> ids = to.names.merge(from.names);
+    const auto remap = [&](NameId& id) { id = ids[id]; };
+    for (InfItem& item : from.infItems) {
+        remap(item.kindName);
+        remap(item.name);
+    }
+    for (InfClass& c : from.infClasses) {
+        remap(c.kindName);
+        remap(c.className);
+    }
+    for (InfReference& r : from.infReferences) remap(r.name);
+    to.infVersion = std::move(from.infVersion);
+    to.declaredItems = from.declaredItems;
+    to.infItems = std::move(from.infItems);
+    to.infClasses = std::move(from.infClasses);
+    to.infReferences = std::move(from.infReferences);
+    to.lineCounts[2] = from.lineCounts[2];
+    to.findings.append(std::move(from.findings));
+}
+
+// Reads the three members at once, each into a model of its own, and joins them: the
+// members do not depend on each other until they are checked. `read(member, model)` reads
+// one member and returns false when it could not be read.
+template <class ReadMember>
+std::optional<Error> readParts(LevelModel& m, ReadMember&& read) {
+    std::array<LevelModel, 2> parts;
+    std::array<std::optional<Error>, LevelMemberCount> failed;
+    for (LevelModel& part : parts) {
+        part.levelName = m.levelName;
+        part.memberNames = m.memberNames;
+        part.present = m.present;
+    }
+    {
+        std::jthread objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); });
+        std::jthread inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); });
+        failed[0] = read(LevelMember::Lev, m);
+    }
+    for (const std::optional<Error>& f : failed)
+        if (f) return f;
+    mergeObjects(m, parts[0]);
+    mergeInf(m, parts[1]);
+    return std::nullopt;
+}
+
+template <class Source>
+std::optional<Error> readOne(LevelMember member, LevelModel& m, Source&& source) {
+    switch (member) {
+        case LevelMember::Lev: {
+            model::LevReader r(m);
+            return source(r);
+        }
+        case LevelMember::Obj: {
+            model::ObjectReader r(m);
+            return source(r);
+        }
+        case LevelMember::Inf: {
+            model::InfReader r(m);
+            return source(r);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts) {
+    LevelModel m;
+    startModel(m, levelName);
+    m.present = {texts.lev.has_value(), texts.obj.has_value(), texts.inf.has_value()};
+    noteMissingMembers(m);
+    const std::array<std::string_view, LevelMemberCount> text = {
+        texts.lev.value_or(""), texts.obj.value_or(""), texts.inf.value_or("")};
+    readParts(m, [&](LevelMember member, LevelModel& part) {
+        return readOne(member, part, [&](auto& reader) -> std::optional<Error> {
+            readText(reader, text[static_cast<std::size_t>(member)]);
+            return std::nullopt;
+        });
+    });
+    return m;
+}
+
+namespace {
+
+template <class Reader>
+std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::int32_t row) {
+    MemberReader member;
+    member.openRow(source.archivePath, source.archive, row);
+    std::string_view line;
+    while (member.nextLine(line)) reader.line(line);
+    const auto ioError = member.ioError();
+    member.closeMember();
+    if (ioError) return Error{*ioError};
+    reader.finish();
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level) {
+    LevelModel m;
+    startModel(m, source.catalogue.name(level));
+    std::array<std::int32_t, LevelMemberCount> rows{};
+    for (std::size_t i = 0; i < LevelMemberCount; ++i) {
+        rows[i] = findMember(source.archive, m.memberNames[i]);
+        m.present[i] = rows[i] != 0;
+        if (m.present[i]) m.memberNames[i] = std::string(source.archive.row(rows[i]).name.view());
+    }
+    noteMissingMembers(m);
+    const std::optional<Error> failed = readParts(m, [&](LevelMember member, LevelModel& part) {
+        return readOne(member, part, [&](auto& reader) {
+            return readMember(reader, source, rows[static_cast<std::size_t>(member)]);
+        });
+    });
+    if (failed) return *failed;
+    return m;
+}
+
+}  // namespace gob

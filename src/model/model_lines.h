@@ -1,0 +1,117 @@
+// How the model readers see a line: block comments and "#" notes taken off, then the words
+// between blanks and tabs. Keywords compare in any letter case.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "level/block_comment.h"
+#include "model/check_ids.h"
+#include "model/level_model.h"
+
+namespace gob::model {
+
+// Longer lines are read up to this length; the reader says so once per member.
+inline constexpr std::size_t MaxReadLineBytes = 4096;
+inline constexpr std::size_t MaxWords = 64;
+
+// The words of a line, at most MaxWords; `rest(i)` is the line from word i to its end.
+class Words {
+  public:
+    explicit Words(std::string_view text);
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::string_view operator[](std::size_t i) const {
+        return i < count_ ? std::string_view(line_ + words_[i].at, words_[i].size) : std::string_view{};
+    }
+    // The text from word i to the end of the line, blanks and tabs trimmed at its end.
+    std::string_view rest(std::size_t i) const;
+
+  private:
+    // Where each word stands in the line. Left unset past count_: a line's words are found
+    // once per line of every member, and setting all of them first would cost more.
+    struct Span {
+        std::uint32_t at;
+        std::uint32_t size;
+    };
+    const char* line_;
+    std::string_view text_;
+    Span words_[MaxWords];
+    std::size_t count_ = 0;
+};
+
+// Whether `word` is the upper-case keyword in any letter case. Inline: every line is
+// dispatched by a few of these, and most fail on the length alone.
+inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
+    if (word.size() != upperKeyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+        if (upper != upperKeyword[i]) return false;
+    }
+    return true;
+}
+
+// A whole number; reals with no fraction are taken too. Saturated to 64 bits' range.
+std::optional<std::int64_t> parseInteger(std::string_view word);
+// A real number in the usual forms; non-finite values and overflow are refused.
+std::optional<double> parseReal(std::string_view word);
+std::int32_t clamp32(std::int64_t value);
+
+// The frame every member reader shares: counts lines, applies the block-comment rule of the
+// counting passes, cuts long lines, and keeps the member's findings. ("#" notes are cut by
+// Words.)
+class LineFrame {
+  public:
+    LineFrame(LevelModel& model, LevelMember member)
+        : model_(model),
+          member_(static_cast<std::size_t>(member)),
+          memberName_(model.memberNames[member_]) {}
+
+    // The text of the next line that carries something (nullopt for a comment or blank line).
+    std::optional<std::string_view> next(std::string_view raw);
+    LineNumber line() const { return line_; }
+    // At the end of the member: an open block comment is a finding.
+    void finish();
+
+    void report(LineNumber line, Severity severity, std::string_view id, std::string message) {
+        model_.findings.add(memberName_, line, severity, id, std::move(message));
+    }
+    void report(Severity severity, std::string_view id, std::string message) {
+        report(line_, severity, id, std::move(message));
+    }
+    // The message made only when the finding is kept.
+    template <class MakeMessage>
+        requires std::is_invocable_r_v<std::string, MakeMessage>
+    void report(Severity severity, std::string_view id, MakeMessage&& message) {
+        model_.findings.add(memberName_, line_, severity, id, message);
+    }
+    const std::string& memberName() const { return memberName_; }
+    LevelModel& model() { return model_; }
+
+    // Word `i` as a number of the kind asked, or a bad-number finding naming `what`.
+    std::optional<std::int64_t> integer(const Words& w, std::size_t i, std::string_view what);
+    std::optional<double> real(const Words& w, std::size_t i, std::string_view what);
+    void badNumber(std::string_view word, std::string_view what, bool whole = true);
+
+  private:
+    LevelModel& model_;
+    std::size_t member_;
+    std::string memberName_;
+    LineNumber line_ = 0;
+    CommentState comments_;
+    LineNumber commentOpenLine_ = 0;
+    bool longLineReported_ = false;
+};
+
+// A real number for messages, in its shortest form ("16", "0.5", "1e+308", "nan").
+std::string numberText(double value);
+
+// A name as a text for messages: in double quotes.
+std::string quoted(std::string_view text);
+
+}  // namespace gob::model

@@ -1,0 +1,259 @@
+// The ".O" reader: the resource lists, then each CLASS: line with its SEQ block of logics.
+#include <limits>
+#include <string>
+
+#include "base/text.h"
+#include "model/member_readers.h"
+
+namespace gob::model {
+namespace {
+
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+struct ClassName {
+    std::string_view text;
+    ObjectClass kind;
+};
+constexpr std::array<ClassName, 6> ClassNames = {{
+    {"SPIRIT", ObjectClass::Spirit},
+    {"SAFE", ObjectClass::Safe},
+    {"SPRITE", ObjectClass::Sprite},
+    {"FRAME", ObjectClass::Frame},
+    {"3D", ObjectClass::ThreeD},
+    {"SOUND", ObjectClass::Sound},
+}};
+
+struct ObjectKey {
+    std::string_view text;
+    ObjectField field;
+};
+constexpr std::array<ObjectKey, 9> ObjectKeys = {{
+    {"CLASS:", ObjectField::Class},
+    {"DATA:", ObjectField::Data},
+    {"X:", ObjectField::X},
+    {"Y:", ObjectField::Y},
+    {"Z:", ObjectField::Z},
+    {"PCH:", ObjectField::Pitch},
+    {"YAW:", ObjectField::Yaw},
+    {"ROL:", ObjectField::Roll},
+    {"DIFF:", ObjectField::Diff},
+}};
+constexpr std::uint16_t AllObjectFields = [] {
+    std::uint16_t all = 0;
+    for (const ObjectKey& k : ObjectKeys) all |= static_cast<std::uint16_t>(k.field);
+    return all;
+}();
+
+// The resource list a header keyword (count or name line) belongs to.
+ResourceList* resourceList(LevelModel& m, std::string_view key, bool& nameLine) {
+    struct Entry {
+        std::string_view count;
+        std::string_view name;
+        ResourceList LevelModel::*list;
+    };
+    static constexpr std::array<Entry, 4> Entries = {{
+        {"PODS", "POD:", &LevelModel::pods},
+        {"SPRS", "SPR:", &LevelModel::sprites},
+        {"FMES", "FME:", &LevelModel::frames},
+        {"SOUNDS", "SOUND:", &LevelModel::sounds},
+    }};
+    for (const Entry& e : Entries) {
+        if (isKeyword(key, e.name)) {
+            nameLine = true;
+            return &(m.*e.list);
+        }
+        if (isKeyword(key, e.count)) {
+            nameLine = false;
+            return &(m.*e.list);
+        }
+    }
+    return nullptr;
+}
+
+std::string upper(std::string_view word) {
+    std::string k(word);
+    for (char& c : k) c = asciiUpper(c);
+    return k;
+}
+
+}  // namespace
+
+void ObjectReader::line(std::string_view raw) {
+    const std::optional<std::string_view> text = f_.next(raw);
+    if (!text) return;
+    const Words w(*text);
+    if (w.empty()) return;
+    const std::string_view key = w[0];
+    if (inSeq_) {
+        if (isKeyword(key, "SEQEND")) {
+            m_.objects.back().seqEndLine = f_.line();
+            inSeq_ = false;
+            return;
+        }
+        if (!isKeyword(key, "CLASS:")) return seqLine(w, key);
+        closeSeq();
+    }
+    if (isKeyword(key, "CLASS:")) return objectLine(w);
+    if (isKeyword(key, "SEQ")) {
+        if (!inObject_) {
+            f_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
+            return;
+        }
+        LevelObject& o = m_.objects.back();
+        if (o.seqLine != 0) {
+            f_.report(Severity::Warning, check_id::UnknownLine,
+                      "second SEQ block of the object at line " + std::to_string(o.line));
+        }
+        o.seqLine = f_.line();
+        inSeq_ = true;
+        return;
+    }
+    const LineNumber line = f_.line();
+    bool nameLine = false;
+    if (ResourceList* list = resourceList(m_, key, nameLine)) {
+        if (nameLine) {
+            list->names.push_back({m_.names.intern(w[1]), line});
+            if (w[1].empty())
+                f_.report(Severity::Error, check_id::MissingField, upper(key) + " names no file");
+        } else if (const auto n = f_.integer(w, 1, upper(key))) {
+            list->declared = {*n, line};
+        }
+        return;
+    }
+    if (isKeyword(key, "OBJECTS")) {
+        if (const auto n = f_.integer(w, 1, "OBJECTS")) m_.declaredObjects = {*n, line};
+    } else if (isKeyword(key, "O")) {
+        m_.objectVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
+    } else if (isKeyword(key, "LEVELNAME")) {
+        // the level's name again; the ".LEV" member's is the one used
+    } else {
+        f_.report(Severity::Warning, check_id::UnknownLine,
+                  "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
+    }
+}
+
+void ObjectReader::objectLine(const Words& w) {
+    m_.objects.emplace_back();
+    inObject_ = true;
+    LevelObject& o = m_.objects.back();
+    o.line = f_.line();
+    o.firstLogic = static_cast<std::uint32_t>(m_.objectLogics.size());
+    o.firstVue = static_cast<std::uint32_t>(m_.objectVues.size());
+    o.x = o.y = o.z = NotANumber;
+    const auto label = [&] { return "object " + std::to_string(m_.objects.size() - 1); };
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const std::string_view word = w[i];
+        if (word.back() != ':') continue;
+        const ObjectKey* k = nullptr;
+        for (const ObjectKey& candidate : ObjectKeys) {
+            if (isKeyword(word, candidate.text)) {
+                k = &candidate;
+                break;
+            }
+        }
+        if (!k) {
+            f_.report(Severity::Warning, check_id::UnknownLine,
+                      label() + " has an unknown field " + quoted(upper(word)));
+            continue;
+        }
+        o.given |= static_cast<std::uint16_t>(k->field);
+        const std::string_view value = w[i + 1];
+        if (k->field == ObjectField::Class) {
+            if (value.empty() || value.back() == ':') {
+                f_.badNumber(value, label() + " CLASS:");
+                continue;
+            }
+            ++i;
+            o.className = m_.names.intern(value);
+            for (const ClassName& c : ClassNames) {
+                if (isKeyword(value, c.text)) {
+                    o.kind = c.kind;
+                    break;
+                }
+            }
+            if (o.kind == ObjectClass::Other) {
+                f_.report(Severity::Warning, check_id::ObjectClass,
+                          label() + " has an unknown class " + quoted(value));
+            }
+            continue;
+        }
+        if (k->field == ObjectField::Data || k->field == ObjectField::Diff) {
+            const auto n = parseInteger(value);
+            if (!n) {
+                f_.badNumber(value, label() + " " + std::string(k->text));
+                continue;
+            }
+            ++i;
+            (k->field == ObjectField::Data ? o.data : o.difficulty) = clamp32(*n);
+            continue;
+        }
+        const auto r = parseReal(value);
+        if (!r) {
+            f_.badNumber(value, label() + " " + std::string(k->text), false);
+            continue;
+        }
+        ++i;
+        switch (k->field) {
+            case ObjectField::X: o.x = *r; break;
+            case ObjectField::Y: o.y = *r; break;
+            case ObjectField::Z: o.z = *r; break;
+            case ObjectField::Pitch: o.pitch = *r; break;
+            case ObjectField::Yaw: o.yaw = *r; break;
+            case ObjectField::Roll: o.roll = *r; break;
+            default: break;
+        }
+    }
+    if (o.given != AllObjectFields) {
+        f_.report(Severity::Error, check_id::MissingField, [&] {
+            std::string missing;
+            for (const ObjectKey& k : ObjectKeys) {
+                if (!(o.given & static_cast<std::uint16_t>(k.field)))
+                    missing += (missing.empty() ? "" : ", ") + std::string(k.text);
+            }
+            return label() + " has no " + missing;
+        });
+    }
+}
+
+void ObjectReader::seqLine(const Words& w, std::string_view key) {
+    LevelObject& o = m_.objects.back();
+    const bool logic = isKeyword(key, "LOGIC:");
+    if (logic || isKeyword(key, "TYPE:")) {
+        m_.objectLogics.push_back({m_.names.intern(w.rest(1)), f_.line(), !logic});
+        ++o.logicCount;
+        return;
+    }
+    if (isKeyword(key, "VUE:") || isKeyword(key, "VUE_APPEND:")) {
+        m_.objectVues.push_back({m_.names.intern(w[1]), f_.line()});
+        ++o.vueCount;
+        if (w[1].empty())
+            f_.report(Severity::Error, check_id::MissingField, upper(key) + " names no file");
+    }
+    // Every other line of the block is a parameter of the logic.
+}
+
+void ObjectReader::closeSeq() {
+    const LevelObject& o = m_.objects.back();
+    f_.report(o.seqLine, Severity::Warning, check_id::Unclosed,
+              "SEQ of the object at line " + std::to_string(o.line) + " has no SEQEND");
+    inSeq_ = false;
+}
+
+void ObjectReader::finish() {
+    if (inSeq_) closeSeq();
+    f_.finish();
+    const auto check = [&](const DeclaredCount& declared, std::size_t actual,
+                           std::string_view keyword, std::string_view what) {
+        if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
+        f_.report(declared.line, Severity::Error, check_id::CountMismatch,
+                  std::string(keyword) + " " + std::to_string(declared.value) + " but " +
+                      std::to_string(actual) + " " + std::string(what) + " follow");
+    };
+    check(m_.pods.declared, m_.pods.names.size(), "PODS", "POD: lines");
+    check(m_.sprites.declared, m_.sprites.names.size(), "SPRS", "SPR: lines");
+    check(m_.frames.declared, m_.frames.names.size(), "FMES", "FME: lines");
+    check(m_.sounds.declared, m_.sounds.names.size(), "SOUNDS", "SOUND: lines");
+    check(m_.declaredObjects, m_.objects.size(), "OBJECTS", "objects");
+}
+
+}  // namespace gob::model

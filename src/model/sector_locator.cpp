@@ -1,0 +1,138 @@
+#include "model/sector_locator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gob {
+namespace {
+
+constexpr std::size_t MaxGrid = 512;
+constexpr std::size_t MaxCellsPerSector = 64;
+// Edge and box tests allowed for all points of one level; far beyond any real level.
+constexpr std::int64_t WorkBudget = 400'000'000;
+constexpr double OnEdgeTolerance = 1e-9;
+
+bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; }
+
+}  // namespace
+
+SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkBudget) {
+    const double inf = std::numeric_limits<double>::infinity();
+    boxes_.assign(m_.sectors.size(), Box{inf, inf, -inf, -inf});
+    all_ = Box{inf, inf, -inf, -inf};
+    for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
+        const LevelSector& sector = m_.sectors[s];
+        Box& b = boxes_[s];
+        for (const LevelWall& w : sector.walls) {
+            for (const std::int32_t v : {w.left, w.right}) {
+                if (!validIndex(v, sector.vertices.size())) continue;
+                const LevelVertex& p = sector.vertices[static_cast<std::size_t>(v)];
+                if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
+                b.minX = std::min(b.minX, p.x);
+                b.maxX = std::max(b.maxX, p.x);
+                b.minZ = std::min(b.minZ, p.z);
+                b.maxZ = std::max(b.maxZ, p.z);
+            }
+        }
+        if (b.minX > b.maxX) continue;
+        all_.minX = std::min(all_.minX, b.minX);
+        all_.maxX = std::max(all_.maxX, b.maxX);
+        all_.minZ = std::min(all_.minZ, b.minZ);
+        all_.maxZ = std::max(all_.maxZ, b.maxZ);
+    }
+    if (all_.minX > all_.maxX) return;  // nothing to hold a point
+    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(m_.sectors.size())));
+    grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
+    const double spanX = all_.maxX - all_.minX;
+    const double spanZ = all_.maxZ - all_.minZ;
+    cellX_ = spanX > 0 && std::isfinite(spanX) ? spanX / static_cast<double>(grid_) : 1;
+    cellZ_ = spanZ > 0 && std::isfinite(spanZ) ? spanZ / static_cast<double>(grid_) : 1;
+
+    // Two passes: count each cell's sectors, then place them.
+    std::vector<std::uint32_t> counts(grid_ * grid_ + 1, 0);
+    const auto forCells = [&](std::size_t s, auto&& visit) {
+        const Box& b = boxes_[s];
+        const std::size_t x0 = cellIndex(b.minX, all_.minX, cellX_), x1 = cellIndex(b.maxX, all_.minX, cellX_);
+        const std::size_t z0 = cellIndex(b.minZ, all_.minZ, cellZ_), z1 = cellIndex(b.maxZ, all_.minZ, cellZ_);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > MaxCellsPerSector) return false;
+        for (std::size_t cz = z0; cz <= z1; ++cz)
+            for (std::size_t cx = x0; cx <= x1; ++cx) visit(cz * grid_ + cx);
+        return true;
+    };
+    std::vector<bool> isWide(boxes_.size(), false);
+    for (std::size_t s = 0; s < boxes_.size(); ++s) {
+        if (boxes_[s].minX > boxes_[s].maxX) continue;
+        if (!forCells(s, [&](std::size_t c) { ++counts[c]; })) {
+            wide_.push_back(static_cast<std::int32_t>(s));
+            isWide[s] = true;
+        }
+    }
+    cellStart_.assign(grid_ * grid_ + 1, 0);
+    for (std::size_t c = 0; c < grid_ * grid_; ++c) cellStart_[c + 1] = cellStart_[c] + counts[c];
+    cellSectors_.resize(cellStart_.back());
+    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t s = 0; s < boxes_.size(); ++s) {
+        if (boxes_[s].minX > boxes_[s].maxX) continue;
+        if (isWide[s]) continue;
+        forCells(s, [&](std::size_t c) { cellSectors_[fill[c]++] = static_cast<std::int32_t>(s); });
+    }
+}
+
+std::size_t SectorLocator::cellIndex(double v, double min, double cell) const {
+    const double at = (v - min) / cell;
+    if (!(at > 0)) return 0;  // also NaN
+    if (at >= static_cast<double>(grid_ - 1)) return grid_ - 1;
+    return static_cast<std::size_t>(at);
+}
+
+bool SectorLocator::holds(std::size_t s, double x, double z) const {
+    const LevelSector& sector = m_.sectors[s];
+    bool inside = false;
+    for (const LevelWall& w : sector.walls) {
+        if (!validIndex(w.left, sector.vertices.size()) || !validIndex(w.right, sector.vertices.size()))
+            continue;
+        const LevelVertex& a = sector.vertices[static_cast<std::size_t>(w.left)];
+        const LevelVertex& b = sector.vertices[static_cast<std::size_t>(w.right)];
+        // On the edge: collinear and within its box.
+        const double cross = (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x);
+        const double length = std::fabs(b.x - a.x) + std::fabs(b.z - a.z);
+        if (std::fabs(cross) <= OnEdgeTolerance * (length + 1) && x >= std::min(a.x, b.x) &&
+            x <= std::max(a.x, b.x) && z >= std::min(a.z, b.z) && z <= std::max(a.z, b.z))
+            return true;
+        if ((a.z > z) != (b.z > z)) {
+            const double crossX = a.x + (z - a.z) * (b.x - a.x) / (b.z - a.z);
+            if (x < crossX) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
+    if (!std::isfinite(x) || !std::isfinite(z)) return -1;
+    if (haveLast_ && x == lastX_ && z == lastZ_) return lastResult_;
+    if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
+    if (budget_ <= 0) return std::nullopt;
+    const auto test = [&](std::int32_t s) {
+        const Box& b = boxes_[static_cast<std::size_t>(s)];
+        --budget_;
+        if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
+        budget_ -= static_cast<std::int64_t>(m_.sectors[static_cast<std::size_t>(s)].walls.size());
+        return holds(static_cast<std::size_t>(s), x, z);
+    };
+    std::int32_t found = -1;
+    const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
+    for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && found < 0; ++i) {
+        if (test(cellSectors_[i])) found = cellSectors_[i];
+    }
+    for (std::size_t i = 0; i < wide_.size() && found < 0; ++i) {
+        if (test(wide_[i])) found = wide_[i];
+    }
+    haveLast_ = true;
+    lastX_ = x;
+    lastZ_ = z;
+    lastResult_ = found;
+    return found;
+}
+
+}  // namespace gob
