@@ -1,47 +1,62 @@
 // The input is each of a level's three members at once (".LEV", ".O" and ".INF"): whatever
-// they hold, a full scan, a fast scan and the collection of multiple-logic start lines end,
-// stay inside their tables and keep the record consistent.
+// they hold, a full scan, a fast scan, a rescan over the cached geometry and the collection of
+// multiple-logic start lines end, stay inside their tables and keep the record consistent.
+// The scans run in memory: the lines go to the passes' scanners as the member reader hands
+// them out, in the driver's order, with no file read per input.
 #include <cstdint>
 #include <cstdlib>
-#include <span>
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "archive/gob_directory.h"
-#include "archive/gob_writer.h"
-#include "level/catalogue.h"
-#include "memory_file.h"
+#include "level/geometry_scan.h"
+#include "level/inf_scan.h"
 #include "level/level_stats.h"
+#include "level/multi_logic_lines.h"
+#include "level/object_scan.h"
 #include "level/scan_driver.h"
+#include "member_lines.h"
+
+namespace {
+
+constexpr std::int32_t FuzzLevel = 1;   // the input in all three members
+constexpr std::int32_t EmptyLevel = 2;  // chosen in between, so the next choice rescans
+
+// One choice of a level as the scan driver makes it, over the given member text.
+void chooseInMemory(gob::LevelStats& stats, std::int32_t level, std::string_view text,
+                    bool fastLoad) {
+    stats.currentLevel = level;
+    gob::resetScanCounters(stats);
+    stats.ensureLevelRows(2);
+
+    gob::GeometryScanner geometry(stats, level, fastLoad);
+    bool toEnd = true;
+    forEachMemberLine(text, [&](std::string_view line) { return toEnd = geometry.line(line); });
+    geometry.finish(toEnd);
+    gob::ObjectScanner objects(stats);
+    forEachMemberLine(text, [&](std::string_view line) { return objects.line(line), true; });
+    gob::InfScanner inf(stats);
+    forEachMemberLine(text, [&](std::string_view line) { return inf.line(line), true; });
+    stats.difficultySettings = std::string(gob::difficultySettingsOf(stats));
+}
+
+// What collectMultiLogicStartLines does, over the same member text.
+void collectInMemory(gob::LevelStats& stats, std::string_view text) {
+    if (stats.multiLogicCount <= 0) return;
+    stats.multiLogicStartLines.assign(static_cast<std::size_t>(stats.multiLogicCount), 0);
+    gob::StartLineCollector collector(stats.multiLogicStartLines);
+    forEachMemberLine(text, [&](std::string_view line) { return collector.line(line), true; });
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    // Level 1 holds the input in all three members; level 2 is empty, so choosing it in
-    // between makes the next choice of level 1 a rescan.
-    const std::vector<gob::GobMemberSource> members = {
-        {"FUZZ.LEV", input}, {"FUZZ.O", input}, {"FUZZ.INF", input}, {"EMPTY.LEV", ""}};
-    const std::string bytes = gob::buildGob(members);
-    auto archive = gob::parseDirectory(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    if (!archive.ok()) std::abort();
-
-    const MemoryFile file(bytes);
-    if (file.path().empty()) return 0;
-    const std::string& path = file.path();
-    gob::LevelCatalogue catalogue;
-    catalogue.levelNames = {"FUZZ", "EMPTY"};
-    catalogue.levelTitles = {"", ""};
-    catalogue.levelOrder = {1, 2};
-    const gob::LevelSource source{path, *archive, catalogue};
-
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     gob::LevelStats stats;
-    gob::NullProgress progress;
-    if (!gob::chooseLevel(stats, source, 2, true, progress)) std::abort();
-    if (!gob::chooseLevel(stats, source, 1, true, progress)) std::abort();  // fast form
-    if (!gob::chooseLevel(stats, source, 2, false, progress)) std::abort();
-    if (!gob::chooseLevel(stats, source, 1, false, progress)) std::abort();  // full
+    chooseInMemory(stats, EmptyLevel, {}, true);
+    chooseInMemory(stats, FuzzLevel, input, true);  // fast form
+    chooseInMemory(stats, EmptyLevel, {}, false);
+    chooseInMemory(stats, FuzzLevel, input, false);  // full
     const gob::LevelGeometry full = stats.geometry();
-    gob::collectMultiLogicStartLines(stats, source);
+    collectInMemory(stats, input);
 
     if (stats.levelGeometry.size() != 2 || stats.sectorFlagCounts.size() != 2) std::abort();
     if (stats.multiLogicCount > 0) {
@@ -56,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // A rescan after another level reads only the header and keeps the cached row.
-    if (!gob::chooseLevel(stats, source, 2, false, progress)) std::abort();
-    if (!gob::chooseLevel(stats, source, 1, false, progress)) std::abort();
+    chooseInMemory(stats, EmptyLevel, {}, false);
+    chooseInMemory(stats, FuzzLevel, input, false);
     if (!(stats.geometry() == full)) std::abort();
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "app/startup.h"
 
-#include "base/text.h"
 #include "archive/file_layer.h"
+#include "base/text.h"
+#include "base/version.h"
 
 namespace gob {
 namespace {
@@ -9,7 +10,41 @@ namespace {
 constexpr std::size_t MaxFileNameLength = 12;
 constexpr std::size_t MaxDotPosition = 9;  // at most eight characters before the dot
 
+constexpr std::string_view Usage =
+    R"(Usage: gobinspect ARCHIVE
+       gobinspect --help | -h | --version
+
+A full-screen inspector for the GOB resource archives of a 3D first-person game: an archive
+summary, a paged member list, a text viewer, a case-blind text search, extraction of members,
+and the statistics and reports of each level.
+
+ARCHIVE is the whole command line, taken as the disk operating system of the game's era took
+it: upper-cased, ".GOB" added when it holds no dot, at most eight characters before the dot
+and twelve in all; it is then found on disk without regard to letter case.
+
+Main menu: Up and Down move, Enter chooses "List Files" or a level (F scans a level fast),
+V views, E extracts and S searches a member; Esc ends the program.
+
+The manual: man gobinspect. For the same facts in scripts: gobreport --help.
+)";
+
 }  // namespace
+
+Request requestOf(int argc, const char* const* argv) {
+    if (argc != 2) return Request::OpenArchive;
+    const std::string_view argument = argv[1];
+    if (argument == "--help" || argument == "-h") return Request::Help;
+    if (argument == "--version") return Request::Version;
+    return Request::OpenArchive;
+}
+
+std::string_view usageText() {
+    return Usage;
+}
+
+std::string versionLine() {
+    return "gobinspect " + std::string(ProgramVersion);
+}
 
 std::string commandTail(int argc, const char* const* argv) {
     std::string tail;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/vocabulary.h"
+#include "archive/atomic_file.h"
 #include "archive/file_layer.h"
 
 namespace gob {
@@ -30,14 +31,6 @@ std::string systemError(std::string_view what, int error) {
     return std::string(what) + ": " + std::strerror(error);
 }
 
-// The directory a resolved target lies in, for the temporary file beside it.
-std::string directoryOf(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return target.substr(0, slash);
-}
-
 mode_t currentUmask() {
     // umask can only be read by setting it; the system runs on one thread.
     const mode_t mask = ::umask(0);
@@ -45,57 +38,10 @@ mode_t currentUmask() {
     return mask;
 }
 
-// A temporary file beside the target. Removed on destruction unless it was moved into
-// place, so a failed extraction leaves nothing behind.
-class TempFile {
-  public:
-    explicit TempFile(const std::string& directory)
-        : path_(directory + (directory.back() == '/' ? "" : "/") + ".gobinspect-XXXXXX") {
-        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-        if (fd_ < 0) path_.clear();
-    }
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool created() const { return fd_ >= 0; }
-    int descriptor() const { return fd_; }
-    const std::string& path() const { return path_; }
-
-    // Closes the descriptor; false (with errno set) when the last writes failed.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-    // The file now lives under its target name: nothing to remove any more.
-    void keep() { path_.clear(); }
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-};
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Copies `size` bytes from `offset` of the archive into the temporary file, one chunk of
+// Copies `size` bytes from `offset` of the archive into the output, one chunk of
 // ReadChunkSize bytes after the other through a single buffer.
 Result<bool> copyBytes(const ReadOnlyFile& archive, std::int64_t offset, std::int64_t size,
-                       const TempFile& out, std::string_view typedName) {
+                       AtomicFile& out) {
     std::vector<std::uint8_t> buffer(
         static_cast<std::size_t>(std::min<std::int64_t>(ReadChunkSize, size)));
     std::int64_t done = 0;
@@ -106,19 +52,12 @@ Result<bool> copyBytes(const ReadOnlyFile& archive, std::int64_t offset, std::in
                                   std::span<std::uint8_t>(buffer.data(), want));
         if (!got) return got.error();
         if (*got != want) return Error{"The archive ended before the member was read in full"};
-        if (!writeAll(out.descriptor(), buffer.data(), want)) {
-            return Error{systemError("Cannot write " + std::string(typedName), errno)};
-        }
+        if (auto written = out.write(std::span<const std::uint8_t>(buffer.data(), want));
+            !written)
+            return written.error();
         done += static_cast<std::int64_t>(want);
     }
     return true;
-}
-
-void syncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // best effort: the file itself is already on disk
-    ::close(fd);
 }
 
 }  // namespace
@@ -180,8 +119,29 @@ Result<bool> checkTarget(std::string_view typedName, std::string_view archivePat
             return Error{shown + " is the archive itself"};
         }
     }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    // A file with no write bit for anyone is read-only whoever runs the program: the
+    // superuser passes every access check, so the mode bits decide.
+    constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((entry.st_mode & AnyWriteBit) == 0 ||
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         return Error{shown + " is read-only"};
+    }
+    return true;
+}
+
+Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool replaces,
+                             std::string_view shownName) {
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat existing {};
+    const bool keepsOwner = replaces && ::stat(target.c_str(), &existing) == 0;
+    if (keepsOwner) mode = existing.st_mode & 0777;
+
+    if (auto opened = out.open(target, mode, shownName); !opened) return opened.error();
+    if (::fchmod(out.descriptor(), mode) != 0) {
+        return Error{systemError("Cannot set the permissions of " + std::string(shownName), errno)};
+    }
+    if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
+        // Only the owner's own extraction or root may keep another owner: the file is ours.
     }
     return true;
 }
@@ -204,31 +164,12 @@ Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& 
         return Error{std::string(member.name) + " reaches past the end of the archive"};
     }
 
-    mode_t mode = 0666 & ~currentUmask();
-    struct stat existing {};
-    const bool keepsOwner = *replaces && ::stat(target.c_str(), &existing) == 0;
-    if (keepsOwner) mode = existing.st_mode & 0777;
-
-    const std::string directory = directoryOf(target);
-    TempFile out(directory);
-    if (!out.created()) return Error{systemError("Cannot create a file in " + directory, errno)};
-    if (::fchmod(out.descriptor(), mode) != 0) {
-        return Error{systemError("Cannot set the permissions of " + std::string(typedName), errno)};
+    AtomicFile out;
+    if (auto started = startTargetFile(out, target, *replaces, typedName); !started) {
+        return started.error();
     }
-    if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
-        // Only the owner's own extraction or root may keep another owner: the file is ours.
-    }
-
-    auto copied = copyBytes(*source, offset, size, out, typedName);
-    if (!copied) return copied.error();
-    if (::fsync(out.descriptor()) != 0 || !out.close()) {
-        return Error{systemError("Cannot write " + std::string(typedName), errno)};
-    }
-    if (::rename(out.path().c_str(), target.c_str()) != 0) {
-        return Error{systemError("Cannot replace " + std::string(typedName), errno)};
-    }
-    out.keep();
-    syncDirectory(directory);
+    if (auto copied = copyBytes(*source, offset, size, out); !copied) return copied.error();
+    if (auto placed = out.commit(*replaces); !placed) return placed.error();
     return size;
 }
 

@@ -1,7 +1,8 @@
 // Copying one archive member out to a file of its own, the only place the system writes.
-// Nothing is lost on the way: the member goes to a new temporary file beside the target,
-// which replaces the target only once every byte is on disk. On any failure the target is
-// as it was and no partial or temporary file remains.
+// Nothing is lost on the way: the member goes to a file of no name beside the target (see
+// AtomicFile), which takes the target's place only once every byte is on disk. On any
+// failure, and on an interrupting signal, the target is as it was and no partial or
+// temporary file remains.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/atomic_file.h"
 #include "archive/gob_directory.h"
 #include "base/result.h"
 
@@ -32,6 +34,12 @@ std::string resolveOutputTarget(std::string_view typedName);
 // false: a new file will be created. An Error (one line) for a target that is a directory,
 // a symbolic link, another kind of special file, a read-only file, or the archive itself.
 Result<bool> checkTarget(std::string_view typedName, std::string_view archivePath);
+
+// Starts `out` as the file that is to become the resolved `target` (checked by checkTarget,
+// which said whether it `replaces` a file). A replaced file keeps its permissions; a new file
+// gets 0666 & ~umask.
+Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool replaces,
+                             std::string_view shownName);
 
 // Writes the bytes of member row `row` (1-based) to the file the typed name resolves to,
 // after checkTarget. A replaced file keeps its permissions; a new file gets 0666 & ~umask.

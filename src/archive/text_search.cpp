@@ -36,7 +36,9 @@ std::string upperAscii(std::string_view text) {
     return toUpper(text);
 }
 
-TextSearch::TextSearch(std::string_view typedText) : searchText_(upperAscii(typedText)) {
+TextSearch::TextSearch(std::string_view typedText, bool asTyped)
+    : typedText_(asTyped ? std::string(typedText) : std::string()),
+      searchText_(upperAscii(typedText)) {
     // The first two bytes of the search text, compared without regard to case, pick the
     // places worth a full comparison. A one-byte text gets a second test that always holds.
     if (searchText_.empty()) return;
@@ -108,12 +110,75 @@ LineVerdict TextSearch::examine(std::string_view line) {
     // Upper-casing leaves the bytes 255 and 0 alone, so every test can look at the raw line.
     if (line == EndLine) return LineVerdict::End;
     if (line.empty()) return LineVerdict::NoMatch;
-    const LineVerdict verdict = scan(line);
+    LineVerdict verdict = scan(line);
+    // A match as typed is also a case-blind match, so the case-blind verdict comes first.
+    if (verdict == LineVerdict::Match && !holdsAsTyped(line)) verdict = LineVerdict::NoMatch;
     if (verdict == LineVerdict::Match) {
         upper_.resize(line.size());
         for (std::size_t i = 0; i < line.size(); ++i) upper_[i] = asciiUpper(line[i]);
     }
     return verdict;
+}
+
+bool TextSearch::holdsAsTyped(std::string_view line) const {
+    return typedText_.empty() || line.find(typedText_) != std::string_view::npos;
+}
+
+void TextSearch::beginLine() {
+    std::string tail = std::move(piece_.tail);
+    tail.clear();
+    piece_ = PieceState{};
+    piece_.tail = std::move(tail);
+}
+
+void TextSearch::feed(std::string_view piece) {
+    if (!piece_.inText) {
+        const std::size_t first = piece.find_first_not_of(' ');
+        if (first == std::string_view::npos) {
+            piece_.lead += piece.size();
+            return;
+        }
+        piece_.inText = true;
+        piece_.lead += first;
+        piece.remove_prefix(first);
+    }
+    for (std::size_t i = 0; i < piece.size() && piece_.size + i < piece_.head.size(); ++i)
+        piece_.head[piece_.size + i] = piece[i];
+    piece_.size += piece.size();
+    if (piece_.holdsZero) return;  // the verdict is known
+    if (holdsZero(reinterpret_cast<const unsigned char*>(piece.data()), piece.size())) {
+        piece_.holdsZero = true;
+        return;
+    }
+    feedText(piece);
+}
+
+// Looks for the search text in a piece free of zero bytes, and where it may cross from the
+// pieces before: in the kept tail followed by the piece's first bytes.
+void TextSearch::feedText(std::string_view text) {
+    const std::size_t keep = searchText_.empty() ? 0 : searchText_.size() - 1;
+    if (keep != 0 && !piece_.tail.empty() && !(piece_.found && piece_.foundAsTyped)) {
+        const std::string across = piece_.tail + std::string(text.substr(0, keep));
+        piece_.found = piece_.found || scan(across) == LineVerdict::Match;
+        piece_.foundAsTyped = piece_.foundAsTyped || holdsAsTyped(across);
+    }
+    if (!piece_.found) piece_.found = scan(text) == LineVerdict::Match;
+    if (!piece_.foundAsTyped) piece_.foundAsTyped = holdsAsTyped(text);
+    if (text.size() >= keep) {
+        piece_.tail.assign(text.substr(text.size() - keep));
+    } else {
+        piece_.tail += text;
+        piece_.tail.erase(0, piece_.tail.size() - std::min(piece_.tail.size(), keep));
+    }
+}
+
+LineVerdict TextSearch::endLine() const {
+    if (!piece_.inText) return LineVerdict::NoMatch;
+    if (piece_.size == EndLine.size() && std::string_view(piece_.head.data(), 2) == EndLine)
+        return LineVerdict::End;
+    if (piece_.holdsZero) return LineVerdict::Binary;
+    if (searchText_.empty()) return LineVerdict::Match;
+    return piece_.found && piece_.foundAsTyped ? LineVerdict::Match : LineVerdict::NoMatch;
 }
 
 }  // namespace gob

@@ -4,6 +4,8 @@
 // is compared as it stands.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,8 @@ enum class LineVerdict {
 // member of any size is searched without an allocation per line.
 class TextSearch {
   public:
-    explicit TextSearch(std::string_view typedText);
+    // With `asTyped`, a line must also hold the text exactly as typed to match.
+    explicit TextSearch(std::string_view typedText, bool asTyped = false);
 
     // Classifies one member line. The line is compared upper-cased and without its leading
     // spaces; trailing spaces and a carriage return stay, so an empty search text matches
@@ -35,13 +38,37 @@ class TextSearch {
     std::string_view shown() const { return upper_; }
     std::string_view searchText() const { return searchText_; }
 
+    // The same verdict for a line handed over in pieces, so that no line is held whole:
+    // beginLine, feed each piece in order, then endLine. Only the last bytes of the text's
+    // length are kept from one piece to the next. After Match the caller shows the line
+    // itself: leadingBlanks() bytes dropped, upper-cased by upperAscii.
+    void beginLine();
+    void feed(std::string_view piece);
+    LineVerdict endLine() const;
+    std::uint64_t leadingBlanks() const { return piece_.lead; }
+
   private:
     LineVerdict scan(std::string_view line) const;
     bool mayDecide(const unsigned char* bytes, std::size_t size) const;
     bool matchesAt(const unsigned char* bytes) const;
 
+    bool holdsAsTyped(std::string_view line) const;
+    void feedText(std::string_view text);
+
+    std::string typedText_;  // set only when a match must also hold it as typed
     std::string searchText_;
     std::string upper_;
+    // The line read in pieces so far.
+    struct PieceState {
+        bool inText = false;  // past the leading blanks
+        std::uint64_t lead = 0;
+        std::uint64_t size = 0;  // bytes after the leading blanks
+        std::array<char, 2> head{};
+        bool holdsZero = false;
+        bool found = false;
+        bool foundAsTyped = false;
+        std::string tail;  // the last bytes of the text, one fewer than the search text
+    } piece_;
     // The first two bytes of the search text as the fast pass compares them: a byte b is a
     // possible start when (b | fold0_) == key0_ and the next byte n has (n | fold1_) == key1_.
     unsigned char fold0_ = 0, key0_ = 0, fold1_ = 0xFF, key1_ = 0xFF;

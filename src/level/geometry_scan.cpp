@@ -309,7 +309,7 @@ void GeometryScanner::finish(bool readToEnd) {
     if (readsBody_ && readToEnd) stats_.geometryCached[r] = true;
 }
 
-void runGeometryPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
+std::optional<std::string> runGeometryPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
                      bool fastLoad, ProgressSink& progress) {
     MemberReader reader;
     reader.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".LEV");
@@ -323,10 +323,12 @@ void runGeometryPass(LevelStats& stats, const LevelSource& source, std::int32_t 
             break;
         }
     }
-    scanner.finish(!stoppedEarly && !reader.ioError());
+    std::optional<std::string> failure = reader.ioError();
+    scanner.finish(!stoppedEarly && !failure);
     reader.closeMember();
     progress.write("Done");
     progress.lineEnd();
+    return failure;
 }
 
 }  // namespace gob

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,8 +53,10 @@ class GeometryScanner {
 // unsigned 32-bit value: a negative word reads as 0, a larger one saturates.
 std::uint32_t readFlagWord(std::string_view text);
 
-// Opens "<name>.LEV", feeds every line to a GeometryScanner and writes the progress texts.
-void runGeometryPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                     bool fastLoad, ProgressSink& progress);
+// Opens "<name>.LEV", feeds every line to a GeometryScanner and writes the progress texts;
+// the reader's error line when the member could not be read.
+std::optional<std::string> runGeometryPass(LevelStats& stats, const LevelSource& source,
+                                           std::int32_t level, bool fastLoad,
+                                           ProgressSink& progress);
 
 }  // namespace gob

@@ -103,10 +103,10 @@ void InfScanner::countKeywords(std::string_view text, std::uint32_t found) {
     }
 }
 
-void runInfPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
+std::optional<std::string> runInfPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
                 ProgressSink& progress) {
     InfScanner scanner(stats);
-    runLinePass(scanner, source, level, ".INF", "Checking INF File ..", progress);
+    return runLinePass(scanner, source, level, ".INF", "Checking INF File ..", progress);
 }
 
 }  // namespace gob

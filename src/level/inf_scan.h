@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,9 @@ class InfScanner {
     std::string upper_;
 };
 
-// Opens "<name>.INF", feeds every line to an InfScanner and writes the progress texts.
-void runInfPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                ProgressSink& progress);
+// Opens "<name>.INF", feeds every line to an InfScanner and writes the progress texts;
+// the reader's error line when the member could not be read.
+std::optional<std::string> runInfPass(LevelStats& stats, const LevelSource& source,
+                                      std::int32_t level, ProgressSink& progress);
 
 }  // namespace gob

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct LevelStats {
     std::int32_t currentLevel = 0;   // 1-based level index; 0 until a level is chosen
     std::int32_t levelSize = 0;      // sizes of the ".LEV", ".O" and ".INF" members, summed
     std::string difficultySettings;  // "Easy-Med-Hard", "Easy-Med", "Easy-Hard" or "NO"
+    // Set by a scan that could not read one of the members: the reader's error line. The
+    // counters are then incomplete and currentLevel is 0.
+    std::optional<std::string> readError;
 
     // Geometry pass (".LEV"). Header texts keep their letter case and a trailing CR.
     std::string editorText;
@@ -139,8 +143,9 @@ struct LevelStats {
 };
 
 // A per-sector ratio a / b in hundredths, rounded half to even: 17 / 4 gives 425.
-// b = 0 gives 0; the result saturates to the 32-bit range.
-inline std::int32_t ratioHundredths(std::int32_t a, std::int32_t b) {
+// b = 0 gives 0. Computed and returned 64 bits wide, so every ratio of two 32-bit counts
+// is exact: 30,000,000 walls in one sector give 3,000,000,000.
+inline std::int64_t ratioHundredths(std::int32_t a, std::int32_t b) {
     if (b == 0) return 0;
     const std::int64_t num = static_cast<std::int64_t>(a) * 100;
     const std::int64_t den = b;
@@ -150,11 +155,7 @@ inline std::int32_t ratioHundredths(std::int32_t a, std::int32_t b) {
     const std::int64_t absDen = den < 0 ? -den : den;
     const bool negative = (num < 0) != (den < 0);
     if (r != 0 && (twiceR > absDen || (twiceR == absDen && (q % 2 != 0)))) q += negative ? -1 : 1;
-    if (q > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (q < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(q);
+    return q;
 }
 
 // The ratio a / b in the system's standard number form: a blank (or "-"), the shortest decimal

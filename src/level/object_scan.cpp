@@ -277,10 +277,10 @@ void ObjectScanner::pairStep(std::int32_t value) {
     }
 }
 
-void runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
+std::optional<std::string> runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
                    ProgressSink& progress) {
     ObjectScanner scanner(stats);
-    runLinePass(scanner, source, level, ".O", "Checking Object File ..", progress);
+    return runLinePass(scanner, source, level, ".O", "Checking Object File ..", progress);
 }
 
 }  // namespace gob

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,8 +57,9 @@ class ObjectScanner {
     std::string upper_;
 };
 
-// Opens "<name>.O", feeds every line to an ObjectScanner and writes the progress texts.
-void runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                   ProgressSink& progress);
+// Opens "<name>.O", feeds every line to an ObjectScanner and writes the progress texts;
+// the reader's error line when the member could not be read.
+std::optional<std::string> runObjectPass(LevelStats& stats, const LevelSource& source,
+                                         std::int32_t level, ProgressSink& progress);
 
 }  // namespace gob

@@ -92,13 +92,15 @@ std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level) {
         std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
 }
 
-void scanLevel(LevelStats& stats, const LevelSource& source, std::int32_t level, bool fastLoad,
-               ProgressSink& progress) {
-    if (level < 1 || level > source.catalogue.levelCount()) return;
+std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
+                                     std::int32_t level, bool fastLoad, ProgressSink& progress) {
+    if (level < 1 || level > source.catalogue.levelCount()) return std::nullopt;
     stats.ensureLevelRows(source.catalogue.levelCount());
-    runGeometryPass(stats, source, level, fastLoad, progress);
-    runObjectPass(stats, source, level, progress);
-    runInfPass(stats, source, level, progress);
+    std::optional<std::string> geometry = runGeometryPass(stats, source, level, fastLoad, progress);
+    std::optional<std::string> objects = runObjectPass(stats, source, level, progress);
+    std::optional<std::string> inf = runInfPass(stats, source, level, progress);
+    if (geometry) return geometry;
+    return objects ? objects : inf;
 }
 
 bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,
@@ -113,7 +115,8 @@ bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t plac
     progress.home();
     progress.write("** Checking Level Data **");
     progress.lineEnd();
-    scanLevel(stats, source, level, fastLoadKey, progress);
+    stats.readError = scanLevel(stats, source, level, fastLoadKey, progress);
+    if (stats.readError) stats.currentLevel = 0;  // counts of a failed read are never reused
     stats.difficultySettings = std::string(difficultySettingsOf(stats));
     stats.levelSize = levelSizeOf(source, level);
     return true;

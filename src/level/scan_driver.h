@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,15 +45,18 @@ using DifficultySet = std::array<bool, DifficultyCount>;
 // Returns false without scanning when it already is (or the place is out of range);
 // otherwise sets the per-scan counters back, writes "** Checking Level Data **" and a line
 // end after homing the cursor, scans (fast form when fastLoadKey is set), derives
-// difficultySettings and levelSize, and returns true.
+// difficultySettings and levelSize, and returns true. When a member cannot be read, the scan
+// still runs to its end, stats.readError holds the reader's first error line and no level is
+// current, so the next choice scans again.
 bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,
                  ProgressSink& progress);
 
 // The three passes over level `level` (1-based), in the order geometry, objects, INF, each
 // writing its progress text and "Done". Grows the per-level rows as needed. Does not set the
-// per-scan tables back; chooseLevel does that before calling it.
-void scanLevel(LevelStats& stats, const LevelSource& source, std::int32_t level, bool fastLoad,
-               ProgressSink& progress);
+// per-scan tables back; chooseLevel does that before calling it. Returns the first error line
+// of a pass whose member could not be read.
+std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
+                                     std::int32_t level, bool fastLoad, ProgressSink& progress);
 
 // Sets back what the driver sets back before each scan.
 void resetScanCounters(LevelStats& stats);

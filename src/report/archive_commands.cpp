@@ -4,10 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "base/vocabulary.h"
 #include "archive/extraction.h"
 #include "archive/file_layer.h"
 #include "base/saturating_sum.h"
+#include "base/terminal_text.h"
+#include "base/vocabulary.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -132,7 +133,7 @@ void listText(Output& o, const Session& s) {
 }  // namespace
 
 void complain(std::ostream& err, std::string_view message) {
-    err << "gobreport: " << message << '\n';
+    err << "gobreport: " << messageForTerminal(message) << '\n';
 }
 
 int runSummary(Output& o, const std::string& archive) {
@@ -182,7 +183,8 @@ int runCat(Output& o, const std::string& archive, const std::string& member) {
     const MemberEntry& m = session->archive.row(*row);
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(ReadChunkSize));
     std::int64_t done = 0;
-    while (done < m.size) {
+    // A write that failed ends the copy; the command's end reports it.
+    while (done < m.size && o.out) {
         const auto want = static_cast<std::size_t>(
             std::min<std::int64_t>(m.size - done, static_cast<std::int64_t>(chunk.size())));
         const Result<std::size_t> got = file->readAt(static_cast<std::uint64_t>(m.offset + done),
@@ -195,11 +197,6 @@ int runCat(Output& o, const std::string& archive, const std::string& member) {
         o.out.write(reinterpret_cast<const char*>(chunk.data()),
                     static_cast<std::streamsize>(*got));
         done += static_cast<std::int64_t>(*got);
-    }
-    o.out.flush();
-    if (!o.out) {
-        complain(o.err, "cannot write to standard output");
-        return 1;
     }
     return 0;
 }
@@ -234,8 +231,7 @@ int runExtract(Output& o, const std::string& archive, const ExtractOptions& opti
         return 1;
     }
     if (*exists && !options.force) {
-        complain(o.err,
-                 shown(target, o.style) + " already exists, left alone (--force replaces it)");
+        complain(o.err, target + " already exists, left alone (--force replaces it)");
         return 1;
     }
     const Result<std::int64_t> written =

@@ -151,11 +151,9 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     } else {
         writeText(o, groups);
     }
+    // Findings that did not reach standard output: no summary; the command's end says why.
     o.out.flush();
-    if (!o.out) {
-        complain(o.err, "cannot write to standard output");
-        return 1;
-    }
+    if (!o.out) return 1;
     o.err << plural(totals.errorCount(), "error") << ", " << plural(totals.warningCount(), "warning")
           << " in " << plural(static_cast<std::int64_t>(levels->size()), "level") << '\n';
     if (totals.errorCount() > 0) return 1;

@@ -44,7 +44,7 @@ Result<std::vector<std::int32_t>> rowsToSearch(Output& o, const Session& s,
         const Result<bool> binary = testBinaryMember(s.archivePath, s.archive, *row);
         if (!binary) return binary.error();
         if (*binary) {
-            complain(o.err, shown(memberReference(s.archive, *row), o.style) +
+            complain(o.err, shown(memberReference(s.archive, *row), MessageStyle) +
                                 ": binary member, not searched");
             continue;
         }

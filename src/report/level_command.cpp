@@ -276,6 +276,10 @@ int runLevel(Output& o, const std::string& archive, const std::string& level, bo
     NullProgress quiet;
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     chooseLevel(session.stats, source, *place, fast, quiet);
+    if (session.stats.readError) {
+        complain(o.err, *session.stats.readError);
+        return 1;
+    }
 
     if (o.json) {
         o.out << levelJson(session, *place, fast).dump(2) << '\n';

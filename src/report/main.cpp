@@ -2,8 +2,14 @@
 
 #include <iostream>
 
+#include "report/descriptor_output.h"
 #include "report/report.h"
 
 int main(int argc, char** argv) {
-    return gob::runReport(argc, argv, std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    gob::report::DescriptorOutput buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
+    // On a terminal each piece of the answer is shown at once, in step with the messages.
+    if (terminal) out.setf(std::ios::unitbuf);
+    return gob::runReport(argc, argv, out, std::cerr, terminal);
 }

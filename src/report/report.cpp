@@ -2,10 +2,14 @@
 #include "report/report.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/version.h"
+#include "report/descriptor_output.h"
+#include "report/map_output.h"
 #include "report/report_commands.h"
 
 namespace gob {
@@ -25,6 +29,7 @@ const std::string ProgramExamples = R"(Examples:
   gobreport grep DEMO.GOB generator OUTPOST.O
   gobreport grep --count DEMO.GOB LOGIC '#3' OUTPOST.O
   gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
+  gobreport map DEMO.GOB OUTPOST -o outpost.svg
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
 Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
@@ -39,6 +44,8 @@ struct Arguments {
     report::ExtractOptions extract;
     report::GrepOptions grep;
     report::CheckOptions check;
+    report::MapCommand map;
+    std::string mapDifficulty;
 };
 
 CLI::App* command(CLI::App& app, const std::string& name, const std::string& description,
@@ -67,7 +74,58 @@ int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
         return report::runExtract(o, a.archive, a.extract);
     }
     if (app.got_subcommand("check")) return report::runCheck(o, a.archive, a.check);
+    if (app.got_subcommand("map")) {
+        a.map.level = a.level;
+        if (!a.mapDifficulty.empty()) a.map.options.difficulty = report::difficultyOf(a.mapDifficulty);
+        return report::runMap(o, a.archive, a.map);
+    }
     return report::runGrep(o, a.archive, a.grep);
+}
+
+void addMap(CLI::App& app, Arguments& a) {
+    CLI::App* map = command(
+        app, "map", "A picture of one level from above: SVG, PNG or PDF by the file's extension",
+        "  gobreport map DEMO.GOB OUTPOST -o outpost.svg\n"
+        "  gobreport map DEMO.GOB 2 --layer 0 --objects --difficulty hard -o refinery-hard.png\n"
+        "  gobreport map DEMO.GOB CITADEL --labels --size 2048 -o citadel.pdf",
+        a);
+    map->add_option("LEVEL", a.level,
+                    "Base name (any letter case) or place in the level menu (1 = first)")
+        ->required();
+    map->add_option("-o,--output", a.map.outputPath, "The file to write: NAME.svg, NAME.png or NAME.pdf")
+        ->required()
+        ->check([](const std::string& name) {
+            return report::mapFormatOf(name) ? std::string()
+                                             : std::string("the file name must end in .svg, .png or .pdf");
+        });
+    map->add_option("--layer", a.map.options.layer,
+                    "Draw this layer in colour and grey out the sectors of the others");
+    map->add_flag("--objects", a.map.options.objects,
+                  "Mark the objects by kind (enemy, generator, weapon or item, key, start)");
+    map->add_option("--difficulty", a.mapDifficulty,
+                    "With --objects: only the objects of easy, medium or hard (default: all)")
+        ->check(CLI::IsMember({"easy", "medium", "hard"}));
+    map->add_flag("--labels", a.map.options.labels, "Write the sectors' names");
+    map->add_option("--size", a.map.options.size, "Width of the picture in pixels (points for SVG and PDF)")
+        ->default_val(report::DefaultMapSize)
+        ->check(CLI::Range(report::MinMapSize, report::MaxMapSize));
+}
+
+// Why the answer could not be written: the system's reason when the stream is gobreport's
+// own standard output, an input/output error for any other stream.
+std::string writeFailureReason(const std::ostream& out) {
+    const auto* descriptor = dynamic_cast<const report::DescriptorOutput*>(out.rdbuf());
+    const int failure = descriptor && descriptor->failure() != 0 ? descriptor->failure() : EIO;
+    return std::strerror(failure);
+}
+
+// Every command ends here: an answer that did not reach standard output in full is a
+// failure, whatever the command made of it.
+int finish(std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    if (out) return status;
+    report::complain(err, "cannot write to standard output: " + writeFailureReason(out));
+    return 1;
 }
 
 }  // namespace
@@ -112,8 +170,15 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
                 "  gobreport extract DEMO.GOB '#3' -o third.bm --force",
                 a);
     extract->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
-    extract->add_option("-o,--output", a.extract.outputPath,
-                        "The file to write (default: the member's name)");
+    extract
+        ->add_option("-o,--output", a.extract.outputPath,
+                     "The file to write (default: the member's name)")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return name.empty() ? std::string("an empty file name names no file")
+                                    : std::string();
+            },
+            ""));
     extract->add_flag("--force", a.extract.force, "Replace an existing file");
 
     CLI::App* grep = command(app, "grep", "Lines holding a text, case-blind, in text members",
@@ -141,15 +206,16 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
         ->allow_extra_args(false);
     check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
     check->add_flag("--json", a.json, "Write one JSON document (fields: docs/checks.md)");
+    addMap(app, a);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e, out, err);
-        return status == 0 ? 0 : UsageStatus;
+        return finish(out, err, status == 0 ? 0 : UsageStatus);
     }
     report::Output o{out, err, report::TextStyle{outIsTerminal}};
-    return dispatch(app, o, a);
+    return finish(out, err, dispatch(app, o, a));
 }
 
 }  // namespace gob

@@ -3,10 +3,12 @@
 // a write fails.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "report/map_scene.h"
 #include "report/report_text.h"
 
 namespace gob::report {
@@ -19,7 +21,8 @@ struct Output {
     bool json = false;
 };
 
-// "gobreport: " and the message, on standard error.
+// "gobreport: " and the message, on standard error. Whatever the message holds (a member
+// name inside an error of a lower layer, say), no control byte reaches the terminal raw.
 void complain(std::ostream& err, std::string_view message);
 
 int runSummary(Output& o, const std::string& archive);
@@ -51,5 +54,15 @@ struct CheckOptions {
 // Status 0 when no error was found, 1 when one was (or a warning, with werror) or the
 // archive or a level cannot be had.
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
+
+struct MapCommand {
+    std::string level;
+    std::string outputPath;  // its extension chooses SVG, PNG or PDF
+    MapOptions options;
+};
+int runMap(Output& o, const std::string& archive, const MapCommand& command);
+
+// "easy", "medium" or "hard" as 0, 1 or 2.
+std::optional<int> difficultyOf(std::string_view name);
 
 }  // namespace gob::report

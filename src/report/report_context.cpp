@@ -50,7 +50,9 @@ Result<std::int32_t> memberRow(const Archive& archive, std::string_view referenc
 
 std::string memberReference(const Archive& archive, std::int32_t row) {
     const std::string_view name = archive.row(row).name;
-    if (!name.empty() && findMember(archive, name) == row) return std::string(name);
+    // A name that starts with "#" reads back as a row number, never as that name.
+    const bool readsAsRow = name.size() > 1 && name.front() == '#';
+    if (!name.empty() && !readsAsRow && findMember(archive, name) == row) return std::string(name);
     return "#" + std::to_string(row);
 }
 

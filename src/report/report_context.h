@@ -22,7 +22,8 @@ Result<Session> openReportArchive(std::string_view givenPath);
 Result<std::int32_t> memberRow(const Archive& archive, std::string_view reference);
 
 // How a row is named in output so that it can be given back as a MEMBER: its name, or "#N"
-// for a row that its name does not reach (a later row of a repeated name, or an empty name).
+// for a row that its name does not reach (a later row of a repeated name, an empty name, or
+// a name that starts with "#").
 std::string memberReference(const Archive& archive, std::int32_t row);
 
 // A level named on the command line: its base name (any letter case) or its place in the

@@ -1,41 +1,14 @@
 #include "report/report_text.h"
 
-#include "base/text.h"
 #include "base/cp850.h"
+#include "base/terminal_text.h"
+#include "base/text.h"
 
 namespace gob::report {
-namespace {
-
-constexpr std::uint8_t Delete = 0x7F;
-
-bool isControl(std::uint8_t byte) {
-    return byte < 0x20 || byte == Delete;
-}
-
-void appendEscaped(std::string& out, std::uint8_t byte) {
-    constexpr std::string_view Hex = "0123456789abcdef";
-    out += "\\x";
-    out += Hex[byte >> 4];
-    out += Hex[byte & 0x0F];
-}
-
-}  // namespace
 
 std::string shown(std::string_view bytes, TextStyle style) {
     if (!style.terminal) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (isControl(byte)) {
-            appendEscaped(out, byte);
-        } else if (byte < 0x80) {
-            out += c;
-        } else {
-            out += cp850::toUtf8(byte);
-        }
-    }
-    return out;
+    return archiveTextForTerminal(bytes);
 }
 
 std::string utf8Of(std::string_view bytes) {

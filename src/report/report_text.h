@@ -1,7 +1,8 @@
 // How gobreport writes texts taken from an archive. Off a terminal the bytes go out as they
 // stand, so scripts and diffs see the archive's own bytes. On a terminal no control byte of
 // an archive ever reaches it raw: it is written as \xHH, and the upper half of the code page
-// is drawn as its UTF-8 glyph. JSON always holds UTF-8 decoded from code page 850.
+// is drawn as its UTF-8 glyph. Standard error is read by people: there archive texts are
+// always written as on a terminal. JSON always holds UTF-8 decoded from code page 850.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,9 @@ namespace gob::report {
 struct TextStyle {
     bool terminal = false;
 };
+
+// The style of archive texts inside messages on standard error.
+inline constexpr TextStyle MessageStyle{true};
 
 // An archive text for human output in the given style.
 std::string shown(std::string_view bytes, TextStyle style);

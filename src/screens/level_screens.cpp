@@ -96,6 +96,12 @@ void runLevelScreens(Console& console, Session& session, std::int32_t place) {
     screen.setColour(7, 0);
     ScreenProgress progress(console);
     chooseLevel(session.stats, levelSourceOf(session), place, session.ui.fastLoadKey, progress);
+    if (session.stats.readError) {
+        // Under the progress texts, as the viewer shows it; then back to the summary.
+        screen.writeLine(*session.stats.readError);
+        console.waitKey();
+        return;
+    }
     const std::int32_t level = session.stats.currentLevel;
     if (level < 1 || level > session.catalogue.levelCount()) return;
 

@@ -1,6 +1,8 @@
 #include "screens/search_screen.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "base/format.h"
@@ -26,6 +28,29 @@ bool keepSearching(Console& console, bool& goOn) {
     return true;
 }
 
+// The verdict on a line longer than a chunk, whose first piece is `piece`; nothing when the
+// reading failed inside it.
+std::optional<LineVerdict> examinePieces(TextSearch& search, MemberReader& reader,
+                                         const LinePiece& piece) {
+    search.beginLine();
+    if (!takeLine(reader, piece, [&](std::string_view bytes) { search.feed(bytes); }))
+        return std::nullopt;
+    return search.endLine();
+}
+
+// Shows the matching line at member offset `start` as the search does, read again piece by
+// piece: upper-cased, without its leading blanks.
+void writeUpperCased(Screen& screen, MemberReader& reader, std::int64_t start,
+                     std::uint64_t leadingBlanks) {
+    std::uint64_t at = 0;
+    takeLineAgain(reader, start, [&](std::string_view bytes) {
+        const std::uint64_t skip = leadingBlanks > at ? std::min<std::uint64_t>(leadingBlanks - at, bytes.size()) : 0;
+        at += bytes.size();
+        screen.write(upperAscii(bytes.substr(skip)));
+    });
+    screen.lineEnd();
+}
+
 }  // namespace
 
 SearchOutcome searchMemberText(Console& console, std::string_view archivePath,
@@ -37,16 +62,24 @@ SearchOutcome searchMemberText(Console& console, std::string_view archivePath,
     MemberReader reader;
     reader.openRow(archivePath, archive, row);
     bool goOn = false;
-    std::string_view line;
-    while (reader.nextLine(line)) {
-        const LineVerdict verdict = search.examine(line);
-        if (verdict == LineVerdict::End) break;
-        if (verdict == LineVerdict::Binary) {
+    LinePiece piece;
+    for (;;) {
+        const std::int64_t start = reader.offset();
+        if (!reader.nextPiece(piece)) break;
+        const bool whole = piece.endsLine;
+        const std::optional<LineVerdict> verdict = whole ? search.examine(piece.bytes)
+                                                         : examinePieces(search, reader, piece);
+        if (!verdict || *verdict == LineVerdict::End) break;
+        if (*verdict == LineVerdict::Binary) {
             screen.write("Binary File!");
             break;
         }
-        if (verdict == LineVerdict::NoMatch) continue;
-        screen.writeLine(search.shown());
+        if (*verdict == LineVerdict::NoMatch) continue;
+        if (whole) {
+            screen.writeLine(search.shown());
+        } else {
+            writeUpperCased(screen, reader, start, search.leadingBlanks());
+        }
         if (outcome.matchCount < std::numeric_limits<std::int32_t>::max()) ++outcome.matchCount;
         if (!keepSearching(console, goOn)) {
             outcome.stopped = true;

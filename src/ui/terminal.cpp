@@ -21,6 +21,7 @@
 #include <string>
 
 #include "base/cp850.h"
+#include "base/ending_signals.h"
 #include "ui/key_decoder.h"
 
 namespace gob {
@@ -41,8 +42,6 @@ struct Restorer {
 
 Restorer restorer;
 
-constexpr std::array<int, 4> RestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // Only write(2) and tcsetattr: both are async-signal-safe, endwin is not.
 void restoreRaw() {
     if (!restorer.active) return;
@@ -55,13 +54,6 @@ void restoreRaw() {
         done += static_cast<std::size_t>(n);
     }
     if (restorer.haveTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &restorer.savedTermios);
-}
-
-extern "C" void onRestoringSignal(int sig) {
-    restoreRaw();
-    // The handler was installed with SA_RESETHAND: the default action ends the process as
-    // soon as the handler returns.
-    std::raise(sig);
 }
 
 // Leaving through exit() (the program's normal end) or a stray exception while the full
@@ -108,12 +100,11 @@ void captureReset() {
     appendCapability("rmcup");
 }
 
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT go to the program's one handler, which also removes
+// an unfinished extraction's temporary file; it calls restoreRaw.
 void installHooks() {
-    struct sigaction action {};
-    action.sa_handler = onRestoringSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    for (int sig : RestoringSignals) sigaction(sig, &action, nullptr);
+    setTerminalRestorer(restoreRaw);
+    installEndingSignalHandler();
     if (restorer.hooksInstalled) return;
     restorer.hooksInstalled = true;
     std::atexit(restoreAtExit);
@@ -121,10 +112,8 @@ void installHooks() {
 }
 
 void removeSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int sig : RestoringSignals) sigaction(sig, &action, nullptr);
+    removeEndingSignalHandler();
+    setTerminalRestorer(nullptr);
 }
 
 // Glyphs need a UTF-8 locale; under C or POSIX the character type is switched to C.UTF-8.

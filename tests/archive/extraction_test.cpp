@@ -167,7 +167,7 @@ TEST(Extraction, FailuresChangeNothingAndLeaveNoFileBehind) {
          },
          true},
         {"a read-only file", dir.file("locked.txt"),
-         [&] { fs::permissions(dir.write("locked.txt", "keep me"), fs::perms(0444)); }, true},
+         [&] { fs::permissions(dir.write("locked.txt", "keep me"), fs::perms(0444)); }},
         {"a full disk", dir.file("big.txt"), [&] { dir.write("big.txt", "old contents"); }, false,
          true},
         {"a member cut short", dir.file("cut.txt"), [&] { dir.write("cut.txt", "old"); }, false,

@@ -144,5 +144,102 @@ TEST(MemberReader, ReportsAnArchiveThatCannotBeRead) {
     EXPECT_TRUE(reader.ioError().has_value());
 }
 
+// Texts that put line ends on every side of chunk boundaries, lines of several chunks
+// included, with and without a final line feed.
+std::vector<std::string> boundaryContents() {
+    std::string longLine(2 * Chunk + 300, 'L');
+    for (std::size_t i = 0; i < longLine.size(); i += 997)
+        longLine[i] = static_cast<char>('a' + i % 26);
+    return {"",
+            "A\r\nB\r\n",
+            "\n\nX\n\n",
+            "ABC\nDEF",
+            std::string(Chunk - 1, 'x') + "\n" + std::string(Chunk, 'y') + "\nz",
+            std::string(Chunk, 'x') + "\n\n",
+            "x\n" + longLine + "\nnext\n",
+            longLine,
+            longLine + "\n"};
+}
+
+// The lines that the pieces of a member make, checking that no piece is larger than
+// `largest` (a chunk when the member comes from a file).
+Lines linesFromPieces(MemberReader& reader, std::size_t largest = Chunk) {
+    Lines lines;
+    std::string line;
+    LinePiece piece;
+    while (reader.nextPiece(piece)) {
+        EXPECT_LE(piece.bytes.size(), largest);
+        line += piece.bytes;
+        if (!piece.endsLine) continue;
+        lines.push_back(line);
+        line.clear();
+    }
+    EXPECT_TRUE(line.empty()) << "a line without its end";
+    EXPECT_EQ(piece.bytes, EndOfMemberLine);
+    EXPECT_FALSE(reader.nextPiece(piece));
+    return lines;
+}
+
+TEST(MemberReader, PiecesMakeTheSameLinesFromAFileAnOpenFileAndMemory) {
+    for (const std::string& content : boundaryContents()) {
+        SCOPED_TRACE(content.size());
+        const Lines expected = linesOf(content);
+        Fixture fixture(Members{{"M.TXT", content}});
+        MemberReader reader;
+        reader.openRow(fixture.path, fixture.archive, 2);
+        EXPECT_EQ(linesFromPieces(reader), expected);
+
+        Result<ReadOnlyFile> file = ReadOnlyFile::open(fixture.path);
+        ASSERT_TRUE(file.ok());
+        reader.openRow(*file, fixture.archive, 2);
+        EXPECT_EQ(readAll(reader), expected);
+        reader.openRow(*file, fixture.archive, 2);
+        EXPECT_EQ(linesFromPieces(reader), expected);
+
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
+        reader.openBytes({bytes, content.size()});
+        EXPECT_EQ(readAll(reader), expected);
+        reader.openBytes({bytes, content.size()});
+        EXPECT_EQ(linesFromPieces(reader, content.size()), expected);
+        EXPECT_FALSE(reader.ioError().has_value());
+    }
+}
+
+TEST(MemberReader, SeekingBackReadsALineAgain) {
+    // Each line is read, then read again from the offset taken before it; the second line
+    // is long, so going back to it means reading chunks again.
+    const std::string longLine(3 * Chunk + 5, 'Q');
+    const std::string content = "one\n" + longLine + "\nthree\r\nfour";
+    const Lines expected{"one", longLine, "three\r", "four"};
+    Fixture fixture(Members{{"M.TXT", content}});
+    MemberReader reader;
+    reader.openRow(fixture.path, fixture.archive, 2);
+    for (const std::string& want : expected) {
+        const std::int64_t start = reader.offset();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(want.size());
+            std::string_view line;
+            ASSERT_TRUE(reader.nextLine(line));
+            EXPECT_EQ(line, want);
+            if (pass == 0) reader.seek(start);
+        }
+    }
+    std::string_view line;
+    EXPECT_FALSE(reader.nextLine(line));
+    reader.seek(0);  // an exhausted member reads again from its start
+    EXPECT_EQ(readAll(reader), expected);
+    EXPECT_FALSE(reader.ioError().has_value());
+}
+
+TEST(MemberReader, PiecesStopWhenTheArchiveShrinksInsideALine) {
+    Fixture fixture(Members{{"M.TXT", std::string(3 * Chunk, 'z') + "\n"}});
+    fixture.dir.write("TEST.GOB", std::string(2 * Chunk, 'q'));
+    MemberReader reader;
+    reader.openRow(fixture.path, fixture.archive, 2);
+    LinePiece piece;
+    while (reader.nextPiece(piece)) EXPECT_FALSE(piece.endsLine);
+    EXPECT_TRUE(reader.ioError().has_value());
+}
+
 }  // namespace
 }  // namespace gob

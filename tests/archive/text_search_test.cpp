@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "base/text.h"
+
 namespace gob {
 namespace {
+
+constexpr std::string_view EndLineBytes{"\xFF\0", 2};
 
 TEST(TextSearch, ClassifiesLinesCaseBlindWithoutIndentation) {
     using V = LineVerdict;
@@ -77,6 +81,51 @@ TEST(TextSearch, ReusesItsBufferAcrossLines) {
     EXPECT_EQ(search.examine("xab"), LineVerdict::Match);
     EXPECT_EQ(search.shown(), "XAB");
     EXPECT_EQ(search.searchText(), "AB");
+}
+
+// A line fed in pieces gets the verdict of the whole line, however it is cut: the search
+// text across a cut, leading blanks over several pieces, a zero byte after a match.
+TEST(TextSearch, PiecesOfALineGetTheVerdictOfTheWholeLine) {
+    const std::string lines[] = {
+        "   Hello World",
+        "xxxxxxxxxxxxxxxxxxxHeLLo",
+        "hello" + std::string(40, ' ') + "x",
+        std::string("he\0llo", 6),
+        "hello there" + std::string(1, '\0'),
+        std::string(30, ' ') + std::string(EndLineBytes),
+        std::string(30, ' ') + std::string(EndLineBytes) + " ",
+        std::string(30, ' '),
+        "h",
+        "\r",
+    };
+    const struct {
+        const char* typed;
+        bool asTyped;
+    } searches[] = {{"hello", false}, {"Hello", true}, {"LO", false}, {"", false}, {"h", false}};
+    for (const std::string& line : lines) {
+        for (const auto& search : searches) {
+            TextSearch whole(search.typed, search.asTyped);
+            const LineVerdict expected = whole.examine(line);
+            for (const std::size_t cut : {1u, 2u, 3u, 5u, 7u, 64u}) {
+                SCOPED_TRACE(line + " / " + search.typed + " cut " + std::to_string(cut));
+                TextSearch pieces(search.typed, search.asTyped);
+                pieces.beginLine();
+                for (std::size_t at = 0; at < line.size(); at += cut)
+                    pieces.feed(std::string_view(line).substr(at, cut));
+                pieces.feed("");  // a line may end with an empty piece
+                EXPECT_EQ(pieces.endLine(), expected);
+                EXPECT_EQ(pieces.leadingBlanks(), line.size() - trimLeadingBlanks(line).size());
+            }
+        }
+    }
+}
+
+TEST(TextSearch, AsTypedMatchesOnlyTheTextAsTyped) {
+    TextSearch search("Hello", true);
+    EXPECT_EQ(search.examine("  say Hello"), LineVerdict::Match);
+    EXPECT_EQ(search.shown(), "SAY HELLO");
+    EXPECT_EQ(search.examine("say hello"), LineVerdict::NoMatch);
+    EXPECT_EQ(search.examine(std::string("hello\0", 6)), LineVerdict::Binary);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ expect_status 0 "$report" summary "$demo"
 expect_out "Members      : 45"
 [ ! -s "$E2E_TMP/err" ] || e2e_fail "a successful run wrote to stderr"
 
-for command in "" summary list level cat extract grep; do
+for command in "" summary list level cat extract grep map; do
     expect_status 0 "$report" $command --help
     expect_out "Examples:"
     expect_status 0 "$report" $command --version
@@ -46,6 +46,19 @@ cmp -s cat.out JEDI.LVL || e2e_fail "extract and cat differ"
 expect_status 1 "$report" extract "$demo" JEDI.LVL
 expect_err "already exists"
 expect_status 0 "$report" extract "$demo" JEDI.LVL --force
+
+# A map of each demo level, in each format, and nothing else left in the folder.
+mkdir maps
+for format in png svg pdf; do
+    expect_status 0 "$report" map "$demo" OUTPOST --objects --labels -o "maps/outpost.$format"
+done
+expect_status 0 "$report" map "$demo" 2 --layer 0 --objects --difficulty hard -o maps/refinery.png
+expect_status 0 "$report" map "$demo" citadel -o maps/citadel.svg
+[ "$(ls -A maps | tr '\n' ' ')" = "citadel.svg outpost.pdf outpost.png outpost.svg refinery.png " ] ||
+    e2e_fail "maps folder holds: $(ls -A maps)"
+[ "$(head -c 8 maps/outpost.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    e2e_fail "outpost.png is no PNG"
+expect_status 2 "$report" map "$demo" OUTPOST -o maps/outpost.gif
 
 # A member whose name and text hold an escape byte, listed and searched on a real terminal.
 printf 'GOB\n\x17\x00\x00\x00red \x1b[31m here\n\x01\x00\x00\x00\x08\x00\x00\x00\x0f\x00\x00\x00ESC\x1b.TXT\x00\x00\x00\x00\x00' >ESC.GOB

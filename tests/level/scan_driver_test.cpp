@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,36 @@ TEST(ScanDriver, DifficultyLabels) {
     };
     for (const auto& [code, label] : cases)
         EXPECT_EQ(difficultyLabel(code, "previous"), label) << code;
+}
+
+// The archive cut short under the running program, inside each member in turn: the scan
+// says so with the reader's line, keeps nothing of the failed read, and a later scan of the
+// whole file again counts everything.
+TEST(ScanDriver, AMemberCutShortIsReportedAndNothingOfItIsKept) {
+    const auto members = twoLevels();
+    for (const char* cut : {"ALPHA.LEV", "ALPHA.O", "ALPHA.INF"}) {
+        test::LevelFixture fixture(members, {"ALPHA", "BETA"});
+        const std::string path(fixture.source().archivePath);
+        const MemberEntry& member = fixture.archive().row(findMember(fixture.archive(), cut));
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(member.offset + 2));
+        LevelStats stats;
+        test::RecordingProgress progress;
+
+        EXPECT_TRUE(chooseLevel(stats, fixture.source(), 1, false, progress)) << cut;
+        EXPECT_EQ(progress.text, ScanProgress) << cut;
+        ASSERT_TRUE(stats.readError.has_value()) << cut;
+        EXPECT_NE(stats.readError->find("past the end"), std::string::npos) << *stats.readError;
+        EXPECT_EQ(stats.currentLevel, 0) << cut;
+        EXPECT_TRUE(chooseLevel(stats, fixture.source(), 1, false, progress)) << "scanned again";
+
+        fixture.rewrite(members);
+        ASSERT_TRUE(chooseLevel(stats, fixture.source(), 1, false, progress)) << cut;
+        EXPECT_FALSE(stats.readError.has_value()) << cut;
+        EXPECT_EQ(stats.currentLevel, 1);
+        EXPECT_EQ(stats.geometry(), (LevelGeometry{4, 7, 4, 9, -9})) << cut;
+        EXPECT_EQ(stats.multiLogicCounts[0][2], 1) << cut;
+        EXPECT_EQ(stats.infItemCount, 3) << cut;
+    }
 }
 
 }  // namespace

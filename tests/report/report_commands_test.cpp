@@ -52,6 +52,7 @@ TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
         {{"list"}, 2, "ARCHIVE is required"},
         {{"list", archive, "extra"}, 2, "extra"},
         {{"summary", "--bogus", archive}, 2, "--bogus"},
+        {{"extract", archive, "#1", "-o", ""}, 2, "--output: an empty file name names no file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -98,6 +99,14 @@ TEST_F(ReportFixture, ExtractReplacesAnExistingFileOnlyWithForce) {
     run = runGobreport({"extract", archive, "#1", "-o", archive, "--force"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(fileBytes(archive).substr(0, 3), "GOB");
+
+    // No write bit for anyone: refused even with --force, and even for the superuser.
+    const std::string locked = dir.write("locked.txt", "keep me");
+    std::filesystem::permissions(locked, std::filesystem::perms(0444));
+    run = runGobreport({"extract", archive, "#3", "-o", locked, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "gobreport: " + locked + " is read-only\n");
+    EXPECT_EQ(fileBytes(locked), "keep me");
 }
 
 TEST_F(ReportFixture, GrepReachesRepeatedNamesAndSkipsBinaryMembers) {
@@ -129,6 +138,21 @@ TEST_F(ReportFixture, ControlBytesAreEscapedOnATerminalOnly) {
     EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
     const ReportRun piped = runGobreport({"list", archive}, false);
     EXPECT_NE(piped.out.find("ESC\x1b.TXT"), std::string::npos);
+}
+
+// Output names every row so that the name, given back as a MEMBER, finds that very row: a
+// name that starts with "#", an empty name and a later row of a repeated name are "#N".
+TEST_F(ReportFixture, MemberNamesInOutputReadBackAsTheirRows) {
+    const std::string path = writeArchive(
+        dir, {{"#2", "hash\n"}, {"B.TXT", "b\n"}, {"", "nameless\n"}, {"b.txt", "again\n"}},
+        "NAMES.GOB");
+    const ReportRun run = runGobreport({"grep", "--count", path, "a"});
+    EXPECT_EQ(run.out, "#1:1\nB.TXT:0\n#3:1\n#4:1\n");
+    for (const std::string reference : {"#1", "#3", "#4", "B.TXT"}) {
+        const ReportRun cat = runGobreport({"cat", path, reference});
+        EXPECT_EQ(cat.status, 0) << reference << ": " << cat.err;
+    }
+    EXPECT_EQ(runGobreport({"cat", path, "#1"}).out, "hash\n");
 }
 
 }  // namespace

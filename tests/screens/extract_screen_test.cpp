@@ -172,6 +172,19 @@ TEST_F(ExtractTest, UnusableNamesAndFailuresAreAnsweredInOneLine) {
         EXPECT_EQ(console.exhaustedWaits(), 0);
         EXPECT_EQ(console.pending(), 0u);
     }
+    // A file of that name without any write bit: "Overwrite" is refused in one line, also
+    // when the superuser runs the program.
+    {
+        std::ofstream("DATA.BIN") << "keep";
+        fs::permissions("DATA.BIN", fs::perms(0444));
+        ScriptedConsole console{keys::Enter, keys::Down, keys::Down, keys::Enter, keys::Enter};
+        runExtract(console, session);
+        EXPECT_EQ(leftOfBox(console.screen(), 14), "DATA.BIN is read-only");
+        EXPECT_EQ(contents("DATA.BIN"), "keep");
+        EXPECT_EQ(entries(), std::vector<std::string>{"DATA.BIN"});
+        EXPECT_EQ(console.exhaustedWaits(), 0);
+        fs::remove("DATA.BIN");
+    }
     // A directory of that name raises the warning; "Overwrite" is then refused in one line.
     fs::create_directory("DATA.BIN");
     ScriptedConsole console{keys::Enter, keys::Down, keys::Down, keys::Enter, keys::Enter};

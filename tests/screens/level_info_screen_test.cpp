@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "support/screen_text.h"
 #include "screens/level_fixture.h"
 #include "screens/level_screens.h"
 
 namespace gob {
 namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct CellColour {
     int row, col, fg, bg;
@@ -83,7 +93,7 @@ TEST(LevelInfoScreen, EveryOtherMenuResultGoesBackToTheMainMenu) {
 }
 
 // Values no level should have still stay on their rows: no ratio divides by zero, none is
-// cut to 16 bits, and archive texts are cut at the end of their row and at a line end byte.
+// cut to 16 or 32 bits, and archive texts are cut at the end of their row and at a line end byte.
 TEST(LevelInfoScreen, OddValuesStayOnTheirRows) {
     Session session;
     session.catalogue.levelNames = {"ODD"};
@@ -118,6 +128,48 @@ TEST(LevelInfoScreen, OddValuesStayOnTheirRows) {
     EXPECT_EQ(screen.rowTextTrimmed(10), "Walls/Sector: 0");
     EXPECT_EQ(screen.rowTextTrimmed(21), "Obj/Sector  : 0");
     EXPECT_EQ(screen.rowTextTrimmed(24), "INF/Sector  : 0");
+
+    // The hundredths of these ratios pass 2^31: they are still shown in full.
+    s.levelGeometry[0].walls = 30000000;
+    s.objectCount = 2147483647;
+    s.infItemCount = 21474837;
+    s.sectorCount = 1;
+    drawLevelInfo(screen, session);
+    EXPECT_EQ(screen.rowTextTrimmed(10), "Walls/Sector: 30000000");
+    EXPECT_EQ(screen.rowTextTrimmed(21), "Obj/Sector  : 2147483647");
+    EXPECT_EQ(screen.rowTextTrimmed(24), "INF/Sector  : 21474837");
+    s.sectorCount = -4;
+    drawLevelInfo(screen, session);
+    EXPECT_EQ(screen.rowTextTrimmed(10), "Walls/Sector:-7500000");
+    EXPECT_EQ(screen.rowTextTrimmed(21), "Obj/Sector  :-536870911.75");
+}
+
+// An archive cut short under the running program: the reader's line stands under the
+// progress texts, a key leads back to the main menu, and once the file is whole again the
+// level is scanned afresh and shown as ever.
+TEST(LevelInfoScreen, AnArchiveCutShortIsReportedInsteadOfZeros) {
+    test::TempDir dir;
+    Session session = test::outpostSession(dir);
+    const std::string whole = readAll(session.archivePath);
+    const MemberEntry& inf = session.archive.row(findMember(session.archive, "OUTPOST.INF"));
+    std::filesystem::resize_file(session.archivePath, static_cast<std::uintmax_t>(inf.offset + 5));
+
+    ScriptedConsole console = test::recordingConsole({keys::Space});
+    runLevelScreens(console, session, 1);
+    ASSERT_EQ(console.screensAtWaits().size(), 1u);
+    EXPECT_EQ(console.exhaustedWaits(), 0);
+    const Screen& shot = console.screensAtWaits()[0];
+    EXPECT_EQ(shot.rowTextTrimmed(1), "** Checking Level Data **");
+    EXPECT_EQ(shot.rowTextTrimmed(4), "Checking INF File ..Done");
+    EXPECT_EQ(shot.rowTextTrimmed(5).rfind("Cannot read ", 0), 0u) << shot.rowTextTrimmed(5);
+    EXPECT_NE(test::screenText(shot).find("past the end"), std::string::npos);
+    EXPECT_EQ(session.stats.currentLevel, 0);
+
+    dir.write("TEST.GOB", whole);
+    console.push(keys::Esc);
+    runLevelScreens(console, session, 1);
+    ASSERT_EQ(console.screensAtWaits().size(), 2u);
+    test::expectScreen(console.screensAtWaits()[1], "screens/expected/level_info.txt");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/text_search.h"
 #include "support/console_fixture.h"
 #include "support/temp_archive.h"
 
@@ -145,6 +146,29 @@ TEST(Search, SearchesTheChosenRowAndRefusesBinaryMembers) {
         searchMemberText(console, session.archivePath, session.archive, 1, "");
     EXPECT_EQ(outcome.matchCount, 0);
     EXPECT_EQ(console.screen().rowTextTrimmed(1), "Binary File!");
+}
+
+// A line longer than the reader's chunk is searched and shown as if held whole: found
+// across the cuts between pieces, printed upper-cased without its indentation.
+TEST(Search, LinesLongerThanAChunkAreSearchedAsWholeLines) {
+    std::string body(40000, 'q');
+    for (std::size_t i = 0; i < body.size(); i += 77) body[i] = 'r';
+    body.replace(16380, 6, "needle");  // across the first cut
+    const std::string blanks(20000, ' ');
+    test::TempDir dir;
+    const Session session = test::sessionWith(
+        dir, {{"LONG.TXT", blanks + body + "\n" + blanks + "no match\n" + body + "\n"}});
+    SearchConsole console;
+    console.recordScreens();
+    console.push(keys::Space);
+    console.push(keys::Space);
+    const SearchOutcome outcome =
+        searchMemberText(console, session.archivePath, session.archive, 1, "NEEDLE");
+    EXPECT_EQ(outcome.matchCount, 2);
+    ASSERT_EQ(console.screensAtWaits().size(), 2u);
+    Screen whole;
+    whole.writeLine(upperAscii(body));
+    EXPECT_EQ(console.screensAtWaits()[0].textUtf8(), whole.textUtf8());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/member_reader.h"
 #include "support/console_fixture.h"
 #include "support/screen_text.h"
 #include "support/temp_archive.h"
@@ -166,6 +167,45 @@ TEST(Viewer, AnArchiveThatCannotBeReadIsReportedInOneLine) {
     EXPECT_NE(s.rowTextTrimmed(1), "");
     EXPECT_EQ(s.rowTextTrimmed(2), "End of file:");
     EXPECT_EQ(console.exhaustedWaits(), 0);
+}
+
+// Lines longer than the reader's chunk are read in pieces and shown as if held whole.
+TEST(Viewer, LinesLongerThanAChunkShowAsWholeLines) {
+    std::string body(40000, 'a');
+    for (std::size_t i = 0; i < body.size(); i += 81) body[i] = static_cast<char>('A' + i % 26);
+    body[30000] = '\t';
+    body.back() = 'Z';
+    const std::string blanks(20000, ' ');
+    test::TempDir dir;
+    const Session session = test::sessionWith(
+        dir, {{"LONG.TXT", "first\n   " + body + "  \n" + blanks + "abc\r" + blanks +
+                               "\nnext\n" + blanks + std::string(EndOfMemberLine) + "\nnever\n"}});
+    ScriptedConsole console = test::recordingConsole({keys::Space, keys::Space, keys::Space});
+    showMemberText(console, session.archivePath, session.archive, 1);
+
+    ASSERT_EQ(console.screensAtWaits().size(), 3u);  // before the long line, after it, the end
+    EXPECT_EQ(console.screensAtWaits()[0].rowTextTrimmed(1), "first");
+    Screen whole;
+    whole.writeLine(body);
+    EXPECT_EQ(console.screensAtWaits()[1].textUtf8(), whole.textUtf8());
+    // Blanks around a short text are dropped however many; its carriage return takes the
+    // next line back up; the end-of-member line behind blanks ends the text.
+    const Screen& last = console.screensAtWaits()[2];
+    EXPECT_EQ(last.rowTextTrimmed(1), "abc");
+    EXPECT_EQ(last.rowTextTrimmed(2), "next");
+    EXPECT_EQ(last.rowTextTrimmed(3), "End of file:");
+}
+
+TEST(Viewer, AZeroByteAtTheEndOfALongLineShowsNoneOfIt) {
+    test::TempDir dir;
+    const Session session =
+        test::sessionWith(dir, {{"ZERO.TXT", "ok\n" + std::string(40000, 'x') + '\0' + "\n"}});
+    ScriptedConsole console = test::recordingConsole({keys::Space});
+    showMemberText(console, session.archivePath, session.archive, 1);
+    const Screen& s = console.screen();
+    EXPECT_EQ(s.rowTextTrimmed(1), "ok");
+    EXPECT_EQ(s.rowTextTrimmed(2), "Binary File:");
+    EXPECT_EQ(s.rowTextTrimmed(3), "End of file:");
 }
 
 }  // namespace

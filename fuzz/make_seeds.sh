@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Makes the fuzz seeds under fuzz/seeds/<target>/ from the demo sources and a few hostile
+# inputs written here. ./test copies them into each target's corpus. Run it again (after a
+# build, which makes build/mkgob) when the demo or this script changes, and commit the result:
+#   fuzz/make_seeds.sh [MKGOB]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mkgob="${1:-$root/build/mkgob}"
+[ -x "$mkgob" ] || { echo "make_seeds: no $mkgob (build first, or name it)" >&2; exit 1; }
+demo="$root/samples/demo"
+seeds="$root/fuzz/seeds"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+rm -rf "$seeds"
+mkdir -p "$seeds"/{level_scan_fuzz,catalogue_fuzz,directory_fuzz,report_fuzz}
+
+# The first lines of FILE, up to about BYTES, cut at a line end: seeds stay small.
+head_lines() { head -c "$2" "$1" | sed '$d'; }
+
+# u32 N: four bytes, little-endian.
+u32() {
+    printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"
+    printf "\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"
+}
+# entry OFFSET SIZE NAME: one directory entry, the name padded (or cut) to 13 bytes.
+entry() {
+    u32 "$1"
+    u32 "$2"
+    printf '%s' "$3" | head -c 13
+    head -c $((13 - $(printf '%s' "$3" | head -c 13 | wc -c))) /dev/zero
+}
+
+# ---- level members: the demo levels, and members that hold what a level should not.
+lv="$seeds/level_scan_fuzz"
+for level in OUTPOST REFINERY CITADEL; do
+    for ext in LEV O INF; do head_lines "$demo/$level.$ext" 4096 >"$lv/${level,,}-${ext,,}"; done
+done
+for ext in LEV O; do cp "$demo/TESTBED.$ext" "$lv/testbed-${ext,,}"; done
+printf 'LEV 2.1\n/* a comment that never ends\nNUMSECTORS 2\nSECTOR 0\n WALLS 4\n' >"$lv/unclosed-comment"
+printf 'NUMSECTORS 99999999999\nTEXTURES -7\nSECTOR 0\n VERTICES 2147483648\n WALLS &HFFFFFFFF\n FLAGS 4294967295 0 0\n LAYER -2147483649\n' >"$lv/huge-counts"
+printf 'LeV 2.1\r\nnumsectors 1\r\nsector 0\r\n\tflags 2050 0 0\r\n layer 3\r\n WaLlS 3\r\n vertices 3' >"$lv/mixed-case-crlf"
+{
+    printf 'OBJECTS 3\nCLASS: SPRITE DIFF: -3\n SEQ\n  LOGIC: STORM1\n  TYPE: TROOP\n  LOGIC: COMMANDO\n SEQEND\n'
+    printf 'CLASS: SAFE DIFF: 2\n SEQ\n  LOGIC: GENERATOR OFFICERR\n  MAX_ALIVE: 9999999\n  NUM_TERMINATE: -1\n  MAX_ALIVE: 3\n'
+    printf 'CLASS: SPIRIT DIFF: 7\n SEQ\n  LOGIC: I_OFFICERY LOGIC: RED\n  VUE: A.VUE\n  VUE_APPEND: B.VUE\n SEQEND\n SEQEND\n'
+} >"$lv/object-logics"
+printf 'ITEMS 2\nITEM: SECTOR NAME: a\n SEQ\n  CLASS: ELEVATOR MOVE_FLOOR /* x */ CLASS: TRIGGER\n  MESSAGE: 1 a SET_BITS 1 CLEAR_BITS 2\n  CLASS: TELEPORTER CHUTE\n/*\n SEQEND\n*/ CLASS: TRIGGER SWITCH1\n' >"$lv/inf-classes"
+{
+    printf 'NUMSECTORS 1\nSECTOR 0\n WALLS 1\n'
+    head -c 20000 /dev/zero | tr '\0' 'W'
+    printf ' LOGIC: TROOP DIFF: 1 /* */ #\n'
+} >"$lv/long-line"
+printf 'LEV\0 2.1\nNUMSECTORS\0 3\n\0\0\nSECTOR 0\n\xff\x00\n' >"$lv/zero-bytes"
+
+# ---- level lists.
+cl="$seeds/catalogue_fuzz"
+cp "$demo/JEDI.LVL" "$cl/demo"
+printf 'LEVELS 99999\nA, OUTPOST\nB, CITADEL, X\n' >"$cl/too-many"
+printf 'LEVELS 4\r\nno comma here\r\n, OUTPOST,\r\n"Quoted, title", citadel\r\nA.B, A.B\r\n' >"$cl/odd-lines"
+printf 'LEVELS -1\nT, OUTPOST\nT, OUTPOST\nT, outpost\n' >"$cl/repeated"
+{
+    printf 'LEVELS 1\n'
+    head -c 3000 /dev/zero | tr '\0' 'T'
+    printf ', OUTPOST\n\0\n'
+} >"$cl/long-title"
+
+# ---- archives: a small one of demo members, and hostile directories.
+ar="$seeds/directory_fuzz"
+small=(JEDI.LVL TESTBED.LEV TESTBED.O TEXT.MSG CUTSCENE.LST)
+(cd "$demo" && "$mkgob" "$work/small.gob" "${small[@]}" >/dev/null)
+cp "$work/small.gob" "$ar/demo-small"
+mkdir "$work/names"
+printf 'alpha\r\nbeta\r\n' >"$work/names/NOTES.TXT"
+printf 'alpha\nBETA \033[31m red\n' >"$work/names/notes.txt"
+printf 'BETA\0\1binary' >"$work/names/PIC.BM"
+: >"$work/names/EMPTY.TXT"
+(cd "$work/names" && "$mkgob" "$work/names.gob" NOTES.TXT notes.txt PIC.BM EMPTY.TXT >/dev/null)
+cp "$work/names.gob" "$ar/repeated-names"
+{ printf 'GOB\n'; u32 8; u32 0; } >"$ar/no-members"
+{ printf 'GOB\n'; u32 8; u32 4294967295; } >"$ar/huge-count"
+{ printf 'GOB\n'; u32 4000; } >"$ar/directory-past-end"
+# Overlapping members, names that differ in case only, control bytes and "#1" as names.
+{
+    printf 'GOB\n'
+    u32 27
+    printf 'line one\nline two\n\n'
+    u32 5
+    entry 8 13 'A.TXT'
+    entry 8 13 'a.txt'
+    entry 12 9 $'\033]0;T\007.TXT'
+    entry 0 8 '#1'
+    entry 27 0 'EMPTY'
+} >"$ar/hostile-entries"
+{ printf 'GOB\n'; u32 12; printf 'ABCD'; u32 1; entry 8 4096 'PAST.END'; } >"$ar/member-past-end"
+{
+    printf 'GOB\n'
+    u32 12
+    printf 'ABCD'
+    u32 2
+    entry 8 4 'THIRTEENCHARS'
+    entry 8 4 $'\xe9\x80\x9a.LEV'
+} >"$ar/unterminated-names"
+cp "$ar"/* "$seeds/report_fuzz/"
+
+du -sh "$seeds"/* | sed "s|$root/||"

@@ -1,0 +1,104 @@
+// The input is an archive. Whatever it holds, gobreport's answers keep their promises: every
+// --json document parses, an answer for a terminal holds no control byte but its line ends,
+// and every member is named in output so that the name given back finds that very row.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/gob_directory.h"
+#include "report/report_commands.h"
+#include "report/report_context.h"
+
+namespace {
+
+// The archive file the commands open, rewritten for each input: its name needs an extension,
+// which a memory file's /proc name does not have. Removed when the run ends.
+class ArchiveFile {
+  public:
+    ArchiveFile() {
+        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+        pattern += "/report-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        path_ = folder_ + "/FUZZ.GOB";
+        fd_ = ::open(path_.c_str(), O_CREAT | O_RDWR | O_TRUNC | O_CLOEXEC, 0600);
+    }
+    ~ArchiveFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+        if (!folder_.empty()) ::rmdir(folder_.c_str());
+    }
+    bool hold(std::span<const std::uint8_t> bytes) const {
+        if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) return false;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put =
+                ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            if (put <= 0) return false;
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string folder_;
+    std::string path_;
+    int fd_ = -1;
+};
+
+ArchiveFile& archiveFile() {
+    static ArchiveFile file;
+    return file;
+}
+
+// One command, as gobreport runs it once its command line is read.
+using Command = std::function<int(gob::report::Output&)>;
+
+std::string answer(const Command& command, bool json, bool terminal) {
+    std::ostringstream out, err;
+    gob::report::Output output{out, err, gob::report::TextStyle{terminal}, json};
+    return command(output) == 0 ? out.str() : std::string();
+}
+
+// Every --json answer parses; on a terminal only the line ends are control bytes.
+void expectSound(const Command& command) {
+    const std::string json = answer(command, true, false);
+    if (!json.empty() && !nlohmann::json::accept(json)) __builtin_trap();
+    for (const char c : answer(command, false, true)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) __builtin_trap();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    gob::Result<gob::Archive, gob::DirectoryError> parsed = gob::parseDirectory(bytes);
+    if (!parsed) return 0;
+    const gob::Archive& archive = *parsed;
+    for (std::int32_t row = 1; row <= archive.memberCount; ++row) {
+        const gob::Result<std::int32_t> found =
+            gob::report::memberRow(archive, gob::report::memberReference(archive, row));
+        if (!found || *found != row) __builtin_trap();
+    }
+
+    const ArchiveFile& file = archiveFile();
+    if (!file.hold(bytes)) return 0;
+    const std::string& path = file.path();
+    using namespace gob::report;
+    expectSound([&](Output& o) { return runSummary(o, path); });
+    expectSound([&](Output& o) { return runList(o, path); });
+    expectSound([&](Output& o) { return runGrep(o, path, GrepOptions{"e", {}, false, false}); });
+    expectSound([&](Output& o) { return runLevel(o, path, "1", false); });
+    return 0;
+}

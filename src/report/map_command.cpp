@@ -1,0 +1,101 @@
+// map: a picture of one level seen from above, drawn from the level model.
+#include <string>
+
+#include "archive/atomic_output.h"
+#include "model/level_reader.h"
+#include "report/map_output.h"
+#include "report/map_scene.h"
+#include "report/report_commands.h"
+#include "report/report_context.h"
+
+namespace gob::report {
+namespace {
+
+constexpr std::array<std::string_view, 3> DifficultyNames = {"easy", "medium", "hard"};
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& scene) {
+    const std::string name = session.catalogue.name(level);
+    const std::string title = trimmed(session.catalogue.title(level));
+    MapTexts texts;
+    texts.heading = displayText(title.empty() ? name : title);
+    std::string sub = displayText(name) + " in " + displayText(session.archiveFileName) + "  \xC2\xB7  " +
+                      std::to_string(scene.focusSectors) + " sectors, " +
+                      std::to_string(scene.focusWalls) + " walls";
+    if (scene.layer) sub += "  \xC2\xB7  layer " + std::to_string(*scene.layer);
+    if (scene.objectsShown) {
+        sub += "  \xC2\xB7  objects ";
+        sub += scene.difficulty ? "on " + std::string(DifficultyNames[static_cast<std::size_t>(*scene.difficulty)])
+                                : std::string("of every difficulty");
+    }
+    texts.subtitle = sub;
+    texts.notes = leftOutLines(scene);
+    return texts;
+}
+
+}  // namespace
+
+std::optional<int> difficultyOf(std::string_view name) {
+    for (std::size_t d = 0; d < DifficultyNames.size(); ++d) {
+        if (DifficultyNames[d] == name) return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+int runMap(Output& o, const std::string& archive, const MapCommand& command) {
+    const std::optional<MapFormat> format = mapFormatOf(command.outputPath);
+    if (!format) {
+        complain(o.err, "the map's file name must end in .svg, .png or .pdf");
+        return 1;
+    }
+    Result<Session> opened = openReportArchive(archive);
+    if (!opened) {
+        complain(o.err, opened.error().message);
+        return 1;
+    }
+    const Session& session = *opened;
+    const Result<std::int32_t> place = levelPlace(session.catalogue, command.level);
+    if (!place) {
+        complain(o.err, shown(place.error().message, TextStyle{true}));
+        return 1;
+    }
+    const std::int32_t level = session.catalogue.levelAt(*place);
+    const std::string levelName = shown(session.catalogue.name(level), TextStyle{true});
+    const LevelSource source{session.archivePath, session.archive, session.catalogue};
+    Result<LevelModel> model = readLevelModel(source, level);
+    if (!model) {
+        complain(o.err, levelName + ": " + shown(model.error().message, TextStyle{true}));
+        return 1;
+    }
+    Result<MapScene> scene = buildMapScene(*model, command.options);
+    if (!scene) {
+        complain(o.err, levelName + ": " + scene.error().message);
+        return 1;
+    }
+    const MapTexts texts = textsFor(session, level, *scene);
+    const MapLayout layout = layoutMap(*scene, command.options.size);
+
+    Result<AtomicOutput> out = AtomicOutput::begin(command.outputPath, session.archivePath);
+    if (!out) {
+        complain(o.err, out.error().message);
+        return 1;
+    }
+    const Result<bool> written =
+        writeMap({*scene, layout, texts, command.options.labels}, *format, *out);
+    if (!written) {
+        complain(o.err, written.error().message);
+        return 1;
+    }
+    for (const std::string& note : texts.notes) {
+        complain(o.err, levelName + ": left out of the map: " + note);
+    }
+    return 0;
+}
+
+}  // namespace gob::report

@@ -1,0 +1,333 @@
+// The level part of a map. Whatever would be drawn twice in the same look (both sides of an
+// adjoined wall, a sector or object repeated in place) is drawn once: for opaque paint the
+// picture is the same, and a level of a hundred thousand repeats costs what one costs.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <unordered_set>
+
+#include "report/map_clip.h"
+#include "report/map_drawing.h"
+
+namespace gob::report {
+namespace {
+
+std::uint64_t mix(std::uint64_t h, double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+struct Key4 {
+    double a, b, c, d;
+    std::uint32_t tag;
+    bool operator==(const Key4& o) const {
+        return a == o.a && b == o.b && c == o.c && d == o.d && tag == o.tag;
+    }
+};
+struct Key4Hash {
+    std::size_t operator()(const Key4& k) const {
+        std::uint64_t h = k.tag;
+        for (const double v : {k.a, k.b, k.c, k.d}) h = mix(h, v);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+PagePoint toPage(const MapLayout& l, const MapPoint& p) {
+    return {l.pageX(p.x), l.pageY(p.z)};
+}
+
+bool sameLook(const MapSector& a, const MapSector& b) {
+    return a.floorAltitude == b.floorAltitude && a.focus == b.focus && a.elevator == b.elevator &&
+           a.trigger == b.trigger && a.wallCount == b.wallCount;
+}
+
+bool sameOutline(const MapScene& scene, const MapSector& a, const MapSector& b) {
+    for (std::uint32_t w = 0; w < a.wallCount; ++w) {
+        const MapWall& p = scene.walls[a.firstWall + w];
+        const MapWall& q = scene.walls[b.firstWall + w];
+        if (p.a.x != q.a.x || p.a.z != q.a.z || p.b.x != q.b.x || p.b.z != q.b.z) return false;
+    }
+    return true;
+}
+
+std::uint64_t sectorHash(const MapScene& scene, const MapSector& s) {
+    std::uint64_t h = mix(s.wallCount, s.floorAltitude);
+    h = mix(h, (s.focus ? 1 : 0) + (s.elevator ? 2 : 0) + (s.trigger ? 4 : 0));
+    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+        const MapWall& wall = scene.walls[s.firstWall + w];
+        for (const double v : {wall.a.x, wall.a.z, wall.b.x, wall.b.z}) h = mix(h, v);
+    }
+    return h;
+}
+
+// The sectors to fill, in drawing order, each outline and look once: of repeats the last is
+// kept, as it is the one that would be seen.
+std::vector<const MapSector*> sectorsToFill(const MapScene& scene) {
+    std::unordered_multimap<std::uint64_t, const MapSector*> seen;
+    std::vector<const MapSector*> kept;
+    for (auto it = scene.sectors.rbegin(); it != scene.sectors.rend(); ++it) {
+        const std::uint64_t h = sectorHash(scene, *it);
+        bool repeat = false;
+        for (auto [at, end] = seen.equal_range(h); at != end; ++at) {
+            repeat = sameLook(*at->second, *it) && sameOutline(scene, *at->second, *it);
+            if (repeat) break;
+        }
+        if (repeat) continue;
+        seen.emplace(h, &*it);
+        kept.push_back(&*it);
+    }
+    return {kept.rbegin(), kept.rend()};
+}
+
+// The sector's outline as a path of closed loops: a wall that does not start where the last
+// one ended begins a new loop.
+void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const MapLayout& l,
+                 const PageRect& guard) {
+    std::vector<PagePoint> loop;
+    bool clipped = false;
+    auto flush = [&] {
+        if (clipped) clipPolygon(loop, guard);
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            if (i == 0) cairo_move_to(cr, loop[i].x, loop[i].y);
+            else cairo_line_to(cr, loop[i].x, loop[i].y);
+        }
+        if (!loop.empty()) cairo_close_path(cr);
+        loop.clear();
+        clipped = false;
+    };
+    const MapWall* previous = nullptr;
+    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+        const MapWall& wall = scene.walls[s.firstWall + w];
+        if (previous == nullptr || previous->b.x != wall.a.x || previous->b.z != wall.a.z) {
+            flush();
+            loop.push_back(toPage(l, wall.a));
+        }
+        loop.push_back(toPage(l, wall.b));
+        clipped = clipped || !guard.contains(loop.back().x, loop.back().y) ||
+                  !guard.contains(loop.front().x, loop.front().y);
+        previous = &wall;
+    }
+    flush();
+}
+
+void fillSectors(cairo_t* cr, const MapScene& scene, const std::vector<const MapSector*>& sectors,
+                 const MapLayout& l, const PageRect& guard) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (const MapSector* s : sectors) {
+        outlinePath(cr, scene, *s, l, guard);
+        setColour(cr, s->focus ? floorShade(s->floorAltitude, scene.lowestFloor, scene.highestFloor)
+                               : map_style::OtherLayer);
+        cairo_fill(cr);
+    }
+}
+
+// Elevator and trigger sectors get a band along the inside of their outline.
+void bandSectors(cairo_t* cr, const MapScene& scene, const std::vector<const MapSector*>& sectors,
+                 const MapLayout& l, const PageRect& guard) {
+    for (const MapSector* s : sectors) {
+        if (!s->focus || (!s->elevator && !s->trigger)) continue;
+        cairo_save(cr);
+        outlinePath(cr, scene, *s, l, guard);
+        cairo_clip_preserve(cr);
+        if (s->elevator) {
+            setColour(cr, map_style::Elevator);
+            cairo_set_line_width(cr, 2 * map_style::BandWidth * l.unit);
+            cairo_stroke_preserve(cr);
+        }
+        if (s->trigger) {
+            setColour(cr, map_style::Trigger);
+            cairo_set_line_width(cr, map_style::BandWidth * l.unit * (s->elevator ? 1 : 2));
+            cairo_stroke_preserve(cr);
+        }
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    }
+}
+
+enum class WallPass : std::uint8_t { OtherLayer, Adjoined, Solid, Trigger };
+
+bool inPass(const MapWall& w, WallPass pass) {
+    switch (pass) {
+        case WallPass::OtherLayer:
+            return !w.focus;
+        case WallPass::Adjoined:
+            return w.focus && w.adjoined;
+        case WallPass::Solid:
+            return w.focus && !w.adjoined;
+        case WallPass::Trigger:
+            return w.focus && w.trigger;
+    }
+    return false;
+}
+
+void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
+                 WallPass pass, Rgb colour, double width) {
+    std::unordered_set<Key4, Key4Hash> drawn;
+    bool any = false;
+    for (const MapWall& w : scene.walls) {
+        if (!inPass(w, pass)) continue;
+        // Either direction is the same segment.
+        const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
+        const MapPoint& p = forward ? w.a : w.b;
+        const MapPoint& q = forward ? w.b : w.a;
+        if (!drawn.insert({p.x, p.z, q.x, q.z, 0}).second) continue;
+        PagePoint a = toPage(l, p);
+        PagePoint b = toPage(l, q);
+        if (!clipSegment(a, b, guard)) continue;
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+        any = true;
+    }
+    if (!any) return;
+    setColour(cr, colour);
+    cairo_set_line_width(cr, width * l.unit);
+    cairo_stroke(cr);
+}
+
+void drawLabels(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10 * l.unit);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    std::unordered_set<std::string> drawn;
+    for (const MapSector& s : scene.sectors) {
+        if (!s.focus || s.name.empty()) continue;
+        const double x = l.pageX(s.labelAt.x);
+        const double y = l.pageY(s.labelAt.z);
+        if (!l.map.contains(x, y)) continue;
+        const std::string text = displayText(s.name);
+        const std::string key = text + "@" + std::to_string(std::lround(x)) + "," +
+                                std::to_string(std::lround(y));
+        if (!drawn.insert(key).second) continue;
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text.c_str(), &e);
+        cairo_move_to(cr, x - e.width / 2 - e.x_bearing, y - e.height / 2 - e.y_bearing);
+        cairo_text_path(cr, text.c_str());
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+        cairo_set_line_width(cr, 3 * l.unit);
+        cairo_stroke_preserve(cr);
+        setColour(cr, map_style::Text);
+        cairo_fill(cr);
+    }
+}
+
+void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
+    std::unordered_set<Key4, Key4Hash> drawn;
+    const double radius = map_style::MarkerRadius * l.unit;
+    for (const MapMarker& m : scene.markers) {
+        const double x = l.pageX(m.at.x);
+        const double y = l.pageY(m.at.z);
+        const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
+        if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
+        drawMarker(cr, m.kind, m.keyColour, x, y, radius);
+    }
+}
+
+void polygonPath(cairo_t* cr, double x, double y, double radius, int corners, double turn,
+                 double inner) {
+    const int points = inner > 0 ? 2 * corners : corners;
+    for (int i = 0; i < points; ++i) {
+        const double r = (inner > 0 && i % 2 == 1) ? inner : radius;
+        const double angle = turn + i * 2 * std::numbers::pi / points;
+        const double px = x + r * std::sin(angle);
+        const double py = y - r * std::cos(angle);
+        if (i == 0) cairo_move_to(cr, px, py);
+        else cairo_line_to(cr, px, py);
+    }
+    cairo_close_path(cr);
+}
+
+void fillAndEdge(cairo_t* cr, Rgb fill, Rgb edge, double width) {
+    setColour(cr, fill);
+    cairo_fill_preserve(cr);
+    setColour(cr, edge);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void setColour(cairo_t* cr, Rgb c) {
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+void drawMarker(cairo_t* cr, MarkerKind kind, int keyColour, double x, double y, double radius) {
+    const Rgb colour = map_style::Markers[static_cast<std::size_t>(kind)];
+    const Rgb dark{0.1, 0.1, 0.1};
+    const Rgb white{1, 1, 1};
+    const double edge = radius * 0.22;
+    cairo_new_path(cr);
+    switch (kind) {
+        case MarkerKind::Player:
+            polygonPath(cr, x, y, radius * 1.7, 5, 0, radius * 0.75);
+            return fillAndEdge(cr, colour, white, edge);
+        case MarkerKind::Enemy:
+            cairo_arc(cr, x, y, radius, 0, 2 * std::numbers::pi);
+            fillAndEdge(cr, colour, dark, edge * 0.7);
+            if (keyColour < 0 || keyColour >= 3) return;
+            // The key it carries, at its shoulder.
+            polygonPath(cr, x + radius * 0.9, y - radius * 0.9, radius * 0.8, 4, 0, 0);
+            return fillAndEdge(cr, map_style::KeyColours[static_cast<std::size_t>(keyColour)], dark,
+                               edge * 0.7);
+        case MarkerKind::Generator:
+            cairo_arc(cr, x, y, radius * 1.25, 0, 2 * std::numbers::pi);
+            fillAndEdge(cr, white, colour, radius * 0.5);
+            cairo_arc(cr, x, y, radius * 0.35, 0, 2 * std::numbers::pi);
+            setColour(cr, colour);
+            return cairo_fill(cr);
+        case MarkerKind::Item:
+            cairo_rectangle(cr, x - radius * 0.8, y - radius * 0.8, radius * 1.6, radius * 1.6);
+            return fillAndEdge(cr, colour, dark, edge * 0.7);
+        case MarkerKind::Key: {
+            const Rgb key = keyColour >= 0 && keyColour < 3
+                                ? map_style::KeyColours[static_cast<std::size_t>(keyColour)]
+                                : colour;
+            polygonPath(cr, x, y, radius * 1.45, 4, 0, 0);
+            return fillAndEdge(cr, key, dark, edge);
+        }
+        case MarkerKind::Goal:
+            polygonPath(cr, x, y, radius * 1.5, 3, 0, 0);
+            return fillAndEdge(cr, colour, dark, edge);
+        case MarkerKind::Other:
+            cairo_arc(cr, x, y, radius * 0.45, 0, 2 * std::numbers::pi);
+            setColour(cr, colour);
+            return cairo_fill(cr);
+    }
+}
+
+void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, bool labels) {
+    const PageRect guard = guardOf(l);
+    cairo_save(cr);
+    cairo_rectangle(cr, l.map.x, l.map.y, l.map.width, l.map.height);
+    setColour(cr, map_style::MapGround);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+
+    const std::vector<const MapSector*> sectors = sectorsToFill(scene);
+    fillSectors(cr, scene, sectors, l, guard);
+    strokeWalls(cr, scene, l, guard, WallPass::OtherLayer, map_style::OtherLayerWall,
+                map_style::OtherLayerWallWidth);
+    bandSectors(cr, scene, sectors, l, guard);
+    strokeWalls(cr, scene, l, guard, WallPass::Adjoined, map_style::AdjoinedWall,
+                map_style::AdjoinedWallWidth);
+    strokeWalls(cr, scene, l, guard, WallPass::Solid, map_style::SolidWall,
+                map_style::SolidWallWidth);
+    strokeWalls(cr, scene, l, guard, WallPass::Trigger, map_style::Trigger,
+                map_style::TriggerWallWidth);
+    drawMarkers(cr, scene, l);
+    if (labels) drawLabels(cr, scene, l);
+    cairo_restore(cr);
+}
+
+void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
+             bool labels) {
+    setColour(cr, map_style::Page);
+    cairo_paint(cr);
+    drawLevel(cr, scene, layout, labels);
+    drawDecor(cr, scene, layout, texts);
+}
+
+}  // namespace gob::report

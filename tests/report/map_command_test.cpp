@@ -1,0 +1,227 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+
+#include "model/level_reader.h"
+#include "report/map_fixture.h"
+#include "report/map_layout.h"
+#include "report/map_style.h"
+#include "report/report_run.h"
+#include "support/temp_archive.h"
+
+namespace gob::report {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runGobreport;
+
+// Two rooms side by side, open to each other along x = 40; the hall's floor is the lower.
+std::vector<test::SectorText> rooms() {
+    test::SectorText hall = test::square("hall", 0, 0, 40, 0);
+    test::SectorText ledge = test::square("ledge", 40, 0, 40, -16);
+    hall.walls[1] = "LEFT: 1 RIGHT: 2 ADJOIN: 1 MIRROR: 3";
+    ledge.walls[3] = "LEFT: 3 RIGHT: 0 ADJOIN: 0 MIRROR: 1";
+    return {hall, ledge};
+}
+
+const std::vector<test::ObjectText> Objects = {
+    {30, 30, 1, "STORM1"}, {60, 10, 1, "TROOP"}, {5, 5, 1, "PLAYER"}, {70, 35, 1, "MEDKIT"}};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::set<std::string> entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+struct MapArchive {
+    test::TempDir dir;
+    std::string path;
+    MapArchive() {
+        test::SectorText broken = test::square("broken", 0, 0, 10);
+        broken.walls[0] = "LEFT: 0 RIGHT: 7 ADJOIN: -1";
+        path = test::writeArchive(
+            dir, {{"JEDI.LVL", "LEVELS 3\nTest Hall, ROOMS\nBroken, BROKEN\nNothing, EMPTY\n"},
+                  {"ROOMS.LEV", test::levText(rooms())},
+                  {"ROOMS.O", test::objText(Objects)},
+                  {"ROOMS.INF", test::infText({})},
+                  {"BROKEN.LEV", test::levText({broken})},
+                  {"EMPTY.LEV", test::levText({})}});
+    }
+    std::string out(const std::string& name) const { return dir.file(name); }
+};
+
+// The number of separate segments ("M" commands) in the paths stroked in `colour`, and the
+// number of paths filled in it.
+struct SvgCounts {
+    int strokedSegments = 0;
+    int filledPaths = 0;
+};
+
+std::string percentColour(Rgb c) {
+    auto p = [](double v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; };
+    return "rgb(" + p(c.r) + "," + p(c.g) + "," + p(c.b) + ")";
+}
+
+SvgCounts countSvg(const pugi::xml_document& doc, Rgb colour) {
+    SvgCounts counts;
+    const std::string stroke = "stroke:" + percentColour(colour) + ";";
+    const std::string fill = "fill:" + percentColour(colour) + ";";
+    for (const pugi::xpath_node& node : doc.select_nodes("//*[local-name()='path']")) {
+        const std::string style = node.node().attribute("style").value();
+        const std::string d = node.node().attribute("d").value();
+        if (style.find(stroke) != std::string::npos) {
+            for (const char c : d) counts.strokedSegments += c == 'M' ? 1 : 0;
+        }
+        if (style.find(fill) != std::string::npos) ++counts.filledPaths;
+    }
+    return counts;
+}
+
+TEST(MapCommand, TheSvgHoldsEachWallOnceTheMarkersAndTheTitle) {
+    MapArchive a;
+    const std::string svg = a.out("rooms.svg");
+    const auto run = runGobreport({"map", a.path, "rooms", "--objects", "-o", svg});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str())) << "not XML";
+    EXPECT_STREQ(doc.select_node("/*[local-name()='svg']/*[local-name()='title']").node().child_value(),
+                 "Test Hall");
+    // Each count holds the legend's sample too.
+    EXPECT_EQ(countSvg(doc, map_style::SolidWall).strokedSegments, 6 + 1);
+    EXPECT_EQ(countSvg(doc, map_style::AdjoinedWall).strokedSegments, 1 + 1);
+    EXPECT_EQ(countSvg(doc, map_style::Markers[static_cast<std::size_t>(MarkerKind::Enemy)]).filledPaths,
+              2 + 1);
+    EXPECT_EQ(countSvg(doc, map_style::Markers[static_cast<std::size_t>(MarkerKind::Item)]).filledPaths,
+              1 + 1);
+    EXPECT_EQ(countSvg(doc, map_style::Markers[static_cast<std::size_t>(MarkerKind::Player)]).filledPaths,
+              1 + 1);
+}
+
+std::uint32_t pixelAt(cairo_surface_t* png, double x, double y) {
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + stride * static_cast<int>(y));
+    return row[static_cast<int>(x)] & 0xFFFFFF;
+}
+
+std::uint32_t packed(Rgb c) {
+    auto b = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+    return (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+}
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 3 || d < -3) return false;
+    }
+    return true;
+}
+
+TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
+    MapArchive a;
+    const std::string png = a.out("rooms.png");
+    const auto run = runGobreport({"map", a.path, "1", "--size", "800", "-o", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // Where things lie, by the same layout the command used.
+    LevelTexts texts;
+    const std::string lev = test::levText(rooms());
+    texts.lev = lev;
+    const LevelModel model = readLevelModelFromText("ROOMS", texts);
+    MapOptions options;
+    options.size = 800;
+    const Result<MapScene> scene = buildMapScene(model, options);
+    ASSERT_TRUE(scene.ok());
+    const MapLayout l = layoutMap(*scene, 800);
+
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), 800);
+    EXPECT_EQ(cairo_image_surface_get_height(image), static_cast<int>(l.height));
+    struct Probe {
+        std::string what;
+        double x, y;
+        std::uint32_t expected;
+    };
+    const std::vector<Probe> probes = {
+        {"the hall's south wall", l.pageX(20), l.pageY(0), packed(map_style::SolidWall)},
+        {"inside the hall, the lowest floor", l.pageX(15), l.pageY(25), packed(map_style::FloorLow)},
+        {"inside the ledge, the highest floor", l.pageX(60), l.pageY(25), packed(map_style::FloorHigh)},
+        {"outside the level", l.map.x + 4, l.map.y + 4, packed(map_style::MapGround)},
+        {"the page", 2, 2, packed(map_style::Page)},
+    };
+    for (const Probe& p : probes) {
+        const std::uint32_t got = pixelAt(image, p.x, p.y);
+        EXPECT_TRUE(near(got, p.expected)) << p.what << ": " << std::hex << got << " not " << p.expected;
+    }
+    // The opening is a thin light line: lighter than the floors on either side of it.
+    auto brightness = [](std::uint32_t c) { return (c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+    const std::uint32_t opening = pixelAt(image, l.pageX(40), l.pageY(20));
+    EXPECT_GT(brightness(opening), brightness(pixelAt(image, l.pageX(38), l.pageY(20)))) << std::hex << opening;
+    cairo_surface_destroy(image);
+}
+
+TEST(MapCommand, APdfIsMade) {
+    MapArchive a;
+    const std::string pdf = a.out("ROOMS.PDF");
+    const auto run = runGobreport({"map", a.path, "ROOMS", "--labels", "--objects", "-o", pdf});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
+}
+
+TEST(MapCommand, WhatCannotBePlacedIsNotedAndTheRestDrawn) {
+    MapArchive a;
+    const auto run = runGobreport({"map", a.path, "broken", "-o", a.out("broken.png")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "gobreport: BROKEN: left out of the map: 1 wall naming a vertex its sector lacks\n");
+    EXPECT_TRUE(fs::exists(a.out("broken.png")));
+}
+
+TEST(MapCommand, RefusalsWriteNothingAndLeaveTheTargetAsItWas) {
+    MapArchive a;
+    a.dir.write("old.png", "old picture");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"EMPTY", "-o", a.out("old.png")}, 1, "nothing to draw"},
+        {{"ROOMS", "--layer", "3", "-o", a.out("old.png")}, 1, "no sector of layer 3"},
+        {{"NOSUCH", "-o", a.out("old.png")}, 1, "no level NOSUCH"},
+        {{"ROOMS", "-o", a.out("old.gif")}, 2, ".svg, .png or .pdf"},
+        {{"ROOMS", "--size", "10", "-o", a.out("old.png")}, 2, "--size"},
+        {{"ROOMS", "--difficulty", "insane", "-o", a.out("old.png")}, 2, "--difficulty"},
+        {{"ROOMS"}, 2, "--output"},
+        {{"ROOMS", "-o", a.dir.path() + "/"}, 2, ".svg, .png or .pdf"},
+        {{"ROOMS", "-o", a.out("no/such/folder/x.png")}, 1, "Cannot create"},
+    };
+    const std::set<std::string> before = entries(a.dir.path());
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"map", a.path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = runGobreport(args);
+        EXPECT_EQ(run.status, c.status) << c.message << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(entries(a.dir.path()), before) << c.message;
+        EXPECT_EQ(readFile(a.out("old.png")), "old picture") << c.message;
+    }
+}
+
+}  // namespace
+}  // namespace gob::report

@@ -1,0 +1,174 @@
+#include "report/map_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "model/level_reader.h"
+#include "report/map_fixture.h"
+
+namespace gob::report {
+namespace {
+
+using test::ObjectText;
+using test::SectorText;
+using test::square;
+
+using Counts = std::array<std::int32_t, LeftOutCount>;
+
+LevelModel modelOf(const std::vector<SectorText>& sectors, const std::string& obj = "",
+                   const std::string& inf = "") {
+    LevelTexts texts;
+    const std::string lev = test::levText(sectors);
+    texts.lev = lev;
+    if (!obj.empty()) texts.obj = obj;
+    if (!inf.empty()) texts.inf = inf;
+    return readLevelModelFromText("TEST", texts);
+}
+
+Counts leftOut(std::initializer_list<std::pair<LeftOut, std::int32_t>> entries) {
+    Counts c{};
+    for (const auto& [why, n] : entries) c[static_cast<std::size_t>(why)] = n;
+    return c;
+}
+
+TEST(MapScene, HostileLevelsGiveAPictureOrAClearRefusal) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    SectorText farVertex = square("far", 0, 0, 10);
+    farVertex.vertices[2] = {"1e308", "1e308"};
+    SectorText badRefs = square("bad", 0, 0, 10);
+    badRefs.walls[1] = "LEFT: 1 RIGHT: 9 ADJOIN: 40 MIRROR: 7";
+    SectorText wallless = square("empty", 0, 0, 10);
+    wallless.walls.clear();
+    struct Case {
+        std::string what;
+        std::vector<SectorText> sectors;
+        std::string inf;
+        std::function<void(LevelModel&)> spoil;  // what the text cannot say (NaN)
+        bool draws;
+        Counts leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"a wall naming vertex 9 of 4, adjoining sector 40", {badRefs}, "", nullptr, true,
+         leftOut({{LeftOut::WallVertex, 1}})},
+        {"INF items naming no sector and a wall past the last",
+         {square("lift", 0, 0, 10)},
+         test::infText({test::elevatorItem("nowhere"), test::triggerItem("lift", 4),
+                        test::triggerItem("lift", 3)}),
+         nullptr, true, leftOut({{LeftOut::InfPlace, 2}})},
+        {"no sectors", {}, "", nullptr, false, {}},
+        {"only a sector without walls", {wallless}, "", nullptr, false,
+         leftOut({{LeftOut::EmptySector, 1}})},
+        {"one huge sector beside a small one",
+         {square("huge", -30000, -30000, 60000), square("small", 0, 0, 1)}, "", nullptr, true, {}},
+        {"a vertex at 1e308", {farVertex}, "", nullptr, true, leftOut({{LeftOut::WallPlace, 2}})},
+        {"a vertex at NaN", {square("nan", 0, 0, 10)}, "",
+         [nan](LevelModel& m) { m.sectors[0].vertices[0].x = nan; }, true,
+         leftOut({{LeftOut::WallPlace, 2}})},
+        {"every vertex at NaN", {square("nan", 0, 0, 10)}, "",
+         [nan](LevelModel& m) {
+             for (LevelVertex& v : m.sectors[0].vertices) v.z = nan;
+         },
+         false, {}},
+    };
+    for (const Case& c : cases) {
+        LevelModel model = modelOf(c.sectors, "", c.inf);
+        if (c.spoil) c.spoil(model);
+        const Result<MapScene> scene = buildMapScene(model, MapOptions{});
+        ASSERT_EQ(scene.ok(), c.draws) << c.what;
+        if (!scene) {
+            EXPECT_EQ(scene.error().message.rfind("nothing to draw", 0), 0u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(scene->leftOut, c.leftOut) << c.what;
+        EXPECT_TRUE(std::isfinite(scene->high.x - scene->low.x)) << c.what;
+        EXPECT_GT(scene->high.z - scene->low.z, 0) << c.what;
+    }
+}
+
+TEST(MapScene, TheHugeSectorIsFittedWhole) {
+    const Result<MapScene> scene =
+        buildMapScene(modelOf({square("huge", -30000, -30000, 60000), square("small", 0, 0, 1)}), {});
+    ASSERT_TRUE(scene.ok());
+    EXPECT_LT(scene->low.x, -30000);
+    EXPECT_GT(scene->high.z, 30000);
+    EXPECT_EQ(scene->focusSectors, 2);
+    EXPECT_EQ(scene->focusWalls, 8);
+}
+
+TEST(MapScene, ObjectsAreMarkedByKindAtTheChosenDifficulty) {
+    const std::vector<ObjectText> objects = {
+        {1, 1, 1, "PLAYER"},           {2, 2, 1, "STORM1"},      {3, 3, 1, "GENERATOR TROOP"},
+        {4, 4, 1, "ITEM SHIELD"},      {5, 5, 1, "red"},         {6, 6, 1, "PLANS"},
+        {7, 7, 1, "ANIM"},             {8, 8, 1, "I_OFFICERY"},  {9, 9, 3, "TROOP"},
+        {1, 2, -1, "COMMANDO"},        {2, 1, 1, "RIFLE"},       {1e308, 0, 1, "TROOP"},
+        {5000, 5000, 1, "TROOP"},
+    };
+    const LevelModel model = modelOf({square("room", 0, 0, 10)}, test::objText(objects));
+    struct Case {
+        std::optional<int> difficulty;
+        std::array<std::int32_t, MarkerKindCount> counts;  // player, enemy, generator, item, key, goal, other
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, {1, 4, 1, 2, 1, 1, 1}},
+        {0, {1, 3, 1, 2, 1, 1, 1}},  // no TROOP of hard only
+        {2, {1, 3, 1, 2, 1, 1, 1}},  // no COMMANDO of easy only
+    };
+    for (const Case& c : cases) {
+        MapOptions options;
+        options.objects = true;
+        options.difficulty = c.difficulty;
+        const Result<MapScene> scene = buildMapScene(model, options);
+        ASSERT_TRUE(scene.ok());
+        EXPECT_EQ(scene->markerCounts, c.counts) << c.difficulty.value_or(-1);
+        EXPECT_EQ(scene->leftOut,
+                  leftOut({{LeftOut::ObjectPlace, 1}, {LeftOut::ObjectOutside, 1}}));
+        EXPECT_EQ(scene->carriedKeys, 1);
+    }
+    MapOptions all;
+    all.objects = true;
+    const Result<MapScene> scene = buildMapScene(model, all);
+    ASSERT_TRUE(scene.ok());
+    const auto key = std::find_if(scene->markers.begin(), scene->markers.end(),
+                                  [](const MapMarker& m) { return m.kind == MarkerKind::Key; });
+    ASSERT_NE(key, scene->markers.end());
+    EXPECT_EQ(key->keyColour, 0);
+    EXPECT_EQ(scene->markers.back().kind, MarkerKind::Player);  // drawn last, on top
+}
+
+TEST(MapScene, InfItemsMarkElevatorsAndTriggerWallsByNameInAnyCase) {
+    const LevelModel model =
+        modelOf({square("Lift", 0, 0, 10), square("hall", 20, 0, 10)}, "",
+                test::infText({test::elevatorItem("LIFT"), test::triggerItem("hall", 2)}));
+    const Result<MapScene> scene = buildMapScene(model, {});
+    ASSERT_TRUE(scene.ok());
+    std::vector<bool> elevators, triggers;
+    for (const MapSector& s : scene->sectors) elevators.push_back(s.elevator);
+    for (const MapWall& w : scene->walls) triggers.push_back(w.trigger);
+    EXPECT_EQ(elevators, (std::vector<bool>{true, false}));
+    EXPECT_EQ(triggers,
+              (std::vector<bool>{false, false, false, false, false, false, true, false}));
+}
+
+TEST(MapScene, AChosenLayerIsFittedAndTheOthersAreGreyed) {
+    const LevelModel model = modelOf({square("up", 100, 100, 10, -8, 1), square("down", 0, 0, 10)});
+    MapOptions options;
+    options.layer = 1;
+    const Result<MapScene> scene = buildMapScene(model, options);
+    ASSERT_TRUE(scene.ok());
+    EXPECT_GT(scene->low.x, 50);  // the view holds layer 1 only
+    ASSERT_EQ(scene->sectors.size(), 2u);
+    EXPECT_FALSE(scene->sectors[0].focus);  // the other layer first, under the chosen one
+    EXPECT_EQ(scene->sectors[1].name, "up");
+    EXPECT_EQ(scene->focusSectors, 1);
+
+    options.layer = 5;
+    const Result<MapScene> none = buildMapScene(model, options);
+    ASSERT_FALSE(none.ok());
+    EXPECT_NE(none.error().message.find("layer 5"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gob::report
