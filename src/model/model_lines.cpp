@@ -1,28 +1,125 @@
 #include "model/model_lines.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
 #include "base/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gob::model {
 namespace {
 
-constexpr bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blanks: the space and the bytes from tab to carriage return.
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+#if !defined(__SSE2__)
 // What a byte is to the word splitter.
 enum ByteKind : std::uint8_t { WordByte = 0, SpaceByte, ColonByte, NoteByte };
 constexpr std::array<std::uint8_t, 256> ByteKinds = [] {
     std::array<std::uint8_t, 256> kinds{};
-    for (const char c : {' ', '\t', '\r', '\v', '\f'}) kinds[static_cast<unsigned char>(c)] = SpaceByte;
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) kinds[static_cast<unsigned char>(c)] = SpaceByte;
     kinds[':'] = ColonByte;
     kinds['#'] = NoteByte;
     return kinds;
 }();
+#endif
+
+#if defined(__SSE2__)
+// Bit i of each mask: byte i of the 64 at p (n of them readable, n <= 64) is a blank, a
+// colon, a "#". Bytes past n count as blanks.
+struct ByteMasks {
+    std::uint64_t blank = 0;
+    std::uint64_t colon = 0;
+    std::uint64_t note = 0;
+};
+
+ByteMasks masksOf(const unsigned char* p, std::size_t n) {
+    alignas(16) unsigned char buffer[64];
+    const unsigned char* q = p;
+    if (n < 64) {
+        std::memset(buffer, 0, sizeof buffer);
+        std::memcpy(buffer, p, n);
+        q = buffer;
+    }
+    ByteMasks m;
+    for (unsigned c = 0; c < 4; ++c) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * c));
+        // Bytes 9 to 13 (tab to carriage return) and the space.
+        const __m128i fromTab = _mm_sub_epi8(x, _mm_set1_epi8(9));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+        const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+        const auto bits = [c](__m128i v) {
+            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(v))) << (16 * c);
+        };
+        m.blank |= bits(blank);
+        m.colon |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(':')));
+        m.note |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('#')));
+    }
+    if (n < 64) {
+        const std::uint64_t valid = (std::uint64_t{1} << n) - 1;
+        m.blank |= ~valid;
+        m.colon &= valid;
+        m.note &= valid;
+    }
+    return m;
+}
+#endif
 
 }  // namespace
 
+#if defined(__SSE2__)
+// Sixty-four bytes at a time: the blanks, colons and "#" of a block as bit masks, and the
+// words read off them.
+Words::Words(std::string_view text) : line_(text.data()), text_(text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    bool inWord = false;
+    bool done = false;
+    const auto add = [&](std::size_t end) {
+        words_[count_++] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)};
+        inWord = false;
+        if (count_ == MaxWords) done = true;
+    };
+    for (std::size_t base = 0; base < n && !done; base += 64) {
+        ByteMasks m = masksOf(p + base, std::min<std::size_t>(64, n - base));
+        if (m.note != 0) {
+            // A "#" ends the line's text: it and what follows count as blanks.
+            const auto at = static_cast<unsigned>(std::countr_zero(m.note));
+            m.blank |= ~std::uint64_t{0} << at;
+            m.colon &= (std::uint64_t{1} << at) - 1;
+            done = true;
+        }
+        const std::uint64_t word = ~m.blank;
+        const std::uint64_t stop = m.blank | m.colon;  // a colon ends its word, itself included
+        unsigned pos = 0;
+        while (pos < 64 && count_ < MaxWords) {
+            if (!inWord) {
+                const std::uint64_t w = word & (~std::uint64_t{0} << pos);
+                if (w == 0) break;
+                pos = static_cast<unsigned>(std::countr_zero(w));
+                start = base + pos;
+                inWord = true;
+            }
+            const std::uint64_t s = stop & (~std::uint64_t{0} << pos);
+            if (s == 0) break;  // the word goes on into the next block
+            const auto q = static_cast<unsigned>(std::countr_zero(s));
+            pos = ((m.colon >> q) & 1) != 0 ? q + 1 : q;
+            add(base + pos);
+        }
+    }
+    if (inWord && count_ < MaxWords) add(n);  // a word that ends the line on a block's end
+    const std::size_t note = text.find('#');
+    text_ = text.substr(0, note == std::string_view::npos ? n : note);
+}
+#else
 Words::Words(std::string_view text) : line_(text.data()), text_(text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -44,9 +141,10 @@ Words::Words(std::string_view text) : line_(text.data()), text_(text) {
         words_[count_++] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start)};
     }
     // The text that rest() may hand out ends at a "#" note.
-    const std::size_t note = text.find('#', i);
+    const std::size_t note = text.find('#');
     text_ = text.substr(0, note == std::string_view::npos ? n : note);
 }
+#endif
 
 std::string_view Words::rest(std::size_t i) const {
     if (i >= count_) return {};
