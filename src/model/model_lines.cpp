@@ -206,12 +206,13 @@ std::string quoted(std::string_view text) {
     return q;
 }
 
-std::optional<std::string_view> LineFrame::next(std::string_view raw) {
+std::optional<std::string_view> LineFrame::next(std::string_view raw, std::size_t fullLength) {
     if (line_ < std::numeric_limits<LineNumber>::max()) ++line_;
-    if (raw.size() > MaxReadLineBytes) {
+    const std::size_t length = std::max(raw.size(), fullLength);
+    if (length > MaxReadLineBytes) {
         if (!longLineReported_) {
             report(Severity::Warning, check_id::LongLine,
-                   "line of " + std::to_string(raw.size()) + " bytes; only its first " +
+                   "line of " + std::to_string(length) + " bytes; only its first " +
                        std::to_string(MaxReadLineBytes) + " are read (reported once per member)");
             longLineReported_ = true;
         }
