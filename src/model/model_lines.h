@@ -38,10 +38,14 @@ class Words {
         std::uint32_t at;
         std::uint32_t size;
     };
+    void splitByBytes();
+    void splitInBlocks();
+
     const char* line_;
     std::string_view text_;
     Span words_[MaxWords];
     std::size_t count_ = 0;
+    std::size_t note_ = std::string_view::npos;  // where a "#" stands, when seen
 };
 
 // Whether `word` is the upper-case keyword in any letter case. Inline: every line is
