@@ -56,10 +56,6 @@ std::string_view Words::rest(std::size_t i) const {
     return r;
 }
 
-bool isKeyword(std::string_view word, std::string_view upperKeyword) {
-    return equalsUpper(word, upperKeyword);
-}
-
 std::optional<std::int64_t> parseInteger(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     if (word.empty()) return std::nullopt;

@@ -44,7 +44,17 @@ class Words {
     std::size_t count_ = 0;
 };
 
-bool isKeyword(std::string_view word, std::string_view upperKeyword);
+// Whether `word` is the upper-case keyword in any letter case. Inline: every line is
+// dispatched by a few of these, and most fail on the length alone.
+inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
+    if (word.size() != upperKeyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+        if (upper != upperKeyword[i]) return false;
+    }
+    return true;
+}
 
 // A whole number; reals with no fraction are taken too. Saturated to 64 bits' range.
 std::optional<std::int64_t> parseInteger(std::string_view word);
