@@ -253,7 +253,7 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
         {"sector with no wall to draw", "sectors with no wall to draw"},
         {"object at a place out of reach or not a number",
          "objects at a place out of reach or not a number"},
-        {"object beyond the level's walls", "objects beyond the level's walls"},
+        {"object outside the drawn area", "objects outside the drawn area"},
         {"INF item naming no sector or wall", "INF items naming no sector or wall"},
     }};
     std::vector<std::string> lines;

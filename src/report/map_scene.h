@@ -70,7 +70,7 @@ enum class LeftOut : std::uint8_t {
     WallPlace,      // a wall's end is not a number or lies beyond MaxMapCoordinate
     EmptySector,    // a sector with no wall that can be drawn
     ObjectPlace,    // an object's place is not a number or lies beyond MaxMapCoordinate
-    ObjectOutside,  // an object beyond the drawn part of the level
+    ObjectOutside,  // an object outside the fitted view (the focus walls and a margin)
     InfPlace,       // an elevator or trigger item naming no sector or wall of the level
 };
 inline constexpr std::size_t LeftOutCount = 6;
