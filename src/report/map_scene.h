@@ -75,6 +75,8 @@ enum class LeftOut : std::uint8_t {
 };
 inline constexpr std::size_t LeftOutCount = 6;
 
+// Sectors and markers repeated in place are held once (see map_repeats.h); the counts are of
+// everything placed.
 struct MapScene {
     std::vector<MapSector> sectors;  // in drawing order: other layers, then low to high floors
     std::vector<MapWall> walls;
@@ -88,7 +90,7 @@ struct MapScene {
     double lowestFloor = 0;  // floor altitudes of the focus sectors (lower values are higher)
     double highestFloor = 0;
 
-    std::int32_t focusSectors = 0;
+    std::int32_t focusSectors = 0;  // placed on the chosen layer (or any), repeats included
     std::int32_t focusWalls = 0;
     bool objectsShown = false;
     std::optional<std::int32_t> layer;
