@@ -16,11 +16,11 @@ TEST(CheckCommand, DemoLevelsMatchGoldenFiles) {
     const std::string demo = GOB_DEMO_ARCHIVE;
     const ReportRun all = runGobreport({"check", demo});
     EXPECT_EQ(all.status, 1);
-    EXPECT_EQ(all.err, "1 error, 19 warnings in 4 levels\n");
+    EXPECT_EQ(all.err, "2 errors, 19 warnings in 4 levels\n");
     expectGolden(all.out, "check_demo.txt");
 
     const ReportRun one = runGobreport({"check", "--json", demo, "outpost"});
-    EXPECT_EQ(one.status, 0);  // warnings only
+    EXPECT_EQ(one.status, 1);
     expectGolden(one.out, "check_outpost.json");
 }
 
