@@ -18,6 +18,7 @@ namespace gob {
 class FileIndex {
   public:
     void addArchive(const Archive& archive);
+    void add(std::string_view name);
     bool has(std::string_view name) const;
     bool withOthers = false;  // set when a --with archive was added (for the messages)
 

@@ -38,13 +38,27 @@ class Words {
         std::uint32_t at;
         std::uint32_t size;
     };
+    void splitByBytes();
+    void splitInBlocks();
+
     const char* line_;
     std::string_view text_;
     Span words_[MaxWords];
     std::size_t count_ = 0;
+    std::size_t note_ = std::string_view::npos;  // where a "#" stands, when seen
 };
 
-bool isKeyword(std::string_view word, std::string_view upperKeyword);
+// Whether `word` is the upper-case keyword in any letter case. Inline: every line is
+// dispatched by a few of these, and most fail on the length alone.
+inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
+    if (word.size() != upperKeyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+        if (upper != upperKeyword[i]) return false;
+    }
+    return true;
+}
 
 // A whole number; reals with no fraction are taken too. Saturated to 64 bits' range.
 std::optional<std::int64_t> parseInteger(std::string_view word);
@@ -63,7 +77,7 @@ class LineFrame {
           memberName_(model.memberNames[member_]) {}
 
     // The text of the next line that carries something (nullopt for a comment or blank line).
-    std::optional<std::string_view> next(std::string_view raw);
+    std::optional<std::string_view> next(std::string_view raw, std::size_t fullLength = 0);
     LineNumber line() const { return line_; }
     // At the end of the member: an open block comment is a finding.
     void finish();

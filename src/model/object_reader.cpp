@@ -78,8 +78,8 @@ std::string upper(std::string_view word) {
 
 }  // namespace
 
-void ObjectReader::line(std::string_view raw) {
-    const std::optional<std::string_view> text = f_.next(raw);
+void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
+    const std::optional<std::string_view> text = f_.next(raw, fullLength);
     if (!text) return;
     const Words w(*text);
     if (w.empty()) return;
@@ -146,7 +146,10 @@ void ObjectReader::objectLine(const Words& w) {
         if (word.back() != ':') continue;
         const ObjectKey* k = nullptr;
         for (const ObjectKey& candidate : ObjectKeys) {
-            if (isKeyword(word, candidate.text)) k = &candidate;
+            if (isKeyword(word, candidate.text)) {
+                k = &candidate;
+                break;
+            }
         }
         if (!k) {
             f_.report(Severity::Warning, check_id::UnknownLine,
@@ -163,7 +166,10 @@ void ObjectReader::objectLine(const Words& w) {
             ++i;
             o.className = m_.names.intern(value);
             for (const ClassName& c : ClassNames) {
-                if (isKeyword(value, c.text)) o.kind = c.kind;
+                if (isKeyword(value, c.text)) {
+                    o.kind = c.kind;
+                    break;
+                }
             }
             if (o.kind == ObjectClass::Other) {
                 f_.report(Severity::Warning, check_id::ObjectClass,

@@ -32,8 +32,8 @@ const std::string ProgramExamples = R"(Examples:
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
-Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails,
-2 for a usage error.)";
+Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
+(check: also when it finds an error), 2 for a usage error.)";
 
 struct Arguments {
     std::string archive;
@@ -203,10 +203,9 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
                       "Levels to check, by base name or place (default: every level)");
     check->add_option("--with", a.check.with,
                       "An archive whose members count as present (repeatable)")
-        ->take_all()
         ->allow_extra_args(false);
     check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
-    addJson(check, a);
+    check->add_flag("--json", a.json, "Write one JSON document (fields: docs/checks.md)");
     addMap(app, a);
 
     try {

@@ -1,0 +1,43 @@
+// The input is a level's ".LEV", ".O" and ".INF" texts, separated by zero bytes (a part that
+// is not there is a missing member): whatever they hold, the structural reader and every
+// check end, and each finding names one of the level's members, a line within it and a
+// known id.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "model/check_ids.h"
+#include "model/level_checks.h"
+#include "model/level_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::array<std::optional<std::string_view>, 3> parts;
+    for (auto& part : parts) {
+        if (input.data() == nullptr) break;
+        const std::size_t zero = input.find('\0');
+        part = input.substr(0, zero);
+        input = zero == std::string_view::npos ? std::string_view{} : input.substr(zero + 1);
+    }
+    gob::LevelModel model = gob::readLevelModelFromText("FUZZ", {parts[0], parts[1], parts[2]});
+    gob::FileIndex files;
+    files.add("FUZZ.BM");
+    gob::FindingList found = std::move(model.findings);
+    gob::checkLevel(model, files, found);
+    found.noteDropped();
+
+    for (const gob::Finding& f : found.all()) {
+        const auto member = std::find(model.memberNames.begin(), model.memberNames.end(), f.member);
+        if (member == model.memberNames.end()) std::abort();
+        const auto index = static_cast<std::size_t>(member - model.memberNames.begin());
+        if (f.line < 0 || f.line > std::max(model.lineCounts[index], 1)) std::abort();
+        if (std::find(gob::check_id::All.begin(), gob::check_id::All.end(), f.id) ==
+            gob::check_id::All.end())
+            std::abort();
+        if (f.message.empty()) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The structural reader: what it keeps of each member, with line numbers, and how it takes
+// letter case, field order, tabs and comments.
+#include <gtest/gtest.h>
+
+#include "model/check_ids.h"
+#include "archive/gob_directory.h"
+#include "level/catalogue.h"
+#include "model/tiny_level.h"
+#include "support/temp_archive.h"
+
+namespace gob::test {
+namespace {
+
+TEST(LevelReader, KeepsTheStructureWithLineNumbers) {
+    const TinyLevel f;
+    const LevelModel m = f.read();
+    EXPECT_EQ(m.text(m.header.levelName.name), "TINY");
+    EXPECT_EQ(m.text(m.header.palette.name), "TINY.PAL");
+    ASSERT_EQ(m.header.textures.size(), 2u);
+    EXPECT_EQ(m.text(m.header.textures[1].name), "FLOOR.BM");
+    EXPECT_EQ(m.header.textures[1].line, lineOf(f.lev, "FLOOR.BM"));
+    EXPECT_EQ(m.header.declaredSectors.value, 2);
+
+    ASSERT_EQ(m.sectors.size(), 2u);
+    const LevelSector& a = m.sectors[0];
+    EXPECT_EQ(m.text(a.name.name), "room_a");
+    EXPECT_EQ(a.floorTexture, 1);
+    EXPECT_EQ(a.ceilingAltitude, -16.0);
+    ASSERT_EQ(a.vertices.size(), 4u);
+    EXPECT_EQ(a.vertices[2].x, 10.0);
+    EXPECT_EQ(a.vertices[2].z, 10.0);
+    ASSERT_EQ(a.walls.size(), 4u);
+    const LevelWall& w = a.walls[1];
+    EXPECT_EQ(w.left, 1);
+    EXPECT_EQ(w.right, 2);
+    EXPECT_EQ(w.sign, -1);
+    EXPECT_EQ(w.adjoin, 1);
+    EXPECT_EQ(w.mirror, 3);
+    EXPECT_EQ(w.walk, 1);
+    EXPECT_EQ(w.line, lineOf(f.lev, "ADJOIN: 1"));
+
+    ASSERT_EQ(m.objects.size(), 3u);
+    const LevelObject& trooper = m.objects[1];
+    EXPECT_EQ(trooper.kind, ObjectClass::Sprite);
+    EXPECT_EQ(trooper.x, 15.0);
+    EXPECT_EQ(trooper.yaw, 90.0);
+    ASSERT_EQ(m.logicsOf(trooper).size(), 1u);
+    EXPECT_EQ(m.text(m.logicsOf(trooper)[0].name), "STORM1");
+    EXPECT_EQ(m.text(m.logicsOf(m.objects[2])[0].name), "ITEM SHIELD");
+    EXPECT_EQ(trooper.seqEndLine, lineOf(f.obj, "LOGIC: STORM1") + 1);
+
+    ASSERT_EQ(m.infItems.size(), 2u);
+    const InfItem& sw = m.infItems[1];
+    EXPECT_EQ(sw.kind, InfItemKind::Line);
+    EXPECT_EQ(m.text(sw.name), "room_a");
+    EXPECT_EQ(sw.wall, 1);
+    ASSERT_EQ(m.classesOf(sw).size(), 1u);
+    EXPECT_EQ(m.classesOf(sw)[0].kind, InfClassKind::Trigger);
+    EXPECT_EQ(m.text(m.classesOf(sw)[0].className), "SWITCH1");
+    ASSERT_EQ(m.referencesOf(sw).size(), 1u);
+    EXPECT_EQ(m.referencesOf(sw)[0].kind, InfReferenceKind::Client);
+    EXPECT_EQ(m.referencesOf(sw)[0].line, lineOf(f.inf, "CLIENT:"));
+    EXPECT_EQ(m.lineCounts[2], lineOf(f.inf, "CLIENT:") + 1);
+}
+
+// One wall line written in several ways; each must read as the first.
+TEST(LevelReader, WallFieldsInAnyCaseOrderAndSpacing) {
+    const std::vector<std::string> forms = {
+        "WALL LEFT: 1 RIGHT: 2 MID: 0 0 0 0 TOP: 0 0 0 0 BOT: 0 0 0 0 SIGN: -1 0 0 ADJOIN: 1 MIRROR: 3 WALK: 1 FLAGS: 8 0 0 LIGHT: 4",
+        "wall light: 4 flags: 8 0 0 walk: 1 mirror: 3 adjoin: 1 sign: -1 0 0 bot: 0 0 0 0 top: 0 0 0 0 mid: 0 0 0 0 right: 2 left: 1",
+        "\tWALL\tLEFT:1\tRIGHT:  2 MID:0 0 0 0 TOP: 0 0 0 0 BOT: 0 0 0 0 SIGN: -1 0 0 ADJOIN: 1 MIRROR: 3 WALK: 1 FLAGS: 8 0 0 LIGHT: 4\r",
+    };
+    for (const std::string& form : forms) {
+        SCOPED_TRACE(form);
+        TinyLevel f;
+        const std::string wall = "WALL LEFT: 1 RIGHT: 2 MID: 0 0 0 0 TOP: 0 0 0 0 BOT: 0 0 0 0 SIGN: -1 0 0 ADJOIN: 1 MIRROR: 3 WALK: 1 FLAGS: 0 0 0 LIGHT: 0";
+        f.lev.replace(f.lev.find(wall), wall.size(), form);
+        const LevelModel m = f.read();
+        EXPECT_TRUE(m.findings.all().empty()) << m.findings.all()[0].message;
+        const LevelWall& w = m.sectors[0].walls[1];
+        EXPECT_EQ(w.left, 1);
+        EXPECT_EQ(w.right, 2);
+        EXPECT_EQ(w.adjoin, 1);
+        EXPECT_EQ(w.mirror, 3);
+        EXPECT_EQ(w.flags[0], 8);
+        EXPECT_EQ(w.light, 4);
+    }
+}
+
+TEST(LevelReader, CommentsAreTakenAsTheCountingPassesTakeThem) {
+    TinyLevel f;
+    // A block comment hides its lines (and a line holding both marks); "#" cuts a note.
+    f.lev.replace(f.lev.find("NUMSECTORS 2"), 12,
+                  "/* NUMSECTORS 7 */\n/*\nTEXTURE: HIDDEN.BM\n*/ NUMSECTORS 2 # two rooms");
+    const LevelModel m = f.read();
+    EXPECT_TRUE(m.findings.all().empty()) << m.findings.all()[0].message;
+    EXPECT_EQ(m.header.declaredSectors.value, 2);
+    EXPECT_EQ(m.header.declaredSectors.line, lineOf(f.lev, "*/ NUMSECTORS 2"));
+    EXPECT_EQ(m.header.textures.size(), 2u);
+}
+
+TEST(LevelReader, ReadsFromAnArchiveAsFromTexts) {
+    TinyLevel f;
+    f.obj += "CLASS: SPRITE DATA: 9 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n";  // findings
+    // A line longer than a read of the archive, told by its whole length, and the lines after it.
+    f.inf.insert(0, "# " + std::string(100000, 'x') + "\n");
+    TempDir dir;
+    const std::string path =
+        writeArchive(dir, {{"tiny.lev", f.lev}, {"TINY.O", f.obj}, {"TINY.INF", f.inf}});
+    const auto archive = loadDirectory(path);
+    ASSERT_TRUE(archive.ok());
+    const LevelCatalogue catalogue = collectLevelNames(*archive);
+    const Result<LevelModel> fromArchive = readLevelModel({path, *archive, catalogue}, 1);
+    ASSERT_TRUE(fromArchive.ok()) << fromArchive.error().message;
+    const LevelModel fromText = readLevelModelFromText("tiny", {f.lev, f.obj, f.inf});
+    EXPECT_EQ(fromArchive->memberNames[0], "tiny.lev");  // as the directory holds it
+    EXPECT_EQ(fromArchive->sectors.size(), fromText.sectors.size());
+    EXPECT_EQ(fromArchive->objects.size(), fromText.objects.size());
+    EXPECT_EQ(fromArchive->infItems.size(), fromText.infItems.size());
+    EXPECT_EQ(fromArchive->lineCounts, fromText.lineCounts);
+    ASSERT_EQ(fromArchive->findings.all().size(), fromText.findings.all().size());
+    for (std::size_t i = 0; i < fromText.findings.all().size(); ++i) {
+        EXPECT_EQ(fromArchive->findings.all()[i].line, fromText.findings.all()[i].line);
+        EXPECT_EQ(fromArchive->findings.all()[i].message, fromText.findings.all()[i].message);
+    }
+}
+
+}  // namespace
+}  // namespace gob::test
