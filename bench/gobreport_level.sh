@@ -1,31 +1,37 @@
 #!/usr/bin/env bash
 # gobreport_level.sh [BUILD_DIR]: times `gobreport level --json` on a synthetic level whose
-# ".LEV", ".O" and ".INF" members are 64 MB each, against `grep -c WALLS` over the same
-# ".LEV" bytes as a plain file, both as whole processes in the same hyperfine run, and prints
-# the ratio. Goal: the whole three-pass scan in less time than that one grep.
+# ".LEV", ".O" and ".INF" members are 64 MB each, against `grep -c WALLS` over exactly those
+# three members' bytes as one plain file, both as whole processes pinned to the same CPUs,
+# in pairs (one run of each, in turn), and prints the median of the pairs' ratios. Goal: the
+# whole three-pass scan in less time than that one grep over the same bytes.
 #
-# BUILD_DIR (default build/) must hold gobreport and mkgob; a Release build gives the
-# figures that count. Environment: RUNS (timed runs per command, default 10), WARMUP
-# (default 2), TMPDIR (where the 400 MB of fixture files go, removed at the end).
+# BUILD_DIR (default build/) must hold src/gobreport and mkgob; a Release build gives the
+# figures that count. Environment: RUNS (pairs timed, default 11), WARMUP (pairs run first
+# and not counted, default 2), PIN (the CPUs both commands are pinned to, as taskset takes
+# them; default the first three this shell may use), TMPDIR (where the 600 MB of fixture
+# files go, removed at the end).
 set -euo pipefail
 
 build=${1:-build}
 build=${build%/}
-runs=${RUNS:-10}
+runs=${RUNS:-11}
 warmup=${WARMUP:-2}
 goal=1.0
 
-if [[ ! -x "$build/gobreport" ]]; then
-    echo "gobreport_level: skipped: $build/gobreport does not exist (yet)"
+# The programs are built into BUILD_DIR/src/ (older trees: BUILD_DIR itself).
+gobreport=$build/src/gobreport
+[[ -x "$gobreport" ]] || gobreport=$build/gobreport
+if [[ ! -x "$gobreport" ]]; then
+    echo "gobreport_level: skipped: $build/src/gobreport does not exist (yet)"
     exit 0
 fi
 if [[ ! -x "$build/mkgob" ]]; then
     echo "gobreport_level: $build/mkgob is missing: cmake --build $build --target mkgob" >&2
     exit 1
 fi
-for tool in hyperfine python3 grep; do
+for tool in python3 grep taskset; do
     if ! command -v "$tool" >/dev/null; then
-        echo "gobreport_level: $tool is needed (scripts/ensure-deps.sh installs it)" >&2
+        echo "gobreport_level: $tool is needed" >&2
         exit 1
     fi
 done
@@ -33,6 +39,8 @@ buildType=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/d
 if [[ "$buildType" != "Release" ]]; then
     echo "gobreport_level: note: $build is a ${buildType:-unknown} build; the goal is meant for Release"
 fi
+# The scan runs its three passes side by side: three CPUs, the same for both commands.
+pin=${PIN:-$(python3 -c 'import os; print(",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:3]))')}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/gobreport_level.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -139,33 +147,59 @@ write_member(folder + "/LEVEL.INF", INF_HEADER, INF_BLOCK)
 EOF
 
 "$build/mkgob" "$work/LEVEL.GOB" "$work/LEVEL.LEV" "$work/LEVEL.O" "$work/LEVEL.INF" >/dev/null
+# The baseline's input: the three members' bytes, in one file.
+cat "$work/LEVEL.LEV" "$work/LEVEL.O" "$work/LEVEL.INF" >"$work/MEMBERS.TXT"
 
 # Both commands must work before they are timed: a failing one would be measured as fast.
-if ! "$build/gobreport" level --json "$work/LEVEL.GOB" LEVEL >"$work/level.json"; then
+if ! "$gobreport" level --json "$work/LEVEL.GOB" LEVEL >"$work/level.json"; then
     echo "gobreport_level: gobreport level failed on the synthetic archive" >&2
     exit 1
 fi
-walls=$(grep -c WALLS "$work/LEVEL.LEV")
-echo "gobreport_level: 3 members of $((64 << 20)) bytes; grep -c WALLS counts $walls lines"
+walls=$(grep -c WALLS "$work/MEMBERS.TXT")
+echo "gobreport_level: 3 members of $((64 << 20)) bytes; grep -c WALLS counts $walls lines;" \
+    "both pinned to CPUs $pin"
 
 report="$build/bench/gobreport_level.json"
 mkdir -p "$build/bench"
-# --output=pipe: with its output on /dev/null, GNU grep stops at the first match.
-hyperfine --shell=none --output=pipe --style basic --warmup "$warmup" --runs "$runs" \
-    --export-json "$report" \
-    --command-name gobreport_level "$build/gobreport level --json $work/LEVEL.GOB LEVEL" \
-    --command-name grep_c_walls "grep -c WALLS $work/LEVEL.LEV"
+python3 - "$report" "$goal" "$runs" "$warmup" "$pin" "$gobreport" "$work" <<'EOF'
+import json, statistics, subprocess, sys, time
 
-python3 - "$report" "$goal" <<'EOF'
-import json, sys
+report, goal, runs, warmup, pin, gobreport, work = sys.argv[1:]
+goal, runs, warmup = float(goal), int(runs), int(warmup)
+commands = {
+    "gobreport_level": ["taskset", "-c", pin, gobreport, "level", "--json",
+                        work + "/LEVEL.GOB", "LEVEL"],
+    # Its output goes to a pipe read to the end: with it on /dev/null, GNU grep would stop
+    # at the first match.
+    "grep_c_walls": ["taskset", "-c", pin, "grep", "-c", "WALLS", work + "/MEMBERS.TXT"],
+}
 
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-goal = float(sys.argv[2])
-measured = results["gobreport_level"]["mean"]
-baseline = results["grep_c_walls"]["mean"]
-ratio = measured / baseline
+def timed(name):
+    start = time.perf_counter()
+    done = subprocess.run(commands[name], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit(f"gobreport_level: {name} failed: {done.stderr.decode(errors='replace')}")
+    return elapsed
+
+times = {name: [] for name in commands}
+ratios = []
+for pair in range(warmup + runs):
+    measured = timed("gobreport_level")
+    baseline = timed("grep_c_walls")
+    if pair < warmup:
+        continue
+    times["gobreport_level"].append(measured)
+    times["grep_c_walls"].append(baseline)
+    ratios.append(measured / baseline)
+
+ratio = statistics.median(ratios)
+with open(report, "w") as out:
+    json.dump({"pin": pin, "seconds": times, "ratios": ratios, "median_ratio": ratio}, out,
+              indent=2)
 print(f"ratio gobreport_level/grep_c_walls: {ratio:.2f} (goal < {goal:g})")
-print(f"  gobreport level --json: {measured * 1000:.1f} ms, grep -c WALLS: {baseline * 1000:.1f} ms"
-      f" (means of {len(results['grep_c_walls']['times'])} runs)")
+print(f"  gobreport level --json: {statistics.median(times['gobreport_level']) * 1000:.1f} ms,"
+      f" grep -c WALLS: {statistics.median(times['grep_c_walls']) * 1000:.1f} ms"
+      f" (medians of {runs} pairs)")
 EOF
-echo "gobreport_level: hyperfine results in $report"
+echo "gobreport_level: the time of every pair in $report"

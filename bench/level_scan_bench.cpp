@@ -1,7 +1,7 @@
-// A full level scan over a synthetic level whose ".LEV", ".O" and ".INF" members are 64 MB
-// each, and the geometry pass alone over the ".LEV", against one read per 16 KB with memchr
-// over the same bytes; and the scan's peak memory for 1 MB and 64 MB members, which must be
-// the same.
+// A full level scan on one thread over a synthetic level whose ".LEV", ".O" and ".INF"
+// members are 64 MB each, and the geometry pass alone over the ".LEV", against one read per
+// 16 KB with memchr over the same bytes; the scan on three threads for information; and the
+// scan's peak memory for 1 MB and 64 MB members, which must be the same.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +18,8 @@
 #include "synthetic_level.h"
 #include "level/catalogue.h"
 #include "level/geometry_scan.h"
+#include "level/inf_scan.h"
+#include "level/object_scan.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
 
@@ -52,12 +54,13 @@ Fixture& fixture() {
 }
 
 // A fresh record each time, so every scan reads the geometry body.
-std::int32_t fullScan(const Fixture& f, const Archive& archive, std::string_view path) {
+std::int32_t fullScan(const Fixture& f, const Archive& archive, std::string_view path,
+                      PassThreads threads = PassThreads::One) {
     LevelStats stats;
     NullProgress progress;
     LevelSource source{path, archive, f.catalogue};
     stats.currentLevel = 1;
-    scanLevel(stats, source, 1, false, progress);
+    scanLevel(stats, source, 1, false, progress, threads);
     return stats.multiLogicCount + stats.levelGeometry[0].walls + stats.infKeywordCounts[11];
 }
 
@@ -68,6 +71,17 @@ void BM_ScanLevel(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
 }
 BENCHMARK(BM_ScanLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same with the passes on three threads, as the programs run it (no goal: it depends on
+// the cores free).
+void BM_ScanLevelThreeThreads(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath, PassThreads::Three));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
+}
+BENCHMARK(BM_ScanLevelThreeThreads)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GeometryPass(benchmark::State& state) {
     Fixture& f = fixture();
@@ -82,6 +96,33 @@ void BM_GeometryPass(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
 }
 BENCHMARK(BM_GeometryPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The other two passes alone, for information.
+void BM_ObjectPass(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
+    for (auto _ : state) {
+        LevelStats stats;
+        NullProgress progress;
+        runObjectPass(stats, {f.bigPath, f.big, f.catalogue}, 1, progress);
+        benchmark::DoNotOptimize(stats.multiLogicCount);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
+}
+BENCHMARK(BM_ObjectPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_InfPass(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
+    for (auto _ : state) {
+        LevelStats stats;
+        NullProgress progress;
+        runInfPass(stats, {f.bigPath, f.big, f.catalogue}, 1, progress);
+        benchmark::DoNotOptimize(stats.infKeywordCounts[11]);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
+}
+BENCHMARK(BM_InfPass)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The baseline: one pread per 16 KB of each member, memchr counting line feeds.
 std::int64_t countLineFeeds(const Fixture& f, std::size_t members) {
@@ -114,8 +155,38 @@ BENCHMARK(BM_BaselineGeometry)->Unit(benchmark::kMillisecond)->Iterations(3);
 std::int64_t peakGrowthKib(const Fixture& f, const Archive& archive, std::string_view path) {
     bench::resetPeakRss();
     const std::int64_t before = bench::currentRssKib();
-    benchmark::DoNotOptimize(fullScan(f, archive, path));
+    benchmark::DoNotOptimize(fullScan(f, archive, path, PassThreads::Three));
     return bench::peakRssKib() - before;
+}
+
+// An archive of one level whose ".LEV" is `bytes` long: one line, or lines of 80 bytes.
+constexpr std::uint64_t LineTestBytes = 200ull << 20;
+std::string writeLineArchive(const bench::BenchDir& dir, std::string_view name, bool oneLine) {
+    constexpr std::uint32_t HeaderBytes = 8;
+    std::string fileHeader = "GOB\n";
+    bench::synthetic::putLe32(fileHeader, static_cast<std::uint32_t>(HeaderBytes + LineTestBytes));
+    std::string directory;
+    bench::synthetic::putLe32(directory, 1);
+    bench::synthetic::putLe32(directory, HeaderBytes);
+    bench::synthetic::putLe32(directory, static_cast<std::uint32_t>(LineTestBytes));
+    std::string field = "LEVEL.LEV";
+    field.resize(13, '\0');
+    directory += field;
+    const std::uint64_t total = HeaderBytes + LineTestBytes + directory.size();
+    std::uint64_t at = 0;
+    return dir.writeStreamed(name, total, [&](std::string& piece) {
+        for (char& c : piece) {
+            if (at < HeaderBytes) {
+                c = fileHeader[at];
+            } else if (at >= HeaderBytes + LineTestBytes) {
+                c = directory[at - HeaderBytes - LineTestBytes];
+            } else {
+                const std::uint64_t i = at - HeaderBytes;
+                c = !oneLine && i % 80 == 79 ? '\n' : "WALLS 4 "[i % 8];
+            }
+            ++at;
+        }
+    });
 }
 
 void printPeakMemory() {
@@ -128,6 +199,23 @@ void printPeakMemory() {
         static_cast<long long>(small), static_cast<long long>(big));
     const double ratio = static_cast<double>(big + 64) / static_cast<double>(small + 64);
     bench::printRatio("level_scan peak 64 MB/1 MB", ratio, 1.5);
+
+    // The longest line does not set the memory: a 200 MB ".LEV" of one line against one of
+    // 80-byte lines.
+    std::int64_t growth[2] = {0, 0};
+    for (const bool oneLine : {false, true}) {
+        bench::BenchDir dir;
+        const std::string path = writeLineArchive(dir, "LINES.GOB", oneLine);
+        auto loaded = loadDirectory(path);
+        if (!loaded) return;
+        growth[oneLine] = peakGrowthKib(f, *loaded, path);
+    }
+    std::printf(
+        "peak memory growth while scanning a 200 MB member: 80-byte lines %lld KiB, one line "
+        "%lld KiB\n",
+        static_cast<long long>(growth[0]), static_cast<long long>(growth[1]));
+    std::printf("difference level_scan peak one line - 80-byte lines: %lld KiB (goal <= 4096)\n",
+                static_cast<long long>(growth[1] - growth[0]));
 }
 
 }  // namespace
@@ -136,9 +224,10 @@ void printPeakMemory() {
 int main(int argc, char** argv) {
     const int status = gob::bench::runBenchmarks(
         argc, argv,
-        {{"level_scan/baseline", "BM_ScanLevel/iterations:2", "BM_BaselineLevel/iterations:3", 4.0},
+        {{"level_scan one thread/baseline", "BM_ScanLevel/iterations:2",
+          "BM_BaselineLevel/iterations:3", 2.3},
          {"geometry_pass/baseline", "BM_GeometryPass/iterations:2",
-          "BM_BaselineGeometry/iterations:3", 3.0}});
+          "BM_BaselineGeometry/iterations:3", 1.8}});
     if (status == 0) gob::printPeakMemory();
     return status;
 }

@@ -6,6 +6,8 @@
 
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
+#include "level/pair_filter.h"
+#include "level/region_walk.h"
 
 namespace gob {
 
@@ -49,11 +51,12 @@ constexpr std::array<std::string_view, GeometryKeyCount> GeometryKeywords = {
     "NUMSECTORS"};
 
 constexpr KeywordSet<GeometryKeyCount> GeometryKeys(GeometryKeywords);
-constexpr KeywordSet<BodyKeyCount> BodyKeys([] {
+constexpr std::array<std::string_view, BodyKeyCount> BodyKeywords = [] {
     std::array<std::string_view, BodyKeyCount> keys{};
     std::copy_n(GeometryKeywords.begin(), BodyKeyCount, keys.begin());
     return keys;
-}());
+}();
+constexpr KeywordSet<BodyKeyCount> BodyKeys(BodyKeywords);
 
 constexpr bool has(std::uint32_t found, GeometryKey key) {
     return (found >> key) & 1u;
@@ -216,8 +219,12 @@ GeometryScanner::GeometryScanner(LevelStats& stats, std::int32_t level, bool fas
 
 bool GeometryScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    const std::uint32_t found =
-        stats_.sectorCount != 0 ? BodyKeys.find(text) : GeometryKeys.find(text);
+    return this->line(text,
+                      stats_.sectorCount != 0 ? BodyKeys.find(text) : GeometryKeys.find(text));
+}
+
+bool GeometryScanner::line(std::string_view line, std::uint32_t found) {
+    const std::string_view text = trimLeadingBlanks(line);
     trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
     const bool commentLine = comments_.inComment || (!text.empty() && text.front() == '#');
     // A negative sector count ends the header as well: comment lines are never body lines.
@@ -309,23 +316,53 @@ void GeometryScanner::finish(bool readToEnd) {
     if (readsBody_ && readToEnd) stats_.geometryCached[r] = true;
 }
 
-std::optional<std::string> runGeometryPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                     bool fastLoad, ProgressSink& progress) {
-    MemberReader reader;
-    reader.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".LEV");
+namespace {
+
+// The geometry pass as walkRegion sees it: the header keywords until the sector count, the
+// body keywords after it.
+constexpr PairFilter BodyFilter(BodyKeywords);
+static_assert(BodyFilter.usable());
+
+struct GeometryWalk {
+    GeometryScanner& scanner;
+    const LevelStats& stats;
+    bool wide = PairFilter::avx2();
+
+    std::uint64_t candidates(const unsigned char* p) const {
+        if (stats.sectorCount == 0) return GeometryKeys.windowCandidates(p);
+        return wide ? BodyFilter.window(p) : BodyKeys.windowCandidates(p);
+    }
+    std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
+        return stats.sectorCount != 0 ? BodyKeys.keywordsAt(region, at)
+                                      : GeometryKeys.keywordsAt(region, at);
+    }
+    bool line(std::string_view line, std::uint32_t found) { return scanner.line(line, found); }
+};
+
+}  // namespace
+
+bool GeometryScanner::walk(MemberRegions& regions) {
+    GeometryWalk pass{*this, stats_};
+    return walkMember(regions, pass);
+}
+
+std::optional<std::string> readGeometryMember(GeometryScanner& scanner, const LevelSource& source,
+                                              std::int32_t level) {
+    MemberRegions regions;
+    regions.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".LEV");
+    const bool readToEnd = scanner.walk(regions);
+    std::optional<std::string> failure = regions.ioError();
+    scanner.finish(readToEnd && !failure);
+    regions.closeMember();
+    return failure;
+}
+
+std::optional<std::string> runGeometryPass(LevelStats& stats, const LevelSource& source,
+                                           std::int32_t level, bool fastLoad,
+                                           ProgressSink& progress) {
     GeometryScanner scanner(stats, level, fastLoad);
     progress.write("Checking Level File ..");
-    std::string_view line;
-    bool stoppedEarly = false;
-    while (reader.nextLine(line)) {
-        if (!scanner.line(line)) {
-            stoppedEarly = true;
-            break;
-        }
-    }
-    std::optional<std::string> failure = reader.ioError();
-    scanner.finish(!stoppedEarly && !failure);
-    reader.closeMember();
+    std::optional<std::string> failure = readGeometryMember(scanner, source, level);
     progress.write("Done");
     progress.lineEnd();
     return failure;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/member_regions.h"
 #include "level/line_rules.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
@@ -21,6 +22,12 @@ class GeometryScanner {
 
     // False once the pass needs no more lines: the sector count of a cached or fast pass.
     bool line(std::string_view line);
+    // The same, given the keywords of the pass's table that the line holds.
+    bool line(std::string_view line, std::uint32_t keywords);
+
+    // The member's lines that can change anything, region by region: what calling line()
+    // for every line does, quicker. False when the pass stopped early.
+    bool walk(MemberRegions& regions);
 
     // Ends the pass: writes the level's geometry row unless it was cached, and marks it
     // cached when this pass read the body and saw the member to its end.
@@ -53,8 +60,12 @@ class GeometryScanner {
 // unsigned 32-bit value: a negative word reads as 0, a larger one saturates.
 std::uint32_t readFlagWord(std::string_view text);
 
-// Opens "<name>.LEV", feeds every line to a GeometryScanner and writes the progress texts;
-// the reader's error line when the member could not be read.
+// Reads "<name>.LEV" into the scanner and ends the pass. Returns the read error, if any.
+std::optional<std::string> readGeometryMember(GeometryScanner& scanner, const LevelSource& source,
+                                              std::int32_t level);
+
+// Opens "<name>.LEV", feeds its lines to a GeometryScanner and writes the progress texts.
+// Returns the read error, if any.
 std::optional<std::string> runGeometryPass(LevelStats& stats, const LevelSource& source,
                                            std::int32_t level, bool fastLoad,
                                            ProgressSink& progress);

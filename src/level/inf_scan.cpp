@@ -4,7 +4,10 @@
 #include <bit>
 
 #include "base/vocabulary.h"
+#include "archive/member_reader.h"
 #include "level/line_pass.h"
+#include "level/pair_filter.h"
+#include "level/region_walk.h"
 
 namespace gob {
 
@@ -26,8 +29,16 @@ constexpr std::array<std::string_view, FirstKeyword + SetBitsKeyword> colonKeywo
 }
 
 constexpr AnchoredKeywords<FirstKeyword + SetBitsKeyword> ColonKeys(colonKeywords());
-// Both marks in one walk over the line.
-constexpr KeywordSet<2> CommentMarks(std::array<std::string_view, 2>{"/*", "*/"});
+// The keywords found by their first bytes: both comment marks, the item count's keyword, and
+// the two that count on "MESSAGE:" lines only. The colon keywords follow them.
+constexpr unsigned ItemsMark = 2;
+constexpr unsigned SetBitsMark = 3, ClearBitsMark = 4;
+constexpr std::array<std::string_view, 5> PlainKeywords = {
+    "/*", "*/", "ITEMS", InfKeywords[SetBitsKeyword], InfKeywords[ClearBitsKeyword]};
+constexpr KeywordSet<PlainKeywords.size()> PlainKeys(PlainKeywords);
+constexpr unsigned FirstColonBit = 5;
+constexpr PairFilter InfFilter(PlainKeywords, colonKeywords());
+static_assert(InfFilter.usable());
 
 constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
@@ -66,16 +77,24 @@ InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
 
 void InfScanner::line(std::string_view line) {
     const std::string_view text = trimBlanks(line);
-    const std::uint32_t marks = CommentMarks.find(text);
-    trackComments(comments_, marks & 1u, marks & 2u);
-    if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
+    this->line(text, PlainKeys.find(text) | ColonKeys.find(text) << FirstColonBit);
+}
 
-    // The keywords are matched in the line as it stands, blind to letter case.
-    if (stats_.infItemCount == 0 && holdsUpper(text, "ITEMS")) {
+// The keywords are matched in the line as it stands, blind to letter case.
+void InfScanner::line(std::string_view line, std::uint32_t keywords) {
+    const std::string_view text = trimBlanks(line);
+    trackComments(comments_, keywords & 1u, keywords & 2u);
+    if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
+    if (stats_.infItemCount == 0 && (keywords & (1u << ItemsMark)) != 0) {
         stats_.infItemCount = numericField(text);
         return;
     }
-    const std::uint32_t found = ColonKeys.find(text);
+    takeKeywords(text, keywords);
+}
+
+// A line that no comment rule and no item count took, with its colon keywords.
+void InfScanner::takeKeywords(std::string_view text, std::uint32_t keywords) {
+    const std::uint32_t found = keywords >> FirstColonBit;
     if (has(found, Class)) {
         // The class text follows the line's first colon and the one character after it.
         const std::string_view upper = upperInto(upper_, text);
@@ -84,27 +103,60 @@ void InfScanner::line(std::string_view line) {
             start >= upper.size() ? std::string_view{} : trimTrailingBlanks(upper.substr(start)),
             stats_);
     } else {
-        countKeywords(text, found);
+        countKeywords(keywords);
     }
 }
 
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS
 // count on "MESSAGE:" lines only.
-void InfScanner::countKeywords(std::string_view text, std::uint32_t found) {
+void InfScanner::countKeywords(std::uint32_t keywords) {
+    const std::uint32_t found = keywords >> FirstColonBit;
     const std::uint32_t held = (found >> FirstKeyword) & ((1u << SetBitsKeyword) - 1);
     if (held == 0) return;
     const auto i = static_cast<unsigned>(std::countr_zero(held));  // the first in table order
     addSaturated(stats_.infKeywordCounts[i], 1);
     if (i == MessageKeyword) {
-        if (holdsUpper(text, InfKeywords[SetBitsKeyword]))
-            addSaturated(stats_.infKeywordCounts[SetBitsKeyword], 1);
-        if (holdsUpper(text, InfKeywords[ClearBitsKeyword]))
+        if ((keywords >> SetBitsMark) & 1u) addSaturated(stats_.infKeywordCounts[SetBitsKeyword], 1);
+        if ((keywords >> ClearBitsMark) & 1u)
             addSaturated(stats_.infKeywordCounts[ClearBitsKeyword], 1);
     }
 }
 
-std::optional<std::string> runInfPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                ProgressSink& progress) {
+namespace {
+
+// The INF pass as walkRegion sees it: the keywords of PlainKeys by their first bytes (the
+// item count's only until it is taken), the colon keywords by the byte before the colon.
+struct InfWalk {
+    InfScanner& scanner;
+    const LevelStats& stats;
+    bool wide = PairFilter::avx2();
+
+    std::uint64_t candidates(const unsigned char* p) const {
+        if (wide) return InfFilter.window(p);
+        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + 1);
+    }
+    std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
+        std::uint32_t found = PlainKeys.keywordsAt(region, at);
+        if (stats.infItemCount != 0) found &= ~(1u << ItemsMark);
+        if (at + 1 < region.size() && region[at + 1] == ':')
+            found |= ColonKeys.keywordsEndingAt(region, at + 1) << FirstColonBit;
+        return found;
+    }
+    bool line(std::string_view line, std::uint32_t found) {
+        scanner.line(line, found);
+        return true;
+    }
+};
+
+}  // namespace
+
+void InfScanner::walk(MemberRegions& regions) {
+    InfWalk pass{*this, stats_};
+    walkMember(regions, pass);
+}
+
+std::optional<std::string> runInfPass(LevelStats& stats, const LevelSource& source,
+                                      std::int32_t level, ProgressSink& progress) {
     InfScanner scanner(stats);
     return runLinePass(scanner, source, level, ".INF", "Checking INF File ..", progress);
 }

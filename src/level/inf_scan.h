@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/member_regions.h"
 #include "level/line_rules.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
@@ -23,17 +24,26 @@ class InfScanner {
   public:
     explicit InfScanner(LevelStats& stats);
     void line(std::string_view line);
+    // The same, given the keywords the line holds: bit 0 "/*", bit 1 "*/", bit 2 "ITEMS",
+    // bits 3 and 4 "SET_BITS" and "CLEAR_BITS", then the colon keywords from bit 5 on
+    // ("CLASS:", then InfKeywords up to "STOP:" in table order).
+    void line(std::string_view line, std::uint32_t keywords);
+
+    // The member's lines that can change anything, region by region: what calling line()
+    // for every line does, quicker.
+    void walk(MemberRegions& regions);
 
   private:
-    void countKeywords(std::string_view text, std::uint32_t found);
+    void takeKeywords(std::string_view text, std::uint32_t found);
+    void countKeywords(std::uint32_t keywords);
 
     LevelStats& stats_;
     CommentState comments_;
     std::string upper_;
 };
 
-// Opens "<name>.INF", feeds every line to an InfScanner and writes the progress texts;
-// the reader's error line when the member could not be read.
+// Opens "<name>.INF", feeds its lines to an InfScanner and writes the progress texts.
+// Returns the read error, if any.
 std::optional<std::string> runInfPass(LevelStats& stats, const LevelSource& source,
                                       std::int32_t level, ProgressSink& progress);
 

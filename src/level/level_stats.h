@@ -100,6 +100,8 @@ struct LevelStats {
     std::int32_t teleporterChuteCount = 0;
     std::array<std::int32_t, InfKeywordCount> infKeywordCounts{};
 
+    bool operator==(const LevelStats&) const = default;
+
     // One generator statistic of an enemy logic, per difficulty.
     DifficultyCounts generatorCountsOf(int stat, int logic) const {
         DifficultyCounts v{};

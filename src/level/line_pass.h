@@ -1,6 +1,5 @@
-// The frame of a pass that reads every line of one of a level's members: its progress text,
-// the lines in order until the member ends, then "Done" and a line end. Returns the reader's
-// error line when the member could not be read to its end.
+// The frame of a pass that reads every line of one of a level's members that can matter:
+// the member's regions through the scanner's walk, then its read error, if any.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +7,30 @@
 #include <string>
 #include <string_view>
 
-#include "archive/member_reader.h"
+#include "archive/member_regions.h"
 #include "level/scan_driver.h"
 
 namespace gob {
 
 template <class Scanner>
+std::optional<std::string> readLevelMember(Scanner& scanner, const LevelSource& source,
+                                           std::int32_t level, std::string_view memberSuffix) {
+    MemberRegions regions;
+    regions.openMember(source.archivePath, source.archive,
+                       source.catalogue.name(level) + std::string(memberSuffix));
+    scanner.walk(regions);
+    std::optional<std::string> failure = regions.ioError();
+    regions.closeMember();
+    return failure;
+}
+
+// The same with the pass's progress text before and "Done" and a line end after.
+template <class Scanner>
 std::optional<std::string> runLinePass(Scanner& scanner, const LevelSource& source,
                                        std::int32_t level, std::string_view memberSuffix,
                                        std::string_view progressText, ProgressSink& progress) {
-    MemberReader reader;
-    reader.openMember(source.archivePath, source.archive,
-                      source.catalogue.name(level) + std::string(memberSuffix));
     progress.write(progressText);
-    std::string_view line;
-    while (reader.nextLine(line)) scanner.line(line);
-    std::optional<std::string> failure = reader.ioError();
-    reader.closeMember();
+    std::optional<std::string> failure = readLevelMember(scanner, source, level, memberSuffix);
     progress.write("Done");
     progress.lineEnd();
     return failure;

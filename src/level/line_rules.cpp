@@ -22,14 +22,29 @@ char lowerLetter(char c) {
 }  // namespace
 
 std::string_view upperInto(std::string& buffer, std::string_view text) {
-    buffer.resize(text.size());
+    if (buffer.size() < text.size()) buffer.resize(text.size());
     char* __restrict out = buffer.data();
     const char* __restrict in = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a letter a to z loses bit 5.
+    const __m128i a = _mm_set1_epi8('a');
+    const __m128i flip = _mm_set1_epi8(-128);
+    const __m128i lettersEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i bit5 = _mm_set1_epi8(0x20);
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i offset = _mm_add_epi8(_mm_sub_epi8(v, a), flip);
+        const __m128i lower = _mm_cmpgt_epi8(lettersEnd, offset);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_sub_epi8(v, _mm_and_si128(lower, bit5)));
+    }
+#endif
+    for (; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
         out[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 'a' - 'A' : 0));
     }
-    return buffer;
+    return std::string_view(buffer).substr(0, text.size());
 }
 
 // The keyword stands at `at` (its first byte already matched).
@@ -70,18 +85,6 @@ std::size_t findUpper(std::string_view text, std::string_view keyword) {
 
 bool holdsUpper(std::string_view text, std::string_view keyword) {
     return findUpper(text, keyword) != std::string_view::npos;
-}
-
-void addSaturated(std::int32_t& counter, std::int64_t amount) {
-    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    // amount itself may be any 64-bit value; clamp it first so the sum cannot overflow.
-    if (amount > high - low) amount = high - low;
-    if (amount < low - high) amount = low - high;
-    std::int64_t sum = counter + amount;
-    if (sum > high) sum = high;
-    if (sum < low) sum = low;
-    counter = static_cast<std::int32_t>(sum);
 }
 
 }  // namespace gob

@@ -137,6 +137,28 @@ class KeywordSet {
 #endif
     }
 
+    // For walks over a region of lines (see MemberRegions): bit j set when a keyword may
+    // begin at p + j, for j below 64. Reads the 80 bytes from p on. keywordsAt decides.
+    std::uint64_t windowCandidates(const unsigned char* p) const {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < 64; i += 16) mask |= std::uint64_t{blockCandidates(p + i)} << i;
+#else
+        for (std::size_t i = 0; i < 64; ++i) {
+            const unsigned pair = p[i] | (static_cast<unsigned>(p[i + 1]) << 8);
+            mask |= std::uint64_t{(pairBits_[pair >> 6] >> (pair & 63)) & 1u} << i;
+        }
+#endif
+        return mask;
+    }
+
+    // The keywords that begin at `at` in `text`.
+    std::uint32_t keywordsAt(std::string_view text, std::size_t at) const {
+        std::uint32_t found = 0;
+        confirm(text, at, 1u, found);
+        return found;
+    }
+
   private:
     static constexpr unsigned char FoldBit = 0x20;
 
@@ -271,6 +293,12 @@ class AnchoredKeywords {
             upper(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_))
             throw "the anchor is a letter";
         if (anchor_ == '\0') throw "the anchor is the zero byte";
+        for (std::size_t k = 0; k < N; ++k) {
+            const auto size = static_cast<std::ptrdiff_t>(keywords[k].size());
+            if (size > 16) throw "a keyword longer than sixteen bytes";
+            tails_[k] = fold8(keywords[k], size - 8);
+            heads_[k] = fold8(keywords[k], 0);
+        }
     }
 
     std::uint32_t find(std::string_view line) const {
@@ -302,6 +330,26 @@ class AnchoredKeywords {
             if (line[at] == anchor_) confirm(line, at, 1u, found);
         }
 #endif
+        return found;
+    }
+
+    // For walks over a region of lines: bit j set when byte p + j is the anchor, for j below
+    // 64. keywordsEndingAt decides.
+    std::uint64_t windowAnchors(const unsigned char* p) const {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        const __m128i anchor = _mm_set1_epi8(anchor_);
+        for (std::size_t i = 0; i < 64; i += 16) mask |= std::uint64_t{blockAnchors(p + i, anchor)} << i;
+#else
+        for (std::size_t i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == static_cast<unsigned char>(anchor_)} << i;
+#endif
+        return mask;
+    }
+
+    // The keywords that end with the anchor at `at` in `text`.
+    std::uint32_t keywordsEndingAt(std::string_view text, std::size_t at) const {
+        std::uint32_t found = 0;
+        confirm(text, at, 1u, found);
         return found;
     }
 
@@ -337,15 +385,25 @@ class AnchoredKeywords {
             while (candidates != 0) {
                 const int k = std::countr_zero(candidates);
                 candidates &= candidates - 1;
-                if (endsAt(line, at, keywords_[static_cast<std::size_t>(k)])) found |= 1u << k;
+                if (endsAt(line, at, static_cast<std::size_t>(k))) found |= 1u << k;
             }
         }
     }
 
-    // The keyword stands in the line with its anchor at `at`.
-    static bool endsAt(std::string_view line, std::size_t at, std::string_view keyword) {
+    // The keyword k stands in the line with its anchor at `at`. Eight bytes are compared at
+    // once where the line holds eight before the anchor: a letter matches in either case by
+    // bit 5 set on both sides, which makes no other byte equal to it.
+    bool endsAt(std::string_view line, std::size_t at, std::size_t k) const {
+        const std::string_view keyword = keywords_[k];
         if (keyword.size() > at + 1) return false;
         const std::size_t start = at + 1 - keyword.size();
+        if (at >= 7) {
+            if (((load8(line.data() + at - 7) | tails_[k].fold) & tails_[k].keep) !=
+                tails_[k].value)
+                return false;
+            return keyword.size() <= 8 ||
+                   (load8(line.data() + start) | heads_[k].fold) == heads_[k].value;
+        }
         for (std::size_t j = 0; j + 1 < keyword.size(); ++j) {
             if (upper(static_cast<unsigned char>(line[start + j])) !=
                 static_cast<unsigned char>(keyword[j]))
@@ -354,13 +412,57 @@ class AnchoredKeywords {
         return true;
     }
 
+    static std::uint64_t load8(const char* p) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, p, 8);  // one load; the packing below is little-endian too
+        return value;
+    }
+
+    // Eight bytes of a keyword as a load of the line gives them where the keyword stands.
+    struct Folded {
+        std::uint64_t value = 0;  // the keyword's bytes, bit 5 set on letters, 0 off `keep`
+        std::uint64_t fold = 0;   // bit 5 of each letter's byte
+        std::uint64_t keep = 0;   // the bytes that belong to the keyword
+    };
+    static constexpr bool isLetter(unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }
+    // Bytes `from` to `from` + 7 of a load that begins at keyword offset `from` (negative:
+    // before the keyword).
+    static constexpr Folded fold8(std::string_view keyword, std::ptrdiff_t from) {
+        Folded f;
+        for (std::ptrdiff_t i = 0; i < 8; ++i) {
+            const std::ptrdiff_t at = from + i;
+            if (at < 0 || at >= static_cast<std::ptrdiff_t>(keyword.size())) continue;
+            const auto c = static_cast<unsigned char>(keyword[static_cast<std::size_t>(at)]);
+            const std::uint64_t bit5 = isLetter(c) ? 0x20u : 0u;
+            f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
+            f.fold |= bit5 << (8 * i);
+            f.keep |= std::uint64_t{0xFF} << (8 * i);
+        }
+        return f;
+    }
+
     std::array<std::string_view, N> keywords_;
     char anchor_;
+    std::array<Folded, N> tails_{};  // the last eight bytes up to the anchor
+    std::array<Folded, N> heads_{};  // the first eight, for keywords longer than that
     std::array<std::uint32_t, 256> byBefore_{};  // keywords with this byte before the anchor
     std::array<std::uint32_t, 256> byTwoBefore_{};  // ... and with this byte before that one
 };
 
-// counter += amount, held inside the 32-bit range.
-void addSaturated(std::int32_t& counter, std::int64_t amount);
+// counter += amount, held inside the 32-bit range. Inline: most counts of every pass go
+// through it.
+inline void addSaturated(std::int32_t& counter, std::int64_t amount) {
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    // amount itself may be any 64-bit value; clamp it first so the sum cannot overflow.
+    if (amount > high - low) amount = high - low;
+    if (amount < low - high) amount = low - high;
+    std::int64_t sum = counter + amount;
+    if (sum > high) sum = high;
+    if (sum < low) sum = low;
+    counter = static_cast<std::int32_t>(sum);
+}
 
 }  // namespace gob

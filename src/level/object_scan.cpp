@@ -5,7 +5,10 @@
 #include <bit>
 
 #include "base/vocabulary.h"
+#include "archive/member_reader.h"
 #include "level/line_pass.h"
+#include "level/pair_filter.h"
+#include "level/region_walk.h"
 
 namespace gob {
 
@@ -59,8 +62,16 @@ void forEachDifficulty(std::int32_t code, Count&& count) {
     }
 }
 
+// Byte loops rather than library compares: the texts are a few bytes long, and a call per
+// compare costs more than the compare.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    return text.size() >= prefix.size() && sameBytes(text.data(), prefix.data(), prefix.size());
 }
 
 // The logics of each first letter and of each length (the last entry: that length or more),
@@ -91,7 +102,9 @@ int logicIndex(std::string_view name) {
     while (candidates != 0) {
         const int i = std::countr_zero(candidates);
         candidates &= candidates - 1;
-        if (LogicNames[static_cast<std::size_t>(i)] == name) return i;
+        const std::string_view logic = LogicNames[static_cast<std::size_t>(i)];
+        if (logic.size() == name.size() && sameBytes(logic.data(), name.data(), name.size()))
+            return i;
     }
     return -1;
 }
@@ -113,9 +126,13 @@ int keyColour(char last) {
 }  // namespace
 
 bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
-    line = line.substr(0, line.find('\r'));
-    line = trimBlanks(line.substr(0, line.find('#')));
-    const auto blank = line.find(' ');
+    // The line ends at its first carriage return or "#", whichever comes first.
+    std::size_t cut = 0;
+    while (cut < line.size() && line[cut] != '\r' && line[cut] != '#') ++cut;
+    line = trimBlanks(line.substr(0, cut));
+    std::size_t blank = 0;
+    while (blank < line.size() && line[blank] != ' ') ++blank;
+    if (blank == line.size()) blank = std::string_view::npos;
     if (blank == std::string_view::npos) return false;
     std::string_view name = trimBlanks(line.substr(blank + 1));
 
@@ -199,7 +216,11 @@ bool ObjectScanner::enemyGeneratorOpen() const {
 // The first rule in this order that the line's keywords meet takes the line.
 bool ObjectScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    const std::uint32_t found = keywordsOf(text);
+    return this->line(text, keywordsOf(text));
+}
+
+bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
+    const std::string_view text = trimLeadingBlanks(line);
     trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return false;
 
@@ -214,9 +235,9 @@ bool ObjectScanner::line(std::string_view line) {
     } else if (has(found, Objects)) {
         stats_.objectCount = numericField(text);
     } else if (has(found, Diff)) {
-        // Only the text from the first "DIFF:" on decides: upper-case just that.
-        state_.difficultyCode =
-            diffCodeOf(upperInto(upper_, text.substr(findUpper(text, "DIFF:"))));
+        // Only the text from the first "DIFF:" on decides.
+        constexpr std::string_view Key = "DIFF:";
+        state_.difficultyCode = diffCodeAfterKey(text.substr(findUpper(text, Key) + Key.size()));
     } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
         maxAlive(text);
     } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {
@@ -277,8 +298,42 @@ void ObjectScanner::pairStep(std::int32_t value) {
     }
 }
 
-std::optional<std::string> runObjectPass(LevelStats& stats, const LevelSource& source, std::int32_t level,
-                   ProgressSink& progress) {
+namespace {
+
+// The object pass as walkRegion sees it: the plain keywords by their first bytes, the colon
+// keywords at the colons.
+constexpr PairFilter ObjectFilter(PlainKeywords, ColonKeywords);
+static_assert(ObjectFilter.usable());
+
+struct ObjectWalk {
+    ObjectScanner& scanner;
+    bool wide = PairFilter::avx2();
+
+    std::uint64_t candidates(const unsigned char* p) const {
+        if (wide) return ObjectFilter.window(p);
+        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + 1);
+    }
+    static std::uint32_t keywordsAt(std::string_view region, std::size_t at) {
+        std::uint32_t found = PlainKeys.keywordsAt(region, at);
+        if (at + 1 < region.size() && region[at + 1] == ':')
+            found |= ColonKeys.keywordsEndingAt(region, at + 1) << FirstColonKey;
+        return found;
+    }
+    bool line(std::string_view line, std::uint32_t found) {
+        scanner.line(line, found);
+        return true;
+    }
+};
+
+}  // namespace
+
+void ObjectScanner::walk(MemberRegions& regions) {
+    ObjectWalk pass{*this};
+    walkMember(regions, pass);
+}
+
+std::optional<std::string> runObjectPass(LevelStats& stats, const LevelSource& source,
+                                         std::int32_t level, ProgressSink& progress) {
     ObjectScanner scanner(stats);
     return runLinePass(scanner, source, level, ".O", "Checking Object File ..", progress);
 }

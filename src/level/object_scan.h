@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/member_regions.h"
 #include "level/line_rules.h"
 #include "level/level_stats.h"
 #include "level/scan_driver.h"
@@ -42,6 +43,12 @@ class ObjectScanner {
 
     // Returns true when this line completed a multiple-logic object.
     bool line(std::string_view line);
+    // The same, given the keywords of the pass's table that the line holds.
+    bool line(std::string_view line, std::uint32_t keywords);
+
+    // The member's lines that can change anything, region by region: what calling line()
+    // for every line does, quicker.
+    void walk(MemberRegions& regions);
 
     const LogicState& state() const { return state_; }
 
@@ -57,8 +64,8 @@ class ObjectScanner {
     std::string upper_;
 };
 
-// Opens "<name>.O", feeds every line to an ObjectScanner and writes the progress texts;
-// the reader's error line when the member could not be read.
+// Opens "<name>.O", feeds its lines to an ObjectScanner and writes the progress texts.
+// Returns the read error, if any.
 std::optional<std::string> runObjectPass(LevelStats& stats, const LevelSource& source,
                                          std::int32_t level, ProgressSink& progress);
 

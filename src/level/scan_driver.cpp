@@ -1,29 +1,45 @@
 #include "level/scan_driver.h"
 
 #include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <limits>
 #include <string>
 
 #include "archive/member_reader.h"
+#include "level/line_rules.h"
 #include "level/geometry_scan.h"
 #include "level/inf_scan.h"
+#include "level/line_pass.h"
 #include "level/object_scan.h"
 
 namespace gob {
-
-DifficultySet difficultiesOf(std::int32_t code) {
-    return {code < 2, code < 3 && code != -1, code > -1 || code == -3};
-}
 
 std::int32_t diffCodeOf(std::string_view line) {
     constexpr std::string_view Key = "DIFF:";
     const auto at = line.find(Key);
     if (at == std::string_view::npos) return 0;
-    const std::size_t start = at + Key.size() + 1;  // one character after the colon is dropped
-    if (start >= line.size()) return 0;
-    std::string_view value = trimLeadingBlanks(line.substr(start));
+    return diffCodeAfterKey(line.substr(at + Key.size()));
+}
+
+std::int32_t diffCodeAfterKey(std::string_view rest) {
+    if (rest.size() <= 1) return 0;  // one character after the colon is dropped
+    std::string_view value = trimLeadingBlanks(rest.substr(1));
     value = value.substr(0, value.find(' '));
     if (value.empty()) return 0;
+    // The usual code: a sign perhaps and a few digits, the whole value.
+    const std::size_t sign = value[0] == '-' || value[0] == '+' ? 1 : 0;
+    if (value.size() > sign && value.size() - sign <= 9 &&
+        std::all_of(value.begin() + static_cast<std::ptrdiff_t>(sign), value.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int32_t code = 0;
+        for (const char c : value.substr(sign)) code = code * 10 + (c - '0');
+        return value[0] == '-' ? -code : code;
+    }
     // The number at the start of the value, read by the rule of numericField.
     std::string field = "D ";
     field += value;
@@ -92,15 +108,85 @@ std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level) {
         std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
 }
 
+namespace {
+
+// A pass run on a thread of its own where one can be started, else at once on the calling
+// thread. join() waits for it and hands on what it threw (an allocation failure, say).
+class PassJob {
+  public:
+    PassJob(std::function<void()> job, bool threaded) : job_(std::move(job)) {
+        if (threaded) {
+            try {
+                thread_ = std::thread([this] { run(); });
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: the pass runs here instead.
+            }
+        }
+        run();
+    }
+    PassJob(const PassJob&) = delete;
+    PassJob& operator=(const PassJob&) = delete;
+    ~PassJob() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void join() {
+        if (thread_.joinable()) thread_.join();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+  private:
+    void run() {
+        try {
+            job_();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::function<void()> job_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+void writeDone(ProgressSink& progress) {
+    progress.write("Done");
+    progress.lineEnd();
+}
+
+}  // namespace
+
 std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
-                                     std::int32_t level, bool fastLoad, ProgressSink& progress) {
+                                     std::int32_t level, bool fastLoad, ProgressSink& progress,
+                                     PassThreads threads) {
     if (level < 1 || level > source.catalogue.levelCount()) return std::nullopt;
     stats.ensureLevelRows(source.catalogue.levelCount());
-    std::optional<std::string> geometry = runGeometryPass(stats, source, level, fastLoad, progress);
-    std::optional<std::string> objects = runObjectPass(stats, source, level, progress);
-    std::optional<std::string> inf = runInfPass(stats, source, level, progress);
-    if (geometry) return geometry;
-    return objects ? objects : inf;
+    // The scanners set back what each pass owns, in pass order; after that the passes write
+    // disjoint members of the record, so they may run side by side.
+    GeometryScanner geometry(stats, level, fastLoad);
+    ObjectScanner objects(stats);
+    InfScanner inf(stats);
+    std::array<std::optional<std::string>, 3> failures;
+    const bool threaded = threads == PassThreads::Three;
+    PassJob objectJob([&] { failures[1] = readLevelMember(objects, source, level, ".O"); },
+                      threaded);
+    PassJob infJob([&] { failures[2] = readLevelMember(inf, source, level, ".INF"); }, threaded);
+
+    progress.write("Checking Level File ..");
+    // Should this throw, the jobs' destructors wait for the other passes first.
+    failures[0] = readGeometryMember(geometry, source, level);
+    writeDone(progress);
+    progress.write("Checking Object File ..");
+    objectJob.join();
+    writeDone(progress);
+    progress.write("Checking INF File ..");
+    infJob.join();
+    writeDone(progress);
+    for (std::optional<std::string>& failure : failures) {
+        if (failure) return std::move(failure);
+    }
+    return std::nullopt;
 }
 
 bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,

@@ -51,12 +51,18 @@ using DifficultySet = std::array<bool, DifficultyCount>;
 bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t place, bool fastLoadKey,
                  ProgressSink& progress);
 
-// The three passes over level `level` (1-based), in the order geometry, objects, INF, each
-// writing its progress text and "Done". Grows the per-level rows as needed. Does not set the
-// per-scan tables back; chooseLevel does that before calling it. Returns the first error line
-// of a pass whose member could not be read.
+// How the three passes of a scan share the machine: each on a thread of its own (the
+// calling thread runs the geometry pass), or one after the other on the calling thread.
+enum class PassThreads { Three, One };
+
+// The three passes over level `level` (1-based): geometry, objects, INF. Their set-backs are
+// made in that order before any pass reads, and their progress texts (each pass's text, then
+// "Done" once it has ended) are written in that order on the calling thread. Grows the
+// per-level rows as needed. Does not set the per-scan tables back; chooseLevel does that
+// before calling it. Returns the first read error of the passes, in pass order, if any.
 std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
-                                     std::int32_t level, bool fastLoad, ProgressSink& progress);
+                                     std::int32_t level, bool fastLoad, ProgressSink& progress,
+                                     PassThreads threads = PassThreads::Three);
 
 // Sets back what the driver sets back before each scan.
 void resetScanCounters(LevelStats& stats);
@@ -68,13 +74,18 @@ std::string_view difficultySettingsOf(const LevelStats& stats);
 std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level);
 
 // Easy when code < 2; Medium when code < 3 and code != -1; Hard when code > -1 or code = -3.
-DifficultySet difficultiesOf(std::int32_t code);
+inline DifficultySet difficultiesOf(std::int32_t code) {
+    return {code < 2, code < 3 && code != -1, code > -1 || code == -3};
+}
 
 // The code of a "DIFF:" line: the number that follows "DIFF:" less one dropped character and
 // leading blanks, up to its first blank ("DIFF: -1 " gives -1, "DIFF: 12 X" gives 12); 0 when
 // nothing follows or the line holds no "DIFF:". The key is matched as written, so callers
 // pass the upper-cased line, as the object pass does.
 std::int32_t diffCodeOf(std::string_view line);
+// The same from the text right after the key. Letter case does not matter here: the number
+// rule reads "&h", "e" and "d" as "&H", "E" and "D".
+std::int32_t diffCodeAfterKey(std::string_view rest);
 
 // The label of a "DIFF:" code on the multiple logics pages: -1 "Easy", -2 "Easy-Medium",
 // -3, 0, 1 "Easy-Medium-Hard", 2 "Medium-Hard", 3 "Hard"; any other code keeps `previous`.

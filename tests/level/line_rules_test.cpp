@@ -40,6 +40,18 @@ TEST(LineRules, BlanksAreSpacesOnlyAndCountersSaturate) {
     EXPECT_EQ(trimBlanks("    "), "");
     std::string buffer;
     EXPECT_EQ(upperInto(buffer, "logic: storm1 \xE4z"), "LOGIC: STORM1 \xE4Z");
+    // Every byte value, at every place of the sixteen-byte blocks and of the tail after them;
+    // only a to z change. A shorter text after a longer one gives just its own bytes.
+    std::string every;
+    for (int round = 0; round < 3; ++round) {
+        for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+        every += 'q';
+    }
+    std::string expected = every;
+    for (char& c : expected)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    EXPECT_EQ(upperInto(buffer, every), expected);
+    EXPECT_EQ(upperInto(buffer, "ab"), "AB");
 
     std::int32_t counter = std::numeric_limits<std::int32_t>::max() - 1;
     addSaturated(counter, 5);

@@ -1,0 +1,38 @@
+// The input is each of a level's three members at once: the regions walk of the passes must
+// leave exactly the statistics of the line rules on every line, in the full and the fast
+// form, and again when the geometry row is cached, with either form of the prefilter. In
+// memory: no file is read.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "level/level_stats.h"
+#include "level/pair_filter.h"
+#include "level/text_scan.h"
+
+namespace {
+
+gob::LevelStats scanned(const gob::LevelTexts& texts, bool fast, gob::LineFeed feed) {
+    gob::LevelStats stats;
+    stats.currentLevel = 1;
+    gob::scanLevelTexts(stats, 1, texts, fast, feed);
+    gob::scanLevelTexts(stats, 1, texts, fast, feed);
+    return stats;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const gob::LevelTexts texts{input, input, input};
+    // Both forms of the walk's prefilter, the wide one where the processor has it.
+    for (const bool wide : {true, false}) {
+        gob::PairFilter::useWide(wide);
+        for (const bool fast : {false, true}) {
+            if (!(scanned(texts, fast, gob::LineFeed::Regions) ==
+                  scanned(texts, fast, gob::LineFeed::EveryLine)))
+                std::abort();
+        }
+    }
+    return 0;
+}

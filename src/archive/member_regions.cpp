@@ -1,0 +1,159 @@
+#include "archive/member_regions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+namespace gob {
+namespace {
+
+// A buffer that held a long line is given back when the member is closed.
+constexpr std::size_t KeepCapacity = RegionReadSize + RegionPadding;
+
+const std::uint8_t* findLast(const std::uint8_t* from, std::size_t count) {
+    return static_cast<const std::uint8_t*>(::memrchr(from, '\n', count));
+}
+
+const std::uint8_t* findFirst(const std::uint8_t* from, std::size_t count) {
+    return static_cast<const std::uint8_t*>(std::memchr(from, '\n', count));
+}
+
+}  // namespace
+
+void MemberRegions::openMember(std::string_view archivePath, const Archive& archive,
+                               std::string_view memberName) {
+    openRow(archivePath, archive, findMember(archive, memberName));
+}
+
+void MemberRegions::openRow(std::string_view archivePath, const Archive& archive,
+                            std::int32_t row) {
+    closeMember();
+    ioError_.reset();
+    // The archive is opened even for a missing member, so an unreadable archive shows up.
+    Result<ReadOnlyFile> opened = ReadOnlyFile::open(archivePath);
+    if (!opened) {
+        ioError_ = opened.error().message;
+        return;
+    }
+    file_.emplace(std::move(*opened));
+    ended_ = false;
+    const bool known = row >= 1 && row <= archive.memberCount &&
+                       static_cast<std::size_t>(row) <= archive.members.size();
+    if (!known) return;  // reads as an empty member
+    const MemberEntry& entry = archive.row(row);
+    memberOffset_ = std::max<std::int64_t>(entry.offset, 0);
+    memberSize_ = std::max<std::int64_t>(entry.size, 0);
+}
+
+void MemberRegions::openBytes(std::string_view bytes) {
+    closeMember();
+    ioError_.reset();
+    bytes_ = bytes;
+    memberSize_ = static_cast<std::int64_t>(bytes.size());
+    ended_ = false;
+}
+
+void MemberRegions::closeMember() {
+    file_.reset();
+    bytes_ = {};
+    ended_ = true;
+    memberOffset_ = 0;
+    memberSize_ = 0;
+    memberPos_ = 0;
+    keptFrom_ = 0;
+    filled_ = 0;
+    skipping_ = false;
+    if (buffer_.capacity() > KeepCapacity) std::vector<std::uint8_t>().swap(buffer_);
+}
+
+// Reads `count` member bytes to buffer offset `at`. A read cut short by the file's end is an
+// error, never taken for member data.
+bool MemberRegions::read(std::size_t at, std::size_t count) {
+    if (buffer_.size() < at + count + RegionPadding) buffer_.resize(at + count + RegionPadding);
+    if (!file_) {
+        std::memcpy(buffer_.data() + at, bytes_.data() + memberPos_, count);
+        memberPos_ += static_cast<std::int64_t>(count);
+        return true;
+    }
+    const auto offset = static_cast<std::uint64_t>(memberOffset_ + memberPos_);
+    Result<std::size_t> got = file_->readAt(offset, std::span(buffer_.data() + at, count));
+    if (!got) {
+        ioError_ = got.error().message;
+        return false;
+    }
+    if (*got != count) {
+        ioError_ = "Cannot read " + file_->path() + ": the member ends past the end of the file";
+        return false;
+    }
+    memberPos_ += static_cast<std::int64_t>(count);
+    return true;
+}
+
+// Hands out the buffer's bytes up to `end`; the bytes from keptFrom_ on wait for the next.
+bool MemberRegions::handOut(std::string_view& region, std::size_t end) {
+    region = {reinterpret_cast<const char*>(buffer_.data()), end};
+    return true;
+}
+
+bool MemberRegions::next(std::string_view& region) {
+    region = {};
+    if (ended_) return false;
+    // The unfinished line moves to the front; it holds no line feed.
+    if (keptFrom_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + keptFrom_, filled_ - keptFrom_);
+        filled_ -= keptFrom_;
+        keptFrom_ = 0;
+    }
+    for (;;) {
+        if (memberPos_ >= memberSize_) {
+            ended_ = true;
+            file_.reset();
+            // The member's last line has no line feed.
+            if (filled_ == 0 || skipping_) return false;
+            keptFrom_ = filled_;
+            return handOut(region, std::min(filled_, LongLineLimit));
+        }
+        const std::size_t start = filled_;
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(RegionReadSize, memberSize_ - memberPos_));
+        if (!read(start, count)) {
+            ended_ = true;
+            file_.reset();
+            return false;
+        }
+        filled_ += count;
+        const std::uint8_t* data = buffer_.data();
+        if (skipping_) {
+            // Still inside a line longer than LongLineLimit: drop it up to its line feed.
+            const std::uint8_t* feed = findFirst(data + start, count);
+            if (feed == nullptr) {
+                filled_ = start;
+                continue;
+            }
+            const auto after = static_cast<std::size_t>(feed - data) + 1;
+            std::memmove(buffer_.data() + start, data + after, filled_ - after);
+            filled_ -= after - start;
+            skipping_ = false;
+            if (filled_ == start) continue;
+        }
+        const std::uint8_t* first = findFirst(data + start, filled_ - start);
+        if (first == nullptr) {
+            if (filled_ < LongLineLimit) continue;
+            // A long line without its end in sight: its first bytes stand for it.
+            skipping_ = true;
+            keptFrom_ = filled_;
+            return handOut(region, LongLineLimit);
+        }
+        const auto firstEnd = static_cast<std::size_t>(first - data);
+        if (firstEnd > LongLineLimit) {
+            // The first line is long: it alone makes this region, cut.
+            keptFrom_ = firstEnd + 1;
+            return handOut(region, LongLineLimit);
+        }
+        const std::uint8_t* last = findLast(data + firstEnd, filled_ - firstEnd);
+        keptFrom_ = static_cast<std::size_t>(last - data) + 1;
+        return handOut(region, keptFrom_);
+    }
+}
+
+}  // namespace gob
