@@ -154,6 +154,16 @@ void Words::splitInBlocks() {
 }
 #endif
 
+std::string_view firstWord(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !isSpace(text[i]) && text[i] != '#') {
+        if (text[i++] == ':') break;
+    }
+    return text.substr(start, i - start);
+}
+
 std::string_view Words::rest(std::size_t i) const {
     if (i >= count_) return {};
     const std::size_t start = words_[i].at;
