@@ -33,6 +33,13 @@ constexpr std::array<ReferenceKey, 8> ReferenceKeys = {{
     {"TEXTURE:", InfReferenceKind::Texture},
 }};
 
+const ReferenceKey* referenceKeyOf(std::string_view word) {
+    for (const ReferenceKey& k : ReferenceKeys) {
+        if (isKeyword(word, k.text)) return &k;
+    }
+    return nullptr;
+}
+
 std::string upper(std::string_view word) {
     std::string k(word);
     for (char& c : k) c = asciiUpper(c);
@@ -46,18 +53,23 @@ bool isNumber(std::string_view word) { return parseReal(word).has_value(); }
 void InfReader::line(std::string_view raw, std::size_t fullLength) {
     const std::optional<std::string_view> text = f_.next(raw, fullLength);
     if (!text) return;
-    const Words w(*text);
-    if (w.empty()) return;
-    const std::string_view key = w[0];
     if (inSeq_) {
-        if (isKeyword(key, "SEQEND")) {
+        // Most lines of a block are the classes' parameters: their first word tells.
+        const std::string_view first = firstWord(*text);
+        if (isKeyword(first, "SEQEND")) {
             m_.infItems.back().seqEndLine = f_.line();
             inSeq_ = false;
             return;
         }
-        if (!isKeyword(key, "ITEM:")) return seqLine(w, key);
+        if (!isKeyword(first, "ITEM:")) {
+            if (!isKeyword(first, "CLASS:") && referenceKeyOf(first) == nullptr) return;
+            return seqLine(Words(*text), first);
+        }
         closeSeq();
     }
+    const Words w(*text);
+    if (w.empty()) return;
+    const std::string_view key = w[0];
     if (isKeyword(key, "ITEM:")) return itemLine(w);
     const LineNumber line = f_.line();
     if (isKeyword(key, "SEQ")) {
@@ -134,8 +146,8 @@ void InfReader::seqLine(const Words& w, std::string_view key) {
         ++item.classCount;
         return;
     }
-    for (const ReferenceKey& k : ReferenceKeys) {
-        if (!isKeyword(key, k.text)) continue;
+    if (const ReferenceKey* found = referenceKeyOf(key)) {
+        const ReferenceKey& k = *found;
         std::size_t at = 1;
         switch (k.kind) {
             case InfReferenceKind::Client:

@@ -61,8 +61,9 @@ constexpr std::uint16_t AllWallFields = [] {
 }();
 
 const WallKey* wallKeyOf(std::string_view word) {
+    const char first = asciiUpper(word[0]);  // words are never empty
     for (const WallKey& k : WallKeys) {
-        if (word.size() == k.text.size() && isKeyword(word, k.text)) return &k;
+        if (k.text[0] == first && isKeyword(word, k.text)) return &k;
     }
     return nullptr;
 }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,6 +41,12 @@ class NameTable {
     std::vector<NameId> merge(const NameTable& other);
 
   private:
+    // The last names looked up, by a cheap hash of their length and end bytes: levels name
+    // the same few sectors, classes and files again and again.
+    static constexpr std::size_t RecentSlots = 64;
+    std::array<NameId, RecentSlots> recent_{};
+    static std::size_t recentSlot(std::string_view text);
+
     std::vector<std::string_view> views_;  // into blocks_, stable
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = 0;

@@ -48,6 +48,9 @@ class Words {
     std::size_t note_ = std::string_view::npos;  // where a "#" stands, when seen
 };
 
+// The first word of a line as Words would give it, found without splitting the rest.
+std::string_view firstWord(std::string_view text);
+
 // Whether `word` is the upper-case keyword in any letter case. Inline: every line is
 // dispatched by a few of these, and most fail on the length alone.
 inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {

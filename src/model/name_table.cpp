@@ -12,10 +12,22 @@ constexpr std::size_t MaxBlockBytes = 64 * 1024;
 
 NameTable::NameTable() { views_.emplace_back(); }
 
+std::size_t NameTable::recentSlot(std::string_view text) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    const auto middle = static_cast<unsigned char>(text[text.size() / 2]);
+    return (text.size() * 31 + first * 7 + middle * 3 + last) % RecentSlots;
+}
+
 NameId NameTable::intern(std::string_view text) {
     if (text.empty()) return NoName;
     text = text.substr(0, MaxNameBytes);
-    if (const auto found = ids_.find(text); found != ids_.end()) return found->second;
+    NameId& recent = recent_[recentSlot(text)];
+    if (recent != NoName && views_[recent] == text) return recent;
+    if (const auto found = ids_.find(text); found != ids_.end()) {
+        recent = found->second;
+        return recent;
+    }
     if (blocks_.empty() || blockSize_ - blockUsed_ < text.size()) {
         blockSize_ = std::min(MaxBlockBytes, blocks_.empty() ? FirstBlockBytes : 2 * blockSize_);
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
@@ -28,6 +40,7 @@ NameId NameTable::intern(std::string_view text) {
     const auto id = static_cast<NameId>(views_.size());
     views_.push_back(kept);
     ids_.emplace(kept, id);
+    recent = id;
     return id;
 }
 

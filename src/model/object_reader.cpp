@@ -81,18 +81,25 @@ std::string upper(std::string_view word) {
 void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     const std::optional<std::string_view> text = f_.next(raw, fullLength);
     if (!text) return;
-    const Words w(*text);
-    if (w.empty()) return;
-    const std::string_view key = w[0];
     if (inSeq_) {
-        if (isKeyword(key, "SEQEND")) {
+        // Most lines of a block are the logics' parameters: their first word tells.
+        const std::string_view first = firstWord(*text);
+        if (isKeyword(first, "SEQEND")) {
             m_.objects.back().seqEndLine = f_.line();
             inSeq_ = false;
             return;
         }
-        if (!isKeyword(key, "CLASS:")) return seqLine(w, key);
+        if (!isKeyword(first, "CLASS:")) {
+            if (!isKeyword(first, "LOGIC:") && !isKeyword(first, "TYPE:") &&
+                !isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:"))
+                return;
+            return seqLine(Words(*text), first);
+        }
         closeSeq();
     }
+    const Words w(*text);
+    if (w.empty()) return;
+    const std::string_view key = w[0];
     if (isKeyword(key, "CLASS:")) return objectLine(w);
     if (isKeyword(key, "SEQ")) {
         if (!inObject_) {

@@ -2,6 +2,8 @@
 // random blanks, colons, notes and letters of every length around the 64-byte blocks.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +56,27 @@ TEST(ModelWords, SplitAsThePlainRuleAtEveryLength) {
             const std::string_view rest = words.rest(0);
             ASSERT_EQ(rest.substr(0, expected[0].size()), expected[0]);
             ASSERT_EQ(rest.find('#'), std::string_view::npos);
+        }
+    }
+}
+
+// Reals read by the short way for plain decimals must be the very doubles of the general
+// reading.
+TEST(ModelNumbers, PlainDecimalsReadAsTheGeneralReading) {
+    std::mt19937 random(1224);
+    const std::string alphabet = "0123456789.-";
+    for (int round = 0; round < 200000; ++round) {
+        std::string word;
+        const std::size_t length = 1 + random() % 18;
+        for (std::size_t i = 0; i < length; ++i) word += alphabet[random() % (i == 0 ? 12 : 11)];
+        double general = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), general);
+        const bool generalReads = ec == std::errc() && end == word.data() + word.size();
+        const std::optional<double> read = model::parseReal(word);
+        ASSERT_EQ(read.has_value(), generalReads) << word;
+        if (read) {
+            ASSERT_EQ(*read, general) << word;
+            ASSERT_EQ(std::signbit(*read), std::signbit(general)) << word;
         }
     }
 }
