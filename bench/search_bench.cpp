@@ -1,6 +1,8 @@
 // The search over a large text member that holds no match, against the member line reader
-// alone over the same bytes. Peak memory must not grow with the member.
+// alone and against memchr over the same bytes. Peak memory must not grow with the member.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -61,11 +63,27 @@ void BM_LineReader(benchmark::State& state) {
 }
 BENCHMARK(BM_LineReader)->Unit(benchmark::kMillisecond);
 
+// The plain baseline: the member's bytes read 16 KB at a time, memchr counting line feeds.
+void BM_Memchr(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.archive.memberCount != 1) return state.SkipWithError("fixture archive not readable");
+    const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return state.SkipWithError("fixture archive not readable");
+    const MemberEntry& m = f.archive.row(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench::countLineFeeds(fd, static_cast<std::uint64_t>(m.offset),
+                                                       static_cast<std::uint64_t>(m.size)));
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_Memchr)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace gob
 
 int main(int argc, char** argv) {
     return gob::bench::runBenchmarks(
         argc, argv,
-        {{"search without matches / line reader", "BM_SearchNoMatch", "BM_LineReader", 2.0}});
+        {{"search without matches / line reader", "BM_SearchNoMatch", "BM_LineReader", 2.0},
+         {"search without matches / memchr", "BM_SearchNoMatch", "BM_Memchr", 3.0}});
 }

@@ -1,6 +1,7 @@
 // The input is an archive. Whatever it holds, gobreport's answers keep their promises: every
-// --json document parses, an answer for a terminal holds no control byte but its line ends,
-// and every member is named in output so that the name given back finds that very row.
+// --json document parses, neither an answer for a terminal nor a message on standard error
+// holds a control byte but its line ends, and every member is named in output so that the
+// name given back finds that very row.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/gob_directory.h"
@@ -63,20 +65,35 @@ ArchiveFile& archiveFile() {
 // One command, as gobreport runs it once its command line is read.
 using Command = std::function<int(gob::report::Output&)>;
 
-std::string answer(const Command& command, bool json, bool terminal) {
+struct Answer {
+    std::string out;  // empty when the command failed
+    std::string err;
+};
+
+Answer answer(const Command& command, bool json, bool terminal) {
     std::ostringstream out, err;
     gob::report::Output output{out, err, gob::report::TextStyle{terminal}, json};
-    return command(output) == 0 ? out.str() : std::string();
+    const int status = command(output);
+    return {status == 0 ? out.str() : std::string(), err.str()};
 }
 
-// Every --json answer parses; on a terminal only the line ends are control bytes.
-void expectSound(const Command& command) {
-    const std::string json = answer(command, true, false);
-    if (!json.empty() && !nlohmann::json::accept(json)) __builtin_trap();
-    for (const char c : answer(command, false, true)) {
+// Only line ends are control bytes.
+void expectPrintable(std::string_view text) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && byte != '\n') || byte == 0x7F) __builtin_trap();
     }
+}
+
+// Every --json answer parses; an answer for a terminal, and every message on standard error,
+// holds no control byte of the archive.
+void expectSound(const Command& command) {
+    const Answer json = answer(command, true, false);
+    if (!json.out.empty() && !nlohmann::json::accept(json.out)) __builtin_trap();
+    expectPrintable(json.err);
+    const Answer text = answer(command, false, true);
+    expectPrintable(text.out);
+    expectPrintable(text.err);
 }
 
 }  // namespace

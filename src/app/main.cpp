@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string_view>
 
 #include "app/application.h"
@@ -11,6 +12,8 @@
 #include "ui/terminal.h"
 
 namespace {
+
+constexpr const char* OutOfMemory = "gobinspect: out of memory";
 
 // One line on standard error; a name in it (the command line's, upper-cased) never sends
 // a control byte to the terminal raw.
@@ -47,6 +50,9 @@ int runProgram(int argc, char** argv) {
     Application app(std::move(*session));
     try {
         app.run(**console);
+    } catch (const std::bad_alloc&) {
+        (*console)->stop();
+        return refuse(OutOfMemory);
     } catch (const std::exception& e) {
         (*console)->stop();
         return refuse(std::string("gobinspect: unexpected error: ") + e.what());
@@ -60,6 +66,8 @@ int runProgram(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return runProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return refuse(OutOfMemory);
     } catch (const std::exception& e) {
         return refuse(std::string("gobinspect: unexpected error: ") + e.what());
     }

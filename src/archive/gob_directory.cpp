@@ -8,6 +8,7 @@
 
 #include "base/byte_cursor.h"
 #include "archive/file_layer.h"
+#include "archive/tallies.h"
 
 namespace gob {
 namespace {
@@ -98,8 +99,9 @@ std::string entryFault(std::string_view name, std::uint32_t index, std::uint32_t
 
 // Where the directory's bytes come from: a file read at offsets, or bytes in memory.
 // `read` fills the buffer from `offset` and returns false on a read error or a short read.
-template <class ReadFn>
-Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read) {
+// `onRows` sees each piece's rows once they are valid, while they are still in the cache.
+template <class ReadFn, class RowsFn>
+Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read, RowsFn onRows) {
     if (fileSize < static_cast<std::int64_t>(HeaderSize))
         return notValid("file of " + std::to_string(fileSize) +
                         " bytes is shorter than the 8-byte GOB header");
@@ -151,9 +153,9 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
         const std::uint64_t pieceAt = entriesAt + std::uint64_t{first} * EntrySize;
         const std::span<std::uint8_t> bytes(piece.data(), std::size_t{n} * EntrySize);
         if (!read(pieceAt, bytes)) return cannotRead("directory entries" + at(pieceAt));
-        ByteCursor cursor{bytes};
+        // The piece holds exactly n entries, so each entry is read at its place directly.
         for (std::uint32_t i = first; i < first + n; ++i) {
-            const std::uint8_t* entry = cursor.bytes(EntrySize)->data();
+            const std::uint8_t* entry = bytes.data() + std::size_t{i - first} * EntrySize;
             const std::uint32_t offset = le32(entry + EntryOffsetAt);
             const std::uint32_t size = le32(entry + EntrySizeAt);
             const std::uint8_t* name = entry + EntryNameAt;
@@ -165,6 +167,7 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
                 std::int64_t{offset} + size > fileSize)
                 return notValid(entryFault(member.name, i, offset, size, entriesAt, fileSize));
         }
+        onRows(std::span<const MemberEntry>(archive.members).subspan(first, n));
         first += n;
     }
     static_assert(EntryNameAt + NameSize == EntrySize && NameSize == MemberName::Capacity);
@@ -188,23 +191,47 @@ std::ostream& operator<<(std::ostream& out, const MemberName& name) {
     return out << name.view();
 }
 
-Result<Archive, DirectoryError> loadDirectory(std::string_view path) {
+namespace {
+
+// The directory of the archive at `path`, each piece of rows handed to `onRows`.
+template <class RowsFn>
+Result<Archive, DirectoryError> loadWith(std::string_view path, RowsFn onRows) {
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     if (!opened) return DirectoryError{DirectoryError::Kind::CannotOpen, opened.error().message};
     const ReadOnlyFile& file = *opened;
-    return readDirectory(file.size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-        Result<std::size_t> got = file.readAt(offset, out);
-        return got.ok() && *got == out.size();
-    });
+    return readDirectory(
+        file.size(),
+        [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+            Result<std::size_t> got = file.readAt(offset, out);
+            return got.ok() && *got == out.size();
+        },
+        onRows);
+}
+
+}  // namespace
+
+Result<Archive, DirectoryError> loadDirectory(std::string_view path) {
+    return loadWith(path, [](std::span<const MemberEntry>) {});
+}
+
+Result<Archive, DirectoryError> loadDirectory(std::string_view path, ArchiveTallies& tallies) {
+    MemberTally tally;
+    Result<Archive, DirectoryError> archive =
+        loadWith(path, [&tally](std::span<const MemberEntry> rows) { tally.add(rows); });
+    if (archive) tallies = tally.result();
+    return archive;
 }
 
 Result<Archive, DirectoryError> parseDirectory(std::span<const std::uint8_t> fileBytes) {
     const auto fileSize = static_cast<std::int64_t>(fileBytes.size());
-    return readDirectory(fileSize, [fileBytes](std::uint64_t offset, std::span<std::uint8_t> out) {
-        if (offset > fileBytes.size() || fileBytes.size() - offset < out.size()) return false;
-        std::memcpy(out.data(), fileBytes.data() + offset, out.size());
-        return true;
-    });
+    return readDirectory(
+        fileSize,
+        [fileBytes](std::uint64_t offset, std::span<std::uint8_t> out) {
+            if (offset > fileBytes.size() || fileBytes.size() - offset < out.size()) return false;
+            std::memcpy(out.data(), fileBytes.data() + offset, out.size());
+            return true;
+        },
+        [](std::span<const MemberEntry>) {});
 }
 
 std::int32_t findMember(const Archive& archive, std::string_view name) {

@@ -212,7 +212,7 @@ void MemberReader::dropCarry() {
         carry_.clear();
 }
 
-bool MemberReader::nextPiece(LinePiece& piece) {
+bool MemberReader::nextPieceSlow(LinePiece& piece) {
     if (carryHandedOut_) dropCarry();
     while (!exhausted_) {
         if (chunkPos_ < chunkLen_) {

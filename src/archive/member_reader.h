@@ -67,7 +67,18 @@ class MemberReader {
     // false once the member is exhausted (piece: EndOfMemberLine, endsLine set), and also
     // when a read fails part way through a line: ioError() says so, and the pieces already
     // handed out are no line. Do not mix nextLine and nextPiece within one line.
-    bool nextPiece(LinePiece& piece);
+    bool nextPiece(LinePiece& piece) {
+        // As nextLine: a line that ends at a line feed already found comes inline, whole.
+        if (feeds_ != 0 && !carryHandedOut_) {
+            const std::size_t feed =
+                windowEnd_ - FeedWindow + static_cast<std::size_t>(std::countr_zero(feeds_));
+            feeds_ &= feeds_ - 1;
+            piece = {{reinterpret_cast<const char*>(data_) + chunkPos_, feed - chunkPos_}, true};
+            chunkPos_ = feed + 1;
+            return true;
+        }
+        return nextPieceSlow(piece);
+    }
 
     // The member offset of the next byte to hand out: between lines, where the next starts.
     std::int64_t offset() const { return chunkStart_ + static_cast<std::int64_t>(chunkPos_); }
@@ -113,6 +124,7 @@ class MemberReader {
     void dropCarry();
     std::size_t nextFeed();
     bool nextLineSlow(std::string_view& line);
+    bool nextPieceSlow(LinePiece& piece);
 };
 
 // Hands `piece` and the rest of its line to `take`, piece by piece. False when the reading

@@ -13,10 +13,9 @@ namespace {
 // letters, so the last four bytes of a name decide.
 constexpr std::size_t TailSize = 4;
 
-std::int32_t saturatingAdd(std::int32_t total, std::int32_t value) {
-    const std::int64_t sum = static_cast<std::int64_t>(total) + value;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
+std::int32_t saturated(std::int64_t sum) {
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
 }
 
 constexpr std::uint32_t byteAt(std::string_view text, std::size_t i) {
@@ -133,26 +132,42 @@ std::size_t typeOf(std::uint32_t tail) {
 
 }  // namespace
 
-ArchiveTallies tallyMembers(const Archive& archive) {
-    // One spare slot at the end takes the members of no type, so every member adds the same way.
-    std::array<std::int32_t, NoType + 1> counts{};
-    std::array<std::int32_t, NoType + 1> sizes{};
-    ArchiveTallies tallies;
-    for (const MemberEntry& member : archive.members) {
+void MemberTally::add(std::span<const MemberEntry> rows) {
+    // Sums on the stack for the loop, so no add waits on a store to the object.
+    std::array<std::int64_t, NoType + 1> counts{};
+    std::array<std::int64_t, NoType + 1> sizes{};
+    for (const MemberEntry& member : rows) {
         const std::string_view name = member.name;
         const std::uint32_t tail = upperTail(name);
         const std::size_t t = typeOf(tail);
-        counts[t] = saturatingAdd(counts[t], 1);
-        sizes[t] = saturatingAdd(sizes[t], member.size);
+        counts[t] += 1;
+        sizes[t] += member.size;
         for (std::uint32_t specials = SpecialTable.entriesOf(tail); specials != 0;
              specials &= specials - 1) {
             const auto s = static_cast<std::size_t>(std::countr_zero(specials));
-            if (equalsUpper(name, SpecialFiles[s])) tallies.specialPresent[s] = true;
+            if (equalsUpper(name, SpecialFiles[s])) specialPresent_[s] = true;
         }
     }
-    std::copy_n(counts.begin(), NoType, tallies.typeCounts.begin());
-    std::copy_n(sizes.begin(), NoType, tallies.typeSizes.begin());
+    for (std::size_t t = 0; t <= NoType; ++t) {
+        counts_[t] += counts[t];
+        sizes_[t] += sizes[t];
+    }
+}
+
+ArchiveTallies MemberTally::result() const {
+    ArchiveTallies tallies;
+    for (std::size_t t = 0; t < NoType; ++t) {
+        tallies.typeCounts[t] = saturated(counts_[t]);
+        tallies.typeSizes[t] = saturated(sizes_[t]);
+    }
+    tallies.specialPresent = specialPresent_;
     return tallies;
+}
+
+ArchiveTallies tallyMembers(const Archive& archive) {
+    MemberTally tally;
+    tally.add(archive.members);
+    return tally.result();
 }
 
 }  // namespace gob

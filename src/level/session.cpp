@@ -5,7 +5,8 @@
 namespace gob {
 
 Result<Session> openArchive(const ArchiveName& name) {
-    Result<Archive, DirectoryError> loaded = loadDirectory(name.archivePath);
+    ArchiveTallies tallies;
+    Result<Archive, DirectoryError> loaded = loadDirectory(name.archivePath, tallies);
     if (!loaded) {
         if (loaded.error().kind == DirectoryError::Kind::NotValid) return Error{"Not a Valid GOB-file!"};
         return Error{loaded.error().detail};
@@ -14,7 +15,7 @@ Result<Session> openArchive(const ArchiveName& name) {
     session.archivePath = name.archivePath;
     session.archiveFileName = name.archiveFileName;
     session.archive = std::move(loaded.value());
-    session.tallies = tallyMembers(session.archive);
+    session.tallies = tallies;
     session.catalogue = buildCatalogue(session.archivePath, session.archive);
     return session;
 }

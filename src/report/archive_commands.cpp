@@ -1,6 +1,7 @@
 // summary, list, cat and extract: the archive and its members.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "base/saturating_sum.h"
 #include "base/terminal_text.h"
 #include "base/vocabulary.h"
+#include "report/json_stream.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -98,36 +100,92 @@ void summaryText(Output& o, const Session& s) {
     }
 }
 
+// Written as it is made: the same document as one built whole, in memory that does not grow
+// with the member count.
 void listJson(Output& o, const Session& s) {
-    Json members = Json::array();
+    BufferedOut out(o.out);
+    JsonStream json(out);
+    json.beginObject();
+    json.key("archive");
+    json.value(utf8Of(s.archiveFileName));
+    json.key("members");
+    json.beginArray();
     for (std::int32_t row = 1; row <= s.archive.memberCount; ++row) {
         const MemberEntry& m = s.archive.row(row);
-        members.push_back(
-            {{"row", row}, {"name", utf8Of(m.name)}, {"size", m.size}, {"offset", m.offset}});
+        json.beginObject();
+        json.key("row");
+        json.value(std::int64_t{row});
+        json.key("name");
+        json.value(utf8Of(m.name));
+        json.key("size");
+        json.value(std::int64_t{m.size});
+        json.key("offset");
+        json.value(std::int64_t{m.offset});
+        json.endObject();
     }
-    writeJson(o, {{"archive", utf8Of(s.archiveFileName)}, {"members", members}});
+    json.endArray();
+    json.endObject();
+    json.finish();
 }
 
+// `value` right-aligned in `width` columns, appended.
+void appendRight(std::string& text, std::int64_t value, std::size_t width) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    const auto count = static_cast<std::size_t>(end - digits.data());
+    if (count < width) text.append(width - count, ' ');
+    text.append(digits.data(), count);
+}
+
+// `bytes` padded with blanks to `width`, appended.
+void appendLeft(std::string& text, std::string_view bytes, std::size_t width) {
+    text += bytes;
+    if (bytes.size() < width) text.append(width - bytes.size(), ' ');
+}
+
+// The rows are formatted into one buffer, handed to the stream a block at a time. On a
+// terminal the names are escaped, and kept so, since the widths need them first.
 void listText(Output& o, const Session& s) {
     const Archive& a = s.archive;
     std::size_t nameWidth = 4, sizeWidth = 4, offsetWidth = 6;
     std::vector<std::string> names;
+    if (o.style.terminal) names.reserve(a.members.size());
     for (const MemberEntry& m : a.members) {
-        names.push_back(shown(m.name, o.style));
-        nameWidth = std::max(nameWidth, names.back().size());
+        std::size_t shownSize = m.name.size();
+        if (o.style.terminal) {
+            names.push_back(shown(m.name, o.style));
+            shownSize = names.back().size();
+        }
+        nameWidth = std::max(nameWidth, shownSize);
         sizeWidth = std::max(sizeWidth, digitsOf(m.size));
         offsetWidth = std::max(offsetWidth, digitsOf(m.offset));
     }
     const std::size_t rowWidth = std::max<std::size_t>(3, digitsOf(a.memberCount));
-    o.out << padRight("", rowWidth - 3) << "Row  " << padRight("Name", nameWidth) << "  "
-          << padRight("", sizeWidth - 4) << "Size  " << padRight("", offsetWidth - 6) << "Offset\n";
+    BufferedOut out(o.out);
+    std::string& text = out.text();
+    text.append(rowWidth - 3, ' ');
+    text += "Row  ";
+    appendLeft(text, "Name", nameWidth);
+    text += "  ";
+    text.append(sizeWidth - 4, ' ');
+    text += "Size  ";
+    text.append(offsetWidth - 6, ' ');
+    text += "Offset\n";
     for (std::int32_t row = 1; row <= a.memberCount; ++row) {
         const MemberEntry& m = a.row(row);
-        o.out << numberRight(row, rowWidth) << "  "
-              << padRight(names[static_cast<std::size_t>(row - 1)], nameWidth) << "  "
-              << numberRight(m.size, sizeWidth) << "  " << numberRight(m.offset, offsetWidth)
-              << '\n';
+        appendRight(text, row, rowWidth);
+        text += "  ";
+        appendLeft(text, o.style.terminal ? std::string_view(names[static_cast<std::size_t>(row - 1)])
+                                          : m.name.view(),
+                   nameWidth);
+        text += "  ";
+        appendRight(text, m.size, sizeWidth);
+        text += "  ";
+        appendRight(text, m.offset, offsetWidth);
+        text += '\n';
+        out.poll();
     }
+    out.flush();
 }
 
 }  // namespace

@@ -1,117 +1,258 @@
 // grep: the lines of text members that hold a text, matched case-blind by the search
 // command's own matcher (or with --case, additionally as typed).
+//
+// One open archive for the whole command, small members read many at a time, and each
+// member read once: the zero-byte test is the search's own (a line holding a zero byte, or
+// the end-of-member line, makes the member binary), so no bytes are read for a test alone.
+// Matched lines are kept for a member only while they are few and short, since a member
+// that turns out binary shows nothing; past that the rest is searched for the test first
+// and then again for the lines. Output is written as it is made.
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "base/text.h"
-#include "archive/binary_test.h"
+#include "archive/file_layer.h"
+#include "archive/line_search.h"
+#include "archive/member_batches.h"
 #include "archive/member_reader.h"
+#include "archive/text_search.h"
+#include "base/text.h"
+#include "report/json_stream.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
-#include "archive/text_search.h"
 
 namespace gob::report {
 namespace {
 
-using Json = nlohmann::ordered_json;
+constexpr std::size_t KeptTextBudget = 1 << 20;  // matched text kept for a member in one pass
 
-struct Match {
-    std::int32_t line = 0;
-    std::string text;  // the line as stored, without a carriage return that ends it
+std::int32_t plusOne(std::int32_t count) {
+    return count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count;
+}
+
+// Writes the matches, as text lines or as the JSON document, as they come.
+class GrepWriter {
+  public:
+    GrepWriter(Output& o, const Session& s, const GrepOptions& options)
+        : o_(o), s_(s), options_(options), out_(o.out), json_(out_) {
+        if (!o.json) {
+            reached_ = rowsReachedByName(s.archive);
+            return;
+        }
+        json_.beginObject();
+        json_.key("archive");
+        json_.value(utf8Of(s.archiveFileName));
+        json_.key("text");
+        json_.value(utf8Of(options.text));
+        json_.key("matchCase");
+        json_.value(options.matchCase);
+        json_.key("members");
+        json_.beginArray();
+    }
+
+    std::string reference(std::int32_t row) const {
+        if (reached_.empty()) return memberReference(s_.archive, row);
+        if (!reached_[static_cast<std::size_t>(row - 1)]) return "#" + std::to_string(row);
+        return std::string(s_.archive.row(row).name);
+    }
+
+    void beginMember(std::int32_t row, std::int32_t count) {
+        if (!o_.json) {
+            member_ = shown(reference(row), o_.style);
+            if (options_.countOnly) {
+                std::string& text = out_.text();
+                text += member_;
+                text += ':';
+                text += std::to_string(count);
+                text += '\n';
+                out_.poll();
+            }
+            return;
+        }
+        json_.beginObject();
+        json_.key("row");
+        json_.value(std::int64_t{row});
+        json_.key("name");
+        json_.value(utf8Of(s_.archive.row(row).name));
+        json_.key("matchCount");
+        json_.value(std::int64_t{count});
+        if (options_.countOnly) return;
+        json_.key("matches");
+        json_.beginArray();
+    }
+
+    void endMember() {
+        if (!o_.json) return;
+        if (!options_.countOnly) json_.endArray();
+        json_.endObject();
+    }
+
+    // A matched line held whole; its carriage return at the end is not written.
+    void match(std::int32_t line, std::string_view text) {
+        beginMatch(line);
+        matchText(withoutLineEnd(text));
+        endMatch();
+    }
+
+    // A matched line read again piece by piece from member offset `start`.
+    bool matchAgain(std::int32_t line, MemberReader& reader, std::int64_t start) {
+        beginMatch(line);
+        bool heldReturn = false;  // a piece ended in a carriage return: it may end the line
+        const bool read = takeLineAgain(reader, start, [&](std::string_view bytes) {
+            if (heldReturn) matchText("\r");
+            heldReturn = !bytes.empty() && bytes.back() == '\r';
+            matchText(heldReturn ? bytes.substr(0, bytes.size() - 1) : bytes);
+        });
+        endMatch();
+        return read;
+    }
+
+    // What was written so far goes out; a JSON document is left unclosed, so that it reads
+    // as cut short.
+    void abandon() { out_.flush(); }
+
+    void finish() {
+        if (o_.json) {
+            json_.endArray();
+            json_.endObject();
+            json_.finish();
+        }
+        out_.flush();
+    }
+
+  private:
+    void beginMatch(std::int32_t line) {
+        if (!o_.json) {
+            std::string& text = out_.text();
+            text += member_;
+            text += ':';
+            text += std::to_string(line);
+            text += ':';
+            return;
+        }
+        json_.beginObject();
+        json_.key("line");
+        json_.value(std::int64_t{line});
+        json_.key("text");
+        json_.beginString();
+    }
+
+    void matchText(std::string_view bytes) {
+        if (o_.json) {
+            json_.stringPiece(utf8Of(bytes));
+        } else {
+            out_.text() += shown(bytes, o_.style);
+            out_.poll();
+        }
+    }
+
+    void endMatch() {
+        if (!o_.json) {
+            out_.text() += '\n';
+            out_.poll();
+            return;
+        }
+        json_.endString();
+        json_.endObject();
+    }
+
+    Output& o_;
+    const Session& s_;
+    const GrepOptions& options_;
+    BufferedOut out_;
+    JsonStream json_;
+    std::vector<bool> reached_;
+    std::string member_;  // how the member being written is named in text lines
 };
 
-struct MemberMatches {
-    std::int32_t row = 0;
-    std::vector<Match> matches;
+// Matched lines of one member, kept until the member is known to be text.
+struct KeptMatches {
+    std::vector<std::pair<std::int32_t, std::size_t>> lines;  // line number, end in `text`
+    std::string text;
+
+    bool fits(std::size_t bytes) const { return text.size() + bytes <= KeptTextBudget; }
+    void clear() {
+        lines.clear();
+        text.clear();
+    }
 };
 
-// The rows to search: the named ones in the order given, or every text member.
-Result<std::vector<std::int32_t>> rowsToSearch(Output& o, const Session& s,
-                                               const GrepOptions& options) {
+struct FirstPass {
+    bool binary = false;
+    std::int32_t count = 0;
+    std::int64_t notKeptAt = -1;  // member offset of the first match not kept, if any
+    std::int32_t notKeptLine = 0;
+};
+
+// The whole member once: the search, the zero-byte test, and the matches while they fit.
+Result<FirstPass> searchMember(MemberReader& reader, TextSearch& search, bool keep,
+                               KeptMatches& kept) {
+    FirstPass pass;
+    std::int32_t lineNumber = 0;
+    LinePiece piece;
+    for (;;) {
+        const std::int64_t start = reader.offset();
+        if (!reader.nextPiece(piece)) break;
+        lineNumber = plusOne(lineNumber);
+        const std::optional<LineVerdict> verdict = examineLine(search, reader, piece);
+        if (!verdict) break;
+        if (*verdict == LineVerdict::End || *verdict == LineVerdict::Binary) {
+            pass.binary = true;
+            return pass;
+        }
+        if (*verdict != LineVerdict::Match) continue;
+        pass.count = plusOne(pass.count);
+        if (!keep || pass.notKeptAt >= 0) continue;
+        if (piece.endsLine && kept.fits(piece.bytes.size())) {
+            kept.text += piece.bytes;
+            kept.lines.emplace_back(lineNumber, kept.text.size());
+            continue;
+        }
+        pass.notKeptAt = start;
+        pass.notKeptLine = lineNumber;
+    }
+    if (reader.ioError()) return Error{*reader.ioError()};
+    return pass;
+}
+
+// The matches from the first one not kept on, searched and written again.
+Result<bool> writeRest(GrepWriter& w, MemberReader& reader, TextSearch& search,
+                       const FirstPass& pass) {
+    reader.seek(pass.notKeptAt);
+    std::int32_t lineNumber = pass.notKeptLine - 1;
+    LinePiece piece;
+    for (;;) {
+        const std::int64_t start = reader.offset();
+        if (!reader.nextPiece(piece)) break;
+        lineNumber = plusOne(lineNumber);
+        const std::optional<LineVerdict> verdict = examineLine(search, reader, piece);
+        if (!verdict || *verdict == LineVerdict::End || *verdict == LineVerdict::Binary) break;
+        if (*verdict != LineVerdict::Match) continue;
+        if (piece.endsLine) {
+            w.match(lineNumber, piece.bytes);
+        } else if (!w.matchAgain(lineNumber, reader, start)) {
+            break;
+        }
+    }
+    if (reader.ioError()) return Error{*reader.ioError()};
+    return true;
+}
+
+// The rows to search: the named ones in the order given, or every member.
+Result<std::vector<std::int32_t>> rowsToSearch(const Session& s, const GrepOptions& options) {
     std::vector<std::int32_t> rows;
     if (options.members.empty()) {
-        for (std::int32_t row = 1; row <= s.archive.memberCount; ++row) {
-            const Result<bool> binary = testBinaryMember(s.archivePath, s.archive, row);
-            if (!binary) return binary.error();
-            if (!*binary) rows.push_back(row);
-        }
+        rows.reserve(static_cast<std::size_t>(std::max(s.archive.memberCount, 0)));
+        for (std::int32_t row = 1; row <= s.archive.memberCount; ++row) rows.push_back(row);
         return rows;
     }
     for (const std::string& reference : options.members) {
         const Result<std::int32_t> row = memberRow(s.archive, reference);
         if (!row) return row.error();
-        const Result<bool> binary = testBinaryMember(s.archivePath, s.archive, *row);
-        if (!binary) return binary.error();
-        if (*binary) {
-            complain(o.err, shown(memberReference(s.archive, *row), MessageStyle) +
-                                ": binary member, not searched");
-            continue;
-        }
         rows.push_back(*row);
     }
     return rows;
-}
-
-// The matching lines of one member; an Error when the archive cannot be read.
-Result<MemberMatches> searchRow(const Session& s, std::int32_t row, const GrepOptions& options) {
-    MemberMatches result{row, {}};
-    TextSearch search(options.text);
-    MemberReader reader;
-    reader.openRow(s.archivePath, s.archive, row);
-    std::string_view line;
-    std::int32_t lineNumber = 0;
-    while (reader.nextLine(line)) {
-        if (lineNumber < std::numeric_limits<std::int32_t>::max()) ++lineNumber;
-        const LineVerdict verdict = search.examine(line);
-        if (verdict == LineVerdict::End || verdict == LineVerdict::Binary) break;
-        if (verdict != LineVerdict::Match) continue;
-        // A match as typed is also a case-blind match, so the matcher's verdict comes first.
-        if (options.matchCase &&
-            trimLeadingBlanks(line).find(options.text) == std::string_view::npos)
-            continue;
-        result.matches.push_back({lineNumber, std::string(withoutLineEnd(line))});
-    }
-    const std::optional<std::string> failure = reader.ioError();
-    reader.closeMember();
-    if (failure) return Error{*failure};
-    return result;
-}
-
-void grepJson(Output& o, const Session& s, const GrepOptions& options,
-              const std::vector<MemberMatches>& found) {
-    Json members = Json::array();
-    for (const MemberMatches& m : found) {
-        Json member = {{"row", m.row},
-                       {"name", utf8Of(s.archive.row(m.row).name)},
-                       {"matchCount", static_cast<std::int32_t>(m.matches.size())}};
-        if (!options.countOnly) {
-            Json lines = Json::array();
-            for (const Match& match : m.matches)
-                lines.push_back({{"line", match.line}, {"text", utf8Of(match.text)}});
-            member["matches"] = lines;
-        }
-        members.push_back(member);
-    }
-    o.out << Json{{"archive", utf8Of(s.archiveFileName)},
-                  {"text", utf8Of(options.text)},
-                  {"matchCase", options.matchCase},
-                  {"members", members}}
-                 .dump(2)
-          << '\n';
-}
-
-void grepText(Output& o, const Session& s, const GrepOptions& options,
-              const std::vector<MemberMatches>& found) {
-    for (const MemberMatches& m : found) {
-        const std::string member = shown(memberReference(s.archive, m.row), o.style);
-        if (options.countOnly) {
-            o.out << member << ':' << m.matches.size() << '\n';
-            continue;
-        }
-        for (const Match& match : m.matches)
-            o.out << member << ':' << match.line << ':' << shown(match.text, o.style) << '\n';
-    }
 }
 
 }  // namespace
@@ -122,25 +263,60 @@ int runGrep(Output& o, const std::string& archive, const GrepOptions& options) {
         complain(o.err, session.error().message);
         return 1;
     }
-    const Result<std::vector<std::int32_t>> rows = rowsToSearch(o, *session, options);
+    const Session& s = *session;
+    const Result<std::vector<std::int32_t>> rows = rowsToSearch(s, options);
     if (!rows) {
         complain(o.err, rows.error().message);
         return 1;
     }
-    std::vector<MemberMatches> found;
-    for (const std::int32_t row : *rows) {
-        Result<MemberMatches> matches = searchRow(*session, row, options);
-        if (!matches) {
-            complain(o.err, matches.error().message);
+    const Result<ReadOnlyFile> file = ReadOnlyFile::open(s.archivePath);
+    if (!file) {
+        complain(o.err, file.error().message);
+        return 1;
+    }
+    GrepWriter writer(o, s, options);
+    TextSearch search(options.text, options.matchCase);
+    MemberBatches batches(*file, s.archive, *rows);
+    MemberReader reader;
+    KeptMatches kept;
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        const std::int32_t row = (*rows)[i];
+        if (const auto bytes = batches.bytesOf(i)) {
+            reader.openBytes(*bytes);
+        } else {
+            reader.openRow(*file, s.archive, row);
+        }
+        kept.clear();
+        const Result<FirstPass> pass = searchMember(reader, search, !options.countOnly, kept);
+        if (!pass) {
+            writer.abandon();
+            complain(o.err, pass.error().message);
             return 1;
         }
-        found.push_back(std::move(*matches));
+        if (pass->binary) {
+            if (!options.members.empty())
+                complain(o.err,
+                         shown(writer.reference(row), MessageStyle) + ": binary member, not searched");
+            continue;
+        }
+        writer.beginMember(row, pass->count);
+        std::size_t from = 0;
+        for (const auto& [line, end] : kept.lines) {
+            writer.match(line, std::string_view(kept.text).substr(from, end - from));
+            from = end;
+        }
+        if (pass->notKeptAt >= 0) {
+            const Result<bool> rest = writeRest(writer, reader, search, *pass);
+            if (!rest) {
+                writer.abandon();
+                complain(o.err, rest.error().message);
+                return 1;
+            }
+        }
+        writer.endMember();
     }
-    if (o.json) {
-        grepJson(o, *session, options, found);
-    } else {
-        grepText(o, *session, options, found);
-    }
+    reader.closeMember();
+    writer.finish();
     return 0;
 }
 

@@ -1,6 +1,10 @@
 #include <unistd.h>
 
+#include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
+#include <string>
 
 #include "report/descriptor_output.h"
 #include "report/report.h"
@@ -11,5 +15,13 @@ int main(int argc, char** argv) {
     std::ostream out(&buffer);
     // On a terminal each piece of the answer is shown at once, in step with the messages.
     if (terminal) out.setf(std::ios::unitbuf);
-    return gob::runReport(argc, argv, out, std::cerr, terminal);
+    // Nothing is meant to throw; running out of memory still ends with a line and status 1.
+    try {
+        return gob::runReport(argc, argv, out, std::cerr, terminal);
+    } catch (const std::bad_alloc&) {
+        std::fputs("gobreport: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gobreport: unexpected error: %s\n", e.what());
+    }
+    return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "level/session.h"
@@ -25,6 +26,10 @@ Result<std::int32_t> memberRow(const Archive& archive, std::string_view referenc
 // for a row that its name does not reach (a later row of a repeated name, an empty name, or
 // a name that starts with "#").
 std::string memberReference(const Archive& archive, std::int32_t row);
+
+// Whether each row (index row - 1) is reached by its name, memberReference's rule, for all
+// rows at once and without a search per row.
+std::vector<bool> rowsReachedByName(const Archive& archive);
 
 // A level named on the command line: its base name (any letter case) or its place in the
 // main menu's level order (1 is the first level). Returns the place.

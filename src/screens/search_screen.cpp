@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "archive/binary_test.h"
+#include "archive/line_search.h"
 #include "archive/member_reader.h"
 #include "ui/line_input.h"
 #include "archive/text_search.h"
@@ -28,23 +29,14 @@ bool keepSearching(Console& console, bool& goOn) {
     return true;
 }
 
-// The verdict on a line longer than a chunk, whose first piece is `piece`; nothing when the
-// reading failed inside it.
-std::optional<LineVerdict> examinePieces(TextSearch& search, MemberReader& reader,
-                                         const LinePiece& piece) {
-    search.beginLine();
-    if (!takeLine(reader, piece, [&](std::string_view bytes) { search.feed(bytes); }))
-        return std::nullopt;
-    return search.endLine();
-}
-
 // Shows the matching line at member offset `start` as the search does, read again piece by
 // piece: upper-cased, without its leading blanks.
 void writeUpperCased(Screen& screen, MemberReader& reader, std::int64_t start,
                      std::uint64_t leadingBlanks) {
     std::uint64_t at = 0;
     takeLineAgain(reader, start, [&](std::string_view bytes) {
-        const std::uint64_t skip = leadingBlanks > at ? std::min<std::uint64_t>(leadingBlanks - at, bytes.size()) : 0;
+        const std::uint64_t skip =
+            leadingBlanks > at ? std::min<std::uint64_t>(leadingBlanks - at, bytes.size()) : 0;
         at += bytes.size();
         screen.write(upperAscii(bytes.substr(skip)));
     });
@@ -67,8 +59,7 @@ SearchOutcome searchMemberText(Console& console, std::string_view archivePath,
         const std::int64_t start = reader.offset();
         if (!reader.nextPiece(piece)) break;
         const bool whole = piece.endsLine;
-        const std::optional<LineVerdict> verdict = whole ? search.examine(piece.bytes)
-                                                         : examinePieces(search, reader, piece);
+        const std::optional<LineVerdict> verdict = examineLine(search, reader, piece);
         if (!verdict || *verdict == LineVerdict::End) break;
         if (*verdict == LineVerdict::Binary) {
             screen.write("Binary File!");

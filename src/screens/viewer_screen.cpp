@@ -151,9 +151,9 @@ void showMemberText(Console& console, std::string_view archivePath, const Archiv
         }
     }
     if (reader.ioError()) screen.writeLine(*reader.ioError());
+    reader.closeMember();  // no file stays open while a key is awaited
     screen.write("End of file:");
     console.waitKey();
-    reader.closeMember();
 }
 
 }  // namespace gob

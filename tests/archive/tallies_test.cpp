@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include "support/temp_archive.h"
 
 namespace gob {
 namespace {
@@ -83,6 +88,30 @@ TEST(MemberTallies, CountsAndSizesAddUpAndSaturate) {
     EXPECT_EQ(tallies.typeSizes[typeIndexOf("BM")], std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(tallies.typeCounts[typeIndexOf("WAX")], 1);
     EXPECT_EQ(tallies.typeSizes[typeIndexOf("WAX")], 3);
+}
+
+// Tallies made while the directory is read, a piece of rows at a time, are those of the
+// whole table: over several pieces, with special members in different pieces.
+TEST(MemberTallies, TalliesMadeWhileLoadingEqualThoseOfTheTable) {
+    std::vector<GobMemberSource> members;
+    for (int i = 0; i < 7000; ++i) {
+        const char* extensions[] = {"BM", "wax", "3DO", "TXT", "LEV"};
+        members.push_back({"M" + std::to_string(i) + "." + extensions[i % 5],
+                           std::string(static_cast<std::size_t>(i % 4), 'x')});
+    }
+    members[10].name = "JEDI.LVL";
+    members[6500].name = "text.msg";
+    test::TempDir dir;
+    const std::string path = test::writeArchive(dir, members);
+    ArchiveTallies fused;
+    const Result<Archive, DirectoryError> loaded = loadDirectory(path, fused);
+    ASSERT_TRUE(loaded);
+    const ArchiveTallies whole = tallyMembers(*loaded);
+    EXPECT_EQ(fused.typeCounts, whole.typeCounts);
+    EXPECT_EQ(fused.typeSizes, whole.typeSizes);
+    EXPECT_EQ(fused.specialPresent, whole.specialPresent);
+    EXPECT_EQ(whole.typeCounts[typeIndexOf("WAX")], 1400);
+    EXPECT_EQ(std::count(whole.specialPresent.begin(), whole.specialPresent.end(), true), 2);
 }
 
 }  // namespace

@@ -47,6 +47,24 @@ expect_status 1 "$report" extract "$demo" JEDI.LVL
 expect_err "already exists"
 expect_status 0 "$report" extract "$demo" JEDI.LVL --force
 
+# Memory runs out (a level list of one 40 MB line under a 30 MB limit): whether a command
+# copes or not, it ends with status 0 or with one line and status 1, never by a signal.
+head -c 40000000 /dev/zero | tr '\0' 'x' >long.data
+{ printf 'GOB\n\x08\x5a\x62\x02'; cat long.data
+  printf '\x01\x00\x00\x00\x08\x00\x00\x00\x00\x5a\x62\x02JEDI.LVL\x00\x00\x00\x00\x00'; } >LONG.GOB
+rm long.data
+program="$(dirname "$report")/gobinspect"
+for run in "$report summary LONG.GOB" "$report grep --count LONG.GOB x" "$program LONG.GOB"; do
+    got=0
+    (ulimit -v 30000; exec $run) >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || got=$?
+    case "$got" in
+        0) ;;
+        1) [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || e2e_fail "$run: not one line: $(cat "$E2E_TMP/err")" ;;
+        *) e2e_fail "$run ended with status $got: $(cat "$E2E_TMP/err")" ;;
+    esac
+done
+rm LONG.GOB
+
 # A map of each demo level, in each format, and nothing else left in the folder.
 mkdir maps
 for format in png svg pdf; do

@@ -82,22 +82,26 @@ for tmpfile in "" 1; do
     expect_folder BIG.DAT
 done
 
-# gobinspect: E, the one member, its own free name; SIGTERM mid-copy. The user's screen comes
-# back and the folder holds the archive and the member file it was made from, nothing else.
-for tmpfile in "" 1; do
-    case="gobinspect${tmpfile:+, no unnamed files}"
-    mkdir -p "inspect$tmpfile" && cp BIG.GOB "inspect$tmpfile/"
-    cd "inspect$tmpfile"
-    e2e_start bash -c "echo SHELL-MARKER; exec env LD_PRELOAD='$shim' GOBSHIM_SIGNAL=15 \
+# gobinspect: E, the one member, its own free name; a signal mid-copy. After SIGTERM the
+# user's screen comes back; after either the folder holds the archive alone (SIGKILL only
+# where the file system has unnamed files).
+for run in "15 143 " "15 143 1" "9 137 "; do
+    read -r sig want tmpfile <<<"$run"
+    case="gobinspect, signal $sig${tmpfile:+, no unnamed files}"
+    rm -rf inspect && mkdir inspect && cp BIG.GOB inspect/
+    cd inspect
+    e2e_start bash -c "echo SHELL-MARKER; exec env LD_PRELOAD='$shim' GOBSHIM_SIGNAL=$sig \
         GOBSHIM_SIGNAL_AT=write:3 ${tmpfile:+GOBSHIM_NO_TMPFILE=1} '$program' BIG.GOB"
     e2e_wait_for "List Files"
     e2e_keys e
     e2e_wait_gone "List Files"
     e2e_keys Enter
     status="$(e2e_wait_exit || true)"
-    [ "$status" = 143 ] || e2e_fail "$case: exit status $status"
-    e2e_wait_for "SHELL-MARKER"
-    e2e_screen_lacks "Extracting" || e2e_fail "$case: the user's screen did not come back"
+    [ "$status" = "$want" ] || e2e_fail "$case: exit status $status"
+    if [ "$sig" = 15 ]; then
+        e2e_wait_for "SHELL-MARKER"
+        e2e_screen_lacks "Extracting" || e2e_fail "$case: the user's screen did not come back"
+    fi
     [ "$(ls -A | tr '\n' ' ')" = "BIG.GOB " ] || e2e_fail "$case: the folder holds $(ls -A)"
     e2e_tmux kill-session -t "$E2E_SESSION"
     cd ..

@@ -2,8 +2,10 @@
 // across members of one name, and control bytes on a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "report/report_context.h"
 #include "report/report_run.h"
 #include "support/temp_archive.h"
 
@@ -128,6 +130,68 @@ TEST_F(ReportFixture, GrepReachesRepeatedNamesAndSkipsBinaryMembers) {
     EXPECT_EQ(doc["members"][1]["row"], 3);
     EXPECT_EQ(doc["members"][1]["name"], "notes.txt");
     EXPECT_EQ(doc["members"][1]["matches"][0]["text"], "  beta again");
+}
+
+// The rows reached by their names, found for all rows at once, are those memberReference
+// names by their names: repeated names in any case, empty names, names read as rows.
+TEST(MemberNames, RowsReachedByNameFollowMemberReference) {
+    Archive archive;
+    for (const char* name : {"A.TXT", "a.txt", "", "#2", "#2", "B", "b", "#", "A.TXT", ""})
+        archive.members.push_back({name, 0, 0});
+    for (int i = 0; i < 5000; ++i) archive.members.push_back({"M" + std::to_string(i % 3000), 0, 0});
+    archive.memberCount = static_cast<std::int32_t>(archive.members.size());
+    const std::vector<bool> reached = report::rowsReachedByName(archive);
+    ASSERT_EQ(reached.size(), archive.members.size());
+    for (std::int32_t row = 1; row <= archive.memberCount; ++row) {
+        SCOPED_TRACE(row);
+        const std::string_view name = archive.row(row).name;
+        EXPECT_EQ(reached[static_cast<std::size_t>(row - 1)],
+                  report::memberReference(archive, row) == name);
+    }
+}
+
+// A line longer than the reader's chunk, matched across a cut; more matched text than a
+// member keeps in one pass; the same with a zero byte at the very end, which makes the
+// member binary. The JSON document is laid out as the library lays out a whole document.
+TEST(Grep, LongLinesAndManyMatchesComeOutWholeAndBinaryMembersNot) {
+    std::string longLine(70000, 'q');  // in a member too large to be read with others
+    longLine.replace(16380, 6, "needle");
+    longLine += '\r';
+    std::string many;
+    std::int32_t manyLines = 0;
+    while (many.size() < (1500u << 10)) {
+        many += "a needle in line " + std::to_string(++manyLines) + "\n";
+    }
+    TempDir dir;
+    const std::string archive =
+        writeArchive(dir, {{"LONG.TXT", "x\n" + longLine + "\r\n"},
+                           {"MANY.TXT", many},
+                           {"ZERO.TXT", many + std::string(1, '\0')},
+                           {"NONE.TXT", "nothing\n"},
+                           {"CRCR.TXT", "needle\r\r\n"}});
+    ReportRun run = runGobreport({"grep", archive, "NEEDLE"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string first = "LONG.TXT:2:" + longLine + "\n";
+    EXPECT_TRUE(run.out.substr(0, first.size()) == first);
+    EXPECT_EQ(run.out.find("ZERO.TXT"), std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2 + manyLines);
+    EXPECT_EQ(run.out.substr(run.out.size() - 20), "\nCRCR.TXT:1:needle\r\n");
+    EXPECT_NE(run.out.find("MANY.TXT:" + std::to_string(manyLines) + ":a needle in line " +
+                           std::to_string(manyLines) + "\n"),
+              std::string::npos);
+
+    run = runGobreport({"grep", "--count", archive, "needle"});
+    EXPECT_EQ(run.out, "LONG.TXT:1\nMANY.TXT:" + std::to_string(manyLines) +
+                           "\nNONE.TXT:0\nCRCR.TXT:1\n");
+
+    run = runGobreport({"grep", "--json", archive, "needle"});
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(doc.dump(2) + "\n", run.out);
+    ASSERT_EQ(doc["members"].size(), 4u);
+    EXPECT_TRUE(doc["members"][0]["matches"][0]["text"] == longLine);
+    EXPECT_EQ(doc["members"][1]["matchCount"], manyLines);
+    EXPECT_EQ(doc["members"][1]["matches"].size(), static_cast<std::size_t>(manyLines));
+    EXPECT_EQ(doc["members"][2]["matches"].size(), 0u);
 }
 
 TEST_F(ReportFixture, ControlBytesAreEscapedOnATerminalOnly) {
