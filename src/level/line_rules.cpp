@@ -23,7 +23,7 @@ char lowerLetter(char c) {
 
 std::string_view upperInto(std::string& buffer, std::string_view text) {
     if (buffer.size() < text.size()) buffer.resize(text.size());
-    char* __restrict out = buffer.data();
+    char* out = buffer.data();
     const char* __restrict in = text.data();
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -38,6 +38,17 @@ std::string_view upperInto(std::string& buffer, std::string_view text) {
         const __m128i lower = _mm_cmpgt_epi8(lettersEnd, offset);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                          _mm_sub_epi8(v, _mm_and_si128(lower, bit5)));
+    }
+    // The rest through one short load, stored whole: the buffer has room for sixteen more.
+    if (i < text.size()) {
+        if (buffer.size() < i + 16) buffer.resize(i + 16);
+        out = buffer.data();
+        const __m128i v = loadShort(reinterpret_cast<const unsigned char*>(in + i), text.size() - i);
+        const __m128i offset = _mm_add_epi8(_mm_sub_epi8(v, a), flip);
+        const __m128i lower = _mm_cmpgt_epi8(lettersEnd, offset);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_sub_epi8(v, _mm_and_si128(lower, bit5)));
+        i = text.size();
     }
 #endif
     for (; i < text.size(); ++i) {

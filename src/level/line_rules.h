@@ -333,6 +333,32 @@ class AnchoredKeywords {
         return found;
     }
 
+    // Where keyword k first stands in the line (the offset of its first byte), or npos.
+    std::size_t findOne(std::string_view line, std::size_t k) const {
+        const std::size_t last = keywords_[k].size() - 1;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        const std::size_t n = line.size();
+        for (std::size_t base = 0; base < n; base += 16) {
+#if defined(__SSE2__)
+            const __m128i block = n - base >= 16
+                                      ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
+                                      : loadShort(bytes + base, n - base);
+            auto anchors = static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(anchor_))));
+#else
+            std::uint32_t anchors = 0;
+            for (std::size_t j = 0; j < 16 && base + j < n; ++j)
+                anchors |= std::uint32_t{bytes[base + j] == static_cast<unsigned char>(anchor_)} << j;
+#endif
+            while (anchors != 0) {
+                const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(anchors));
+                anchors &= anchors - 1;
+                if (at >= last && endsAt(line, at, k)) return at - last;
+            }
+        }
+        return std::string_view::npos;
+    }
+
     // For walks over a region of lines: bit j set when byte p + j is the anchor, for j below
     // 64. keywordsEndingAt decides.
     std::uint64_t windowAnchors(const unsigned char* p) const {

@@ -126,13 +126,9 @@ int keyColour(char last) {
 }  // namespace
 
 bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
-    // The line ends at its first carriage return or "#", whichever comes first.
-    std::size_t cut = 0;
-    while (cut < line.size() && line[cut] != '\r' && line[cut] != '#') ++cut;
-    line = trimBlanks(line.substr(0, cut));
-    std::size_t blank = 0;
-    while (blank < line.size() && line[blank] != ' ') ++blank;
-    if (blank == line.size()) blank = std::string_view::npos;
+    line = line.substr(0, line.find('\r'));
+    line = trimBlanks(line.substr(0, line.find('#')));
+    const auto blank = line.find(' ');
     if (blank == std::string_view::npos) return false;
     std::string_view name = trimBlanks(line.substr(blank + 1));
 
@@ -236,8 +232,9 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
         stats_.objectCount = numericField(text);
     } else if (has(found, Diff)) {
         // Only the text from the first "DIFF:" on decides.
-        constexpr std::string_view Key = "DIFF:";
-        state_.difficultyCode = diffCodeAfterKey(text.substr(findUpper(text, Key) + Key.size()));
+        constexpr std::size_t KeySize = ColonKeywords[Diff - FirstColonKey].size();
+        state_.difficultyCode = diffCodeAfterKey(
+            text.substr(ColonKeys.findOne(text, Diff - FirstColonKey) + KeySize));
     } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
         maxAlive(text);
     } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {

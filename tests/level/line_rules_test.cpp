@@ -111,6 +111,8 @@ TEST(AnchoredKeywords, FindsWhatAPlainSearchFinds) {
         ASSERT_EQ(Set.find(line), expected) << line;
         for (std::string_view key : {"DIFF:", "VUE", "P", "TYPE:"})
             ASSERT_EQ(findUpper(line, key), folded.find(key)) << line << " / " << key;
+        for (std::size_t k = 0; k < Keys.size(); ++k)
+            ASSERT_EQ(Set.findOne(line, k), folded.find(Keys[k])) << line << " / " << Keys[k];
     }
 }
 
