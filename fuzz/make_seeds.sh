@@ -12,7 +12,7 @@ seeds="$root/fuzz/seeds"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # Only the folders made here: other targets keep seeds of their own beside them.
-targets=(level_scan_fuzz catalogue_fuzz directory_fuzz report_fuzz)
+targets=(level_scan_fuzz catalogue_fuzz directory_fuzz report_fuzz level_map_fuzz)
 for target in "${targets[@]}"; do
     rm -rf "${seeds:?}/$target"
     mkdir -p "$seeds/$target"
@@ -105,5 +105,30 @@ cp "$work/names.gob" "$ar/repeated-names"
     entry 8 4 $'\xe9\x80\x9a.LEV'
 } >"$ar/unterminated-names"
 cp "$ar"/* "$seeds/report_fuzz/"
+
+# ---- level maps: the three members in one text (each reader takes its own lines): a demo
+# level, and a huge sector beside a small one, a vertex at 1e308, a wall naming a vertex and a
+# sector that do not exist, objects out of reach and an INF item naming no sector.
+mp="$seeds/level_map_fuzz"
+mkdir -p "$mp"
+cp "$demo/TESTBED.LEV" "$mp/testbed"
+{
+    printf 'LEV 2.1\nTEXTURES 1\n TEXTURE: A.BM\nNUMSECTORS 3\n'
+    for s in "0 huge -3000 3000 0" "1 tiny 0 50 -20" "2 far 100 1e308 -8"; do
+        set -- $s
+        printf 'SECTOR %s\n NAME %s\n FLOOR ALTITUDE %s\n LAYER %s\n VERTICES 4\n' "$1" "$2" "$5" "$1"
+        printf '  X: %s Z: %s\n' "$3" "$3" "$4" "$3" "$4" "$4" "$3" "$4"
+        printf ' WALLS 4\n'
+        printf '  WALL LEFT: 0 RIGHT: 1 ADJOIN: 1 MIRROR: 2\n  WALL LEFT: 1 RIGHT: 2 ADJOIN: -1\n'
+        printf '  WALL LEFT: 2 RIGHT: 9 ADJOIN: 40 MIRROR: 7\n  WALL LEFT: 3 RIGHT: 0 ADJOIN: -1\n'
+    done
+    printf 'O 1.1\nOBJECTS 3\n'
+    for place in "1e308 0" "10 10" "1e5 0"; do
+        set -- $place
+        printf 'CLASS: SPRITE DATA: 0 X: %s Y: 0 Z: %s DIFF: 1\n SEQ\n  LOGIC: I_OFFICERR\n SEQEND\n' "$1" "$2"
+    done
+    printf 'INF 1.0\nITEMS 2\nITEM: SECTOR NAME: nowhere\n SEQ\n  CLASS: ELEVATOR DOOR\n SEQEND\n'
+    printf 'ITEM: LINE NAME: tiny NUM: 3\n SEQ\n  CLASS: TRIGGER SWITCH1\n SEQEND\n'
+} >"$mp/hostile"
 
 for target in "${targets[@]}"; do du -sh "$seeds/$target" | sed "s|$root/||"; done

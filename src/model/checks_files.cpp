@@ -1,6 +1,8 @@
 // The files a level names (textures, palette, music, resources, VUE files, INF sounds)
 // against the members of the archive and of the --with archives.
+#include <array>
 #include <string>
+#include <thread>
 
 #include "base/text.h"
 #include "model/check_ids.h"
@@ -47,10 +49,15 @@ void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
 }
 
 void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out) {
-    checkGeometry(model, out);
-    checkObjects(model, out);
-    checkInf(model, out);
-    checkFiles(model, files, out);
+    // The checks only read the model: they run at once, each into a list of its own.
+    std::array<FindingList, 3> found;
+    {
+        std::jthread geometry([&] { checkGeometry(model, found[0]); });
+        std::jthread objects([&] { checkObjects(model, found[1]); });
+        checkInf(model, found[2]);
+        checkFiles(model, files, found[2]);
+    }
+    for (FindingList& f : found) out.append(std::move(f));
 }
 
 }  // namespace gob

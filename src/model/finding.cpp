@@ -29,7 +29,8 @@ void FindingList::noteDropped() {
         if (k.dropped == 0) continue;
         // The note itself is not counted: its findings already are.
         kept_.push_back(Finding{k.member, 0, k.severity, k.id,
-                                std::to_string(k.dropped) + " more findings of this kind not shown"});
+                                std::to_string(k.dropped) + " more findings of this kind not shown",
+                                true});
         k.dropped = 0;
     }
 }

@@ -19,6 +19,7 @@ struct Finding {
     Severity severity = Severity::Warning;
     std::string_view id;       // one of the check ids (check_ids.h), stable
     std::string message;       // one line; archive texts in it are kept as bytes
+    bool dropNote = false;     // the "... more" note of a kind over the limit (line 0)
 };
 
 // Findings in the order they were made. Of each (member, id) only the first

@@ -43,8 +43,8 @@ bool isNumber(std::string_view word) { return parseReal(word).has_value(); }
 
 }  // namespace
 
-void InfReader::line(std::string_view raw) {
-    const std::optional<std::string_view> text = f_.next(raw);
+void InfReader::line(std::string_view raw, std::size_t fullLength) {
+    const std::optional<std::string_view> text = f_.next(raw, fullLength);
     if (!text) return;
     const Words w(*text);
     if (w.empty()) return;

@@ -99,8 +99,8 @@ std::string LevReader::sectorLabel() const {
     return label;
 }
 
-void LevReader::line(std::string_view raw) {
-    const std::optional<std::string_view> text = f_.next(raw);
+void LevReader::line(std::string_view raw, std::size_t fullLength) {
+    const std::optional<std::string_view> text = f_.next(raw, fullLength);
     if (!text) return;
     const Words w(*text);
     if (w.empty()) return;

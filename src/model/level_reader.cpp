@@ -162,8 +162,24 @@ template <class Reader>
 std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::int32_t row) {
     MemberReader member;
     member.openRow(source.archivePath, source.archive, row);
-    std::string_view line;
-    while (member.nextLine(line)) reader.line(line);
+    // Lines in pieces, so that a line of any length costs no more than its first
+    // MaxReadLineBytes: the rest is only counted.
+    LinePiece piece;
+    std::string start;
+    std::size_t length = 0;
+    while (member.nextPiece(piece)) {
+        if (piece.endsLine && length == 0) {
+            reader.line(piece.bytes);  // the usual line, whole in one piece
+            continue;
+        }
+        if (start.size() <= model::MaxReadLineBytes)
+            start.append(piece.bytes.substr(0, model::MaxReadLineBytes + 1 - start.size()));
+        length += piece.bytes.size();
+        if (!piece.endsLine) continue;
+        reader.line(start, length);
+        start.clear();
+        length = 0;
+    }
     const auto ioError = member.ioError();
     member.closeMember();
     if (ioError) return Error{*ioError};

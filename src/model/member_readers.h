@@ -13,7 +13,8 @@ namespace gob::model {
 class LevReader {
   public:
     explicit LevReader(LevelModel& model) : f_(model, LevelMember::Lev), m_(model) {}
-    void line(std::string_view raw);
+    // `fullLength`: the line's length when `raw` holds only its start (a long line).
+    void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
 
   private:
@@ -34,7 +35,8 @@ class LevReader {
 class ObjectReader {
   public:
     explicit ObjectReader(LevelModel& model) : f_(model, LevelMember::Obj), m_(model) {}
-    void line(std::string_view raw);
+    // `fullLength`: the line's length when `raw` holds only its start (a long line).
+    void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
 
   private:
@@ -51,7 +53,8 @@ class ObjectReader {
 class InfReader {
   public:
     explicit InfReader(LevelModel& model) : f_(model, LevelMember::Inf), m_(model) {}
-    void line(std::string_view raw);
+    // `fullLength`: the line's length when `raw` holds only its start (a long line).
+    void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
 
   private:

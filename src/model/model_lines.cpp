@@ -1,35 +1,98 @@
 #include "model/model_lines.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
 #include "base/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gob::model {
 namespace {
 
-constexpr bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blanks: the space and the bytes from tab to carriage return.
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // What a byte is to the word splitter.
 enum ByteKind : std::uint8_t { WordByte = 0, SpaceByte, ColonByte, NoteByte };
 constexpr std::array<std::uint8_t, 256> ByteKinds = [] {
     std::array<std::uint8_t, 256> kinds{};
-    for (const char c : {' ', '\t', '\r', '\v', '\f'}) kinds[static_cast<unsigned char>(c)] = SpaceByte;
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) kinds[static_cast<unsigned char>(c)] = SpaceByte;
     kinds[':'] = ColonByte;
     kinds['#'] = NoteByte;
     return kinds;
 }();
 
+#if defined(__SSE2__)
+// Bit i of each mask: byte base + i of the line is a blank, a colon, a "#". Bytes past the
+// line's end count as blanks. The line is 16 bytes or longer, so every load stays inside it:
+// a last part of fewer than 16 bytes is read as the 16 that end the line.
+struct ByteMasks {
+    std::uint64_t blank = 0;
+    std::uint64_t colon = 0;
+    std::uint64_t note = 0;
+};
+
+ByteMasks masksOf(const unsigned char* line, std::size_t n, std::size_t base) {
+    ByteMasks m;
+    for (unsigned c = 0; c < 4; ++c) {
+        const std::size_t at = base + 16 * c;
+        if (at >= n) break;
+        const std::size_t left = n - at;
+        const unsigned shift = left >= 16 ? 0 : static_cast<unsigned>(16 - left);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at - shift));
+        // Bytes 9 to 13 (tab to carriage return) and the space.
+        const __m128i fromTab = _mm_sub_epi8(x, _mm_set1_epi8(9));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+        const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+        const auto bits = [c, shift](__m128i v) {
+            const auto mask = static_cast<std::uint32_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(v)));
+            return static_cast<std::uint64_t>(mask >> shift) << (16 * c);
+        };
+        m.blank |= bits(blank);
+        m.colon |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(':')));
+        m.note |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('#')));
+    }
+    if (n - base < 64) m.blank |= ~std::uint64_t{0} << (n - base);
+    return m;
+}
+#endif
+
 }  // namespace
 
 Words::Words(std::string_view text) : line_(text.data()), text_(text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
+#if defined(__SSE2__)
+    if (text.size() >= 16) {
+        splitInBlocks();
+    } else {
+        splitByBytes();
+    }
+#else
+    splitByBytes();
+#endif
+    // The text that rest() may hand out ends at a "#" note. The splitting saw where the
+    // note stands unless it stopped at the last word first.
+    if (note_ == std::string_view::npos && count_ == MaxWords) note_ = text.find('#');
+    if (note_ != std::string_view::npos) text_ = text.substr(0, note_);
+}
+
+void Words::splitByBytes() {
+    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t n = text_.size();
     std::size_t i = 0;
     while (count_ < MaxWords) {
         while (i < n && ByteKinds[p[i]] == SpaceByte) ++i;
-        if (i >= n || ByteKinds[p[i]] == NoteByte) break;
+        if (i >= n) break;
+        if (ByteKinds[p[i]] == NoteByte) {
+            note_ = i;
+            break;
+        }
         const std::size_t start = i;
         // A colon ends a word, so "LEFT:0" reads as "LEFT:" and "0"; a "#" ends the line.
         while (i < n) {
@@ -43,10 +106,53 @@ Words::Words(std::string_view text) : line_(text.data()), text_(text) {
         }
         words_[count_++] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i - start)};
     }
-    // The text that rest() may hand out ends at a "#" note.
-    const std::size_t note = text.find('#', i);
-    text_ = text.substr(0, note == std::string_view::npos ? n : note);
 }
+
+#if defined(__SSE2__)
+// Sixty-four bytes at a time: the blanks, colons and "#" of a block as bit masks, and the
+// words read off them.
+void Words::splitInBlocks() {
+    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t n = text_.size();
+    std::size_t start = 0;
+    bool inWord = false;
+    bool done = false;
+    const auto add = [&](std::size_t end) {
+        words_[count_++] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)};
+        inWord = false;
+        if (count_ == MaxWords) done = true;
+    };
+    for (std::size_t base = 0; base < n && !done; base += 64) {
+        ByteMasks m = masksOf(p, n, base);
+        if (m.note != 0) {
+            // A "#" ends the line's text: it and what follows count as blanks.
+            const auto at = static_cast<unsigned>(std::countr_zero(m.note));
+            note_ = base + at;
+            m.blank |= ~std::uint64_t{0} << at;
+            m.colon &= (std::uint64_t{1} << at) - 1;
+            done = true;
+        }
+        const std::uint64_t word = ~m.blank;
+        const std::uint64_t stop = m.blank | m.colon;  // a colon ends its word, itself included
+        unsigned pos = 0;
+        while (pos < 64 && count_ < MaxWords) {
+            if (!inWord) {
+                const std::uint64_t w = word & (~std::uint64_t{0} << pos);
+                if (w == 0) break;
+                pos = static_cast<unsigned>(std::countr_zero(w));
+                start = base + pos;
+                inWord = true;
+            }
+            const std::uint64_t s = stop & (~std::uint64_t{0} << pos);
+            if (s == 0) break;  // the word goes on into the next block
+            const auto q = static_cast<unsigned>(std::countr_zero(s));
+            pos = ((m.colon >> q) & 1) != 0 ? q + 1 : q;
+            add(base + pos);
+        }
+    }
+    if (inWord && count_ < MaxWords) add(n);  // a word that ends the line on a block's end
+}
+#endif
 
 std::string_view Words::rest(std::size_t i) const {
     if (i >= count_) return {};
@@ -108,12 +214,13 @@ std::string quoted(std::string_view text) {
     return q;
 }
 
-std::optional<std::string_view> LineFrame::next(std::string_view raw) {
+std::optional<std::string_view> LineFrame::next(std::string_view raw, std::size_t fullLength) {
     if (line_ < std::numeric_limits<LineNumber>::max()) ++line_;
-    if (raw.size() > MaxReadLineBytes) {
+    const std::size_t length = std::max(raw.size(), fullLength);
+    if (length > MaxReadLineBytes) {
         if (!longLineReported_) {
             report(Severity::Warning, check_id::LongLine,
-                   "line of " + std::to_string(raw.size()) + " bytes; only its first " +
+                   "line of " + std::to_string(length) + " bytes; only its first " +
                        std::to_string(MaxReadLineBytes) + " are read (reported once per member)");
             longLineReported_ = true;
         }

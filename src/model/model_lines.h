@@ -38,10 +38,14 @@ class Words {
         std::uint32_t at;
         std::uint32_t size;
     };
+    void splitByBytes();
+    void splitInBlocks();
+
     const char* line_;
     std::string_view text_;
     Span words_[MaxWords];
     std::size_t count_ = 0;
+    std::size_t note_ = std::string_view::npos;  // where a "#" stands, when seen
 };
 
 // Whether `word` is the upper-case keyword in any letter case. Inline: every line is
@@ -73,7 +77,7 @@ class LineFrame {
           memberName_(model.memberNames[member_]) {}
 
     // The text of the next line that carries something (nullopt for a comment or blank line).
-    std::optional<std::string_view> next(std::string_view raw);
+    std::optional<std::string_view> next(std::string_view raw, std::size_t fullLength = 0);
     LineNumber line() const { return line_; }
     // At the end of the member: an open block comment is a finding.
     void finish();

@@ -5,7 +5,9 @@
 
 namespace gob {
 namespace {
-constexpr std::size_t BlockBytes = 64 * 1024;
+// Blocks grow from small (most levels have a few hundred names) to this size.
+constexpr std::size_t FirstBlockBytes = 1024;
+constexpr std::size_t MaxBlockBytes = 64 * 1024;
 }
 
 NameTable::NameTable() { views_.emplace_back(); }
@@ -15,8 +17,8 @@ NameId NameTable::intern(std::string_view text) {
     text = text.substr(0, MaxNameBytes);
     if (const auto found = ids_.find(text); found != ids_.end()) return found->second;
     if (blocks_.empty() || blockSize_ - blockUsed_ < text.size()) {
-        blocks_.push_back(std::make_unique<char[]>(BlockBytes));
-        blockSize_ = BlockBytes;
+        blockSize_ = std::min(MaxBlockBytes, blocks_.empty() ? FirstBlockBytes : 2 * blockSize_);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
         blockUsed_ = 0;
     }
     char* at = blocks_.back().get() + blockUsed_;

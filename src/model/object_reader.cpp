@@ -78,8 +78,8 @@ std::string upper(std::string_view word) {
 
 }  // namespace
 
-void ObjectReader::line(std::string_view raw) {
-    const std::optional<std::string_view> text = f_.next(raw);
+void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
+    const std::optional<std::string_view> text = f_.next(raw, fullLength);
     if (!text) return;
     const Words w(*text);
     if (w.empty()) return;

@@ -38,6 +38,7 @@ void sortFindings(std::vector<Finding>& findings, const std::array<std::string, 
         const std::size_t ra = rank(a), rb = rank(b);
         if (ra != rb) return ra < rb;
         if (ra == members.size() && a.member != b.member) return a.member < b.member;
+        if (a.dropNote != b.dropNote) return b.dropNote;  // a member's notes come last
         return a.line < b.line;
     });
 }

@@ -20,6 +20,19 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
+// What the drawing does not need of the model once the scene is built: everything but the
+// names, which the scene's labels point into. Drawing then costs no more than the reading did.
+void keepOnlyNames(LevelModel& model) {
+    std::vector<LevelSector>().swap(model.sectors);
+    std::vector<LevelObject>().swap(model.objects);
+    std::vector<ObjectLogic>().swap(model.objectLogics);
+    std::vector<NamedLine>().swap(model.objectVues);
+    std::vector<InfItem>().swap(model.infItems);
+    std::vector<InfClass>().swap(model.infClasses);
+    std::vector<InfReference>().swap(model.infReferences);
+    model.findings = FindingList{};
+}
+
 MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& scene) {
     const std::string name = session.catalogue.name(level);
     const std::string title = trimmed(session.catalogue.title(level));
@@ -78,6 +91,7 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         complain(o.err, levelName + ": " + scene.error().message);
         return 1;
     }
+    keepOnlyNames(*model);
     const MapTexts texts = textsFor(session, level, *scene);
     const MapLayout layout = layoutMap(*scene, command.options.size);
 

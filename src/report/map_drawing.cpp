@@ -1,23 +1,15 @@
-// The level part of a map. Whatever would be drawn twice in the same look (both sides of an
-// adjoined wall, a sector or object repeated in place) is drawn once: for opaque paint the
-// picture is the same, and a level of a hundred thousand repeats costs what one costs.
+// The level part of a map. A wall segment met twice in one look (both sides of an adjoined
+// wall) is stroked once, and markers that would cover the same pixel are drawn once.
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <unordered_set>
 
 #include "report/map_clip.h"
 #include "report/map_drawing.h"
+#include "report/map_repeats.h"
 
 namespace gob::report {
 namespace {
-
-std::uint64_t mix(std::uint64_t h, double v) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h;
-}
 
 struct Key4 {
     double a, b, c, d;
@@ -29,56 +21,13 @@ struct Key4 {
 struct Key4Hash {
     std::size_t operator()(const Key4& k) const {
         std::uint64_t h = k.tag;
-        for (const double v : {k.a, k.b, k.c, k.d}) h = mix(h, v);
+        for (const double v : {k.a, k.b, k.c, k.d}) h = hashMix(h, v);
         return static_cast<std::size_t>(h);
     }
 };
 
 PagePoint toPage(const MapLayout& l, const MapPoint& p) {
     return {l.pageX(p.x), l.pageY(p.z)};
-}
-
-bool sameLook(const MapSector& a, const MapSector& b) {
-    return a.floorAltitude == b.floorAltitude && a.focus == b.focus && a.elevator == b.elevator &&
-           a.trigger == b.trigger && a.wallCount == b.wallCount;
-}
-
-bool sameOutline(const MapScene& scene, const MapSector& a, const MapSector& b) {
-    for (std::uint32_t w = 0; w < a.wallCount; ++w) {
-        const MapWall& p = scene.walls[a.firstWall + w];
-        const MapWall& q = scene.walls[b.firstWall + w];
-        if (p.a.x != q.a.x || p.a.z != q.a.z || p.b.x != q.b.x || p.b.z != q.b.z) return false;
-    }
-    return true;
-}
-
-std::uint64_t sectorHash(const MapScene& scene, const MapSector& s) {
-    std::uint64_t h = mix(s.wallCount, s.floorAltitude);
-    h = mix(h, (s.focus ? 1 : 0) + (s.elevator ? 2 : 0) + (s.trigger ? 4 : 0));
-    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
-        const MapWall& wall = scene.walls[s.firstWall + w];
-        for (const double v : {wall.a.x, wall.a.z, wall.b.x, wall.b.z}) h = mix(h, v);
-    }
-    return h;
-}
-
-// The sectors to fill, in drawing order, each outline and look once: of repeats the last is
-// kept, as it is the one that would be seen.
-std::vector<const MapSector*> sectorsToFill(const MapScene& scene) {
-    std::unordered_multimap<std::uint64_t, const MapSector*> seen;
-    std::vector<const MapSector*> kept;
-    for (auto it = scene.sectors.rbegin(); it != scene.sectors.rend(); ++it) {
-        const std::uint64_t h = sectorHash(scene, *it);
-        bool repeat = false;
-        for (auto [at, end] = seen.equal_range(h); at != end; ++at) {
-            repeat = sameLook(*at->second, *it) && sameOutline(scene, *at->second, *it);
-            if (repeat) break;
-        }
-        if (repeat) continue;
-        seen.emplace(h, &*it);
-        kept.push_back(&*it);
-    }
-    return {kept.rbegin(), kept.rend()};
 }
 
 // The sector's outline as a path of closed loops: a wall that does not start where the last
@@ -112,21 +61,20 @@ void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const M
     flush();
 }
 
-void fillSectors(cairo_t* cr, const MapScene& scene, const std::vector<const MapSector*>& sectors,
-                 const MapLayout& l, const PageRect& guard) {
+void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    for (const MapSector* s : sectors) {
-        outlinePath(cr, scene, *s, l, guard);
-        setColour(cr, s->focus ? floorShade(s->floorAltitude, scene.lowestFloor, scene.highestFloor)
-                               : map_style::OtherLayer);
+    for (const MapSector& s : scene.sectors) {
+        outlinePath(cr, scene, s, l, guard);
+        setColour(cr, s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
+                              : map_style::OtherLayer);
         cairo_fill(cr);
     }
 }
 
 // Elevator and trigger sectors get a band along the inside of their outline.
-void bandSectors(cairo_t* cr, const MapScene& scene, const std::vector<const MapSector*>& sectors,
-                 const MapLayout& l, const PageRect& guard) {
-    for (const MapSector* s : sectors) {
+void bandSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
+    for (const MapSector& sector : scene.sectors) {
+        const MapSector* s = &sector;
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
         cairo_save(cr);
         outlinePath(cr, scene, *s, l, guard);
@@ -306,11 +254,10 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, bool labe
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
-    const std::vector<const MapSector*> sectors = sectorsToFill(scene);
-    fillSectors(cr, scene, sectors, l, guard);
+    fillSectors(cr, scene, l, guard);
     strokeWalls(cr, scene, l, guard, WallPass::OtherLayer, map_style::OtherLayerWall,
                 map_style::OtherLayerWallWidth);
-    bandSectors(cr, scene, sectors, l, guard);
+    bandSectors(cr, scene, l, guard);
     strokeWalls(cr, scene, l, guard, WallPass::Adjoined, map_style::AdjoinedWall,
                 map_style::AdjoinedWallWidth);
     strokeWalls(cr, scene, l, guard, WallPass::Solid, map_style::SolidWall,

@@ -8,6 +8,7 @@
 
 #include "base/saturating_sum.h"
 #include "report/map_markers.h"
+#include "report/map_repeats.h"
 
 namespace gob::report {
 namespace {
@@ -112,7 +113,7 @@ MapPoint labelPoint(const MapScene& scene, const MapSector& sector) {
 }
 
 void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
-                 const MapOptions& options, MapScene& scene) {
+                 const MapOptions& options, RepeatFilter& repeats, MapScene& scene) {
     const LevelSector& source = model.sectors[s];
     MapSector sector;
     sector.firstWall = static_cast<std::uint32_t>(scene.walls.size());
@@ -150,6 +151,11 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
         return;
     }
     sector.labelAt = labelPoint(scene, sector);
+    if (sector.focus) {
+        scene.focusSectors = saturate32(std::int64_t{scene.focusSectors} + 1);
+        scene.focusWalls = saturate32(std::int64_t{scene.focusWalls} + sector.wallCount);
+    }
+    repeats.placeSector(scene, sector);
     scene.sectors.push_back(sector);
 }
 
@@ -190,12 +196,11 @@ void orderSectors(MapScene& scene) {
         scene.lowestFloor = any ? std::max(scene.lowestFloor, s.floorAltitude) : s.floorAltitude;
         scene.highestFloor = any ? std::min(scene.highestFloor, s.floorAltitude) : s.floorAltitude;
         any = true;
-        scene.focusSectors = saturate32(std::int64_t{scene.focusSectors} + 1);
-        scene.focusWalls = saturate32(std::int64_t{scene.focusWalls} + s.wallCount);
     }
 }
 
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
+    RepeatFilter repeats;
     for (const LevelObject& object : model.objects) {
         if (!placedAt(options.difficulty, object.difficulty)) continue;
         if (!placeable(object.x, object.z)) {
@@ -208,7 +213,7 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             continue;
         }
         const MapMarker marker = markerOf(model, object);
-        scene.markers.push_back(marker);
+        if (!repeats.repeatsMarker(marker)) scene.markers.push_back(marker);
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
         if (marker.kind == MarkerKind::Enemy && marker.keyColour >= 0) {
@@ -232,7 +237,11 @@ Result<MapScene> buildMapScene(const LevelModel& model, const MapOptions& option
     scene.difficulty = options.difficulty;
     scene.objectsShown = options.objects;
     const InfMarks marks = markInf(model, scene);
-    for (std::size_t s = 0; s < model.sectors.size(); ++s) placeSector(model, s, marks, options, scene);
+    RepeatFilter repeats;
+    for (std::size_t s = 0; s < model.sectors.size(); ++s) {
+        placeSector(model, s, marks, options, repeats, scene);
+    }
+    dropRepeatedSectors(scene);
     if (!fitView(scene)) {
         if (options.layer) {
             return Error{"nothing to draw: no sector of layer " + std::to_string(*options.layer) +
@@ -253,7 +262,7 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
         {"sector with no wall to draw", "sectors with no wall to draw"},
         {"object at a place out of reach or not a number",
          "objects at a place out of reach or not a number"},
-        {"object beyond the level's walls", "objects beyond the level's walls"},
+        {"object outside the drawn area", "objects outside the drawn area"},
         {"INF item naming no sector or wall", "INF items naming no sector or wall"},
     }};
     std::vector<std::string> lines;

@@ -70,11 +70,13 @@ enum class LeftOut : std::uint8_t {
     WallPlace,      // a wall's end is not a number or lies beyond MaxMapCoordinate
     EmptySector,    // a sector with no wall that can be drawn
     ObjectPlace,    // an object's place is not a number or lies beyond MaxMapCoordinate
-    ObjectOutside,  // an object beyond the drawn part of the level
+    ObjectOutside,  // an object outside the fitted view (the focus walls and a margin)
     InfPlace,       // an elevator or trigger item naming no sector or wall of the level
 };
 inline constexpr std::size_t LeftOutCount = 6;
 
+// Sectors and markers repeated in place are held once (see map_repeats.h); the counts are of
+// everything placed.
 struct MapScene {
     std::vector<MapSector> sectors;  // in drawing order: other layers, then low to high floors
     std::vector<MapWall> walls;
@@ -88,7 +90,7 @@ struct MapScene {
     double lowestFloor = 0;  // floor altitudes of the focus sectors (lower values are higher)
     double highestFloor = 0;
 
-    std::int32_t focusSectors = 0;
+    std::int32_t focusSectors = 0;  // placed on the chosen layer (or any), repeats included
     std::int32_t focusWalls = 0;
     bool objectsShown = false;
     std::optional<std::int32_t> layer;

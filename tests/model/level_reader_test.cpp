@@ -102,6 +102,8 @@ TEST(LevelReader, CommentsAreTakenAsTheCountingPassesTakeThem) {
 TEST(LevelReader, ReadsFromAnArchiveAsFromTexts) {
     TinyLevel f;
     f.obj += "CLASS: SPRITE DATA: 9 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n";  // findings
+    // A line longer than a read of the archive, told by its whole length, and the lines after it.
+    f.inf.insert(0, "# " + std::string(100000, 'x') + "\n");
     TempDir dir;
     const std::string path =
         writeArchive(dir, {{"tiny.lev", f.lev}, {"TINY.O", f.obj}, {"TINY.INF", f.inf}});

@@ -172,3 +172,28 @@ TEST(MapScene, AChosenLayerIsFittedAndTheOthersAreGreyed) {
 
 }  // namespace
 }  // namespace gob::report
+
+namespace gob::report {
+namespace {
+
+TEST(MapScene, RepeatsInPlaceAreKeptOnceWhereTheLastOneIsDrawn) {
+    // Room a three times, room b (overlapping it) between the first two copies.
+    const LevelModel model =
+        modelOf({square("a", 0, 0, 10), square("b", 5, 5, 10), square("a", 0, 0, 10), square("a", 0, 0, 10)},
+                test::objText({{1, 1, 1, "TROOP"}, {1, 1, 1, "TROOP"}, {1, 1, 1, "TROOP"}, {2, 2, 1, "TROOP"}}));
+    MapOptions options;
+    options.objects = true;
+    const Result<MapScene> scene = buildMapScene(model, options);
+    ASSERT_TRUE(scene.ok());
+    ASSERT_EQ(scene->sectors.size(), 2u);
+    EXPECT_EQ(scene->sectors[0].name, "b");
+    EXPECT_EQ(scene->sectors[1].name, "a");  // drawn over b, as the last copy is
+    EXPECT_EQ(scene->walls.size(), 8u);
+    EXPECT_EQ(scene->focusSectors, 4);  // the level's own counts
+    EXPECT_EQ(scene->focusWalls, 16);
+    EXPECT_EQ(scene->markers.size(), 2u);
+    EXPECT_EQ(scene->markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)], 4);
+}
+
+}  // namespace
+}  // namespace gob::report

@@ -1,0 +1,60 @@
+#include "report/map_repeats.h"
+
+#include <algorithm>
+
+namespace gob::report {
+namespace {
+
+bool sameWall(const MapWall& p, const MapWall& q) {
+    return p.a.x == q.a.x && p.a.z == q.a.z && p.b.x == q.b.x && p.b.z == q.b.z &&
+           p.adjoined == q.adjoined && p.focus == q.focus && p.trigger == q.trigger;
+}
+
+bool sameSector(const MapScene& scene, const MapSector& a, const MapSector& b) {
+    if (a.floorAltitude != b.floorAltitude || a.layer != b.layer || a.focus != b.focus ||
+        a.elevator != b.elevator || a.trigger != b.trigger || a.wallCount != b.wallCount ||
+        a.name != b.name) {
+        return false;
+    }
+    for (std::uint32_t w = 0; w < a.wallCount; ++w) {
+        if (!sameWall(scene.walls[a.firstWall + w], scene.walls[b.firstWall + w])) return false;
+    }
+    return true;
+}
+
+std::uint64_t sectorHash(const MapScene& scene, const MapSector& s) {
+    std::uint64_t h = hashMix(s.wallCount, s.floorAltitude);
+    h = hashMix(h, s.layer + (s.focus ? 0.25 : 0) + (s.elevator ? 0.5 : 0) + (s.trigger ? 0.125 : 0));
+    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+        const MapWall& wall = scene.walls[s.firstWall + w];
+        for (const double v : {wall.a.x, wall.a.z, wall.b.x, wall.b.z}) h = hashMix(h, v);
+    }
+    return h;
+}
+
+}  // namespace
+
+void RepeatFilter::placeSector(MapScene& scene, MapSector& sector) {
+    const std::uint64_t h = sectorHash(scene, sector);
+    const auto index = static_cast<std::uint32_t>(scene.sectors.size());
+    for (auto [at, end] = sectors_.equal_range(h); at != end; ++at) {
+        MapSector& earlier = scene.sectors[at->second];
+        if (!sameSector(scene, earlier, sector)) continue;
+        scene.walls.resize(sector.firstWall);
+        sector.firstWall = earlier.firstWall;
+        earlier.wallCount = 0;
+        at->second = index;
+        return;
+    }
+    sectors_.emplace(h, index);
+}
+
+bool RepeatFilter::repeatsMarker(const MapMarker& marker) {
+    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z}).second;
+}
+
+void dropRepeatedSectors(MapScene& scene) {
+    std::erase_if(scene.sectors, [](const MapSector& s) { return s.wallCount == 0; });
+}
+
+}  // namespace gob::report
