@@ -1,18 +1,17 @@
 // The input is each of a level's three members at once (".LEV", ".O" and ".INF"): whatever
 // they hold, a full scan, a fast scan, a rescan over the cached geometry and the collection of
 // multiple-logic start lines end, stay inside their tables and keep the record consistent.
-// The scans run in memory: the lines go to the passes' scanners as the member reader hands
-// them out, in the driver's order, with no file read per input.
+// The scans run in memory, the member regions reading the input's bytes, in the driver's
+// order: no file is read.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
-#include "level/geometry_scan.h"
-#include "level/inf_scan.h"
 #include "level/level_stats.h"
 #include "level/multi_logic_lines.h"
-#include "level/object_scan.h"
 #include "level/scan_driver.h"
+#include "level/text_scan.h"
 #include "member_lines.h"
 
 namespace {
@@ -20,21 +19,15 @@ namespace {
 constexpr std::int32_t FuzzLevel = 1;   // the input in all three members
 constexpr std::int32_t EmptyLevel = 2;  // chosen in between, so the next choice rescans
 
-// One choice of a level as the scan driver makes it, over the given member text.
+// One choice of a level as the scan driver makes it, over the given member text, with the
+// passes' regions walk that the driver runs.
 void chooseInMemory(gob::LevelStats& stats, std::int32_t level, std::string_view text,
                     bool fastLoad) {
     stats.currentLevel = level;
     gob::resetScanCounters(stats);
     stats.ensureLevelRows(2);
-
-    gob::GeometryScanner geometry(stats, level, fastLoad);
-    bool toEnd = true;
-    forEachMemberLine(text, [&](std::string_view line) { return toEnd = geometry.line(line); });
-    geometry.finish(toEnd);
-    gob::ObjectScanner objects(stats);
-    forEachMemberLine(text, [&](std::string_view line) { return objects.line(line), true; });
-    gob::InfScanner inf(stats);
-    forEachMemberLine(text, [&](std::string_view line) { return inf.line(line), true; });
+    gob::scanLevelTexts(stats, level, gob::LevelTexts{text, text, text}, fastLoad,
+                        gob::LineFeed::Regions);
     stats.difficultySettings = std::string(gob::difficultySettingsOf(stats));
 }
 
