@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev tmux clang
-          libcli11-dev nlohmann-json3-dev hyperfine libcairo2-dev libpugixml-dev "$@")
+          libcli11-dev nlohmann-json3-dev libcairo2-dev libpugixml-dev "$@")
 missing=()
 for pkg in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
