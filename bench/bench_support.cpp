@@ -122,6 +122,18 @@ void printRatio(std::string_view label, double ratio, double goal) {
     std::fflush(stdout);
 }
 
+void printPeakRatio(std::string_view label, std::string_view doing, std::int64_t sizeKib,
+                    const std::function<void()>& work, double goal) {
+    resetPeakRss();
+    const std::int64_t before = currentRssKib();
+    work();
+    const std::int64_t peak = peakRssKib() - before;
+    std::printf("peak memory growth while %.*s: %lld KiB; the three members: %lld KiB\n",
+                static_cast<int>(doing.size()), doing.data(), static_cast<long long>(peak),
+                static_cast<long long>(sizeKib));
+    printRatio(label, static_cast<double>(peak) / static_cast<double>(sizeKib), goal);
+}
+
 int runBenchmarks(int argc, char** argv, const std::vector<RatioGoal>& goals) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -81,6 +81,11 @@ std::int64_t countLineFeeds(int fd, std::uint64_t offset, std::uint64_t size);
 // Prints "ratio <label>: 1.42 (goal <= 2.0)" on standard output.
 void printRatio(std::string_view label, double ratio, double goal);
 
+// Runs `work` once and prints its peak memory growth ("while <doing>") against `sizeKib`, the
+// total size of the level members it works on, and the ratio of the two with its goal.
+void printPeakRatio(std::string_view label, std::string_view doing, std::int64_t sizeKib,
+                    const std::function<void()>& work, double goal);
+
 // A ratio to print after the run: real time per iteration of `measured` over `baseline`
 // (benchmark names as Google Benchmark reports them, e.g. "BM_Reader/65536").
 struct RatioGoal {

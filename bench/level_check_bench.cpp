@@ -3,7 +3,6 @@
 // the same run; and the check's peak memory against the members' total size.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "archive/gob_directory.h"
@@ -78,15 +77,9 @@ BENCHMARK(BM_BaselineFullScan)->Unit(benchmark::kMillisecond)->Iterations(2);
 void printPeakMemory() {
     Fixture& f = fixture();
     if (!f.ready()) return;
-    bench::resetPeakRss();
-    const std::int64_t before = bench::currentRssKib();
-    benchmark::DoNotOptimize(check(f));
-    const std::int64_t peak = bench::peakRssKib() - before;
-    const auto membersKib = static_cast<std::int64_t>(3 * MemberBytes / 1024);
-    std::printf("peak memory growth while checking: %lld KiB; the three members: %lld KiB\n",
-                static_cast<long long>(peak), static_cast<long long>(membersKib));
-    bench::printRatio("level_check peak memory/members' size",
-                      static_cast<double>(peak) / static_cast<double>(membersKib), 1.0);
+    bench::printPeakRatio("level_check peak memory/members' size", "checking",
+                          static_cast<std::int64_t>(3 * MemberBytes / 1024),
+                          [&f] { benchmark::DoNotOptimize(check(f)); }, 1.0);
 }
 
 }  // namespace

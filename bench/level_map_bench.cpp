@@ -4,7 +4,6 @@
 // peak memory against the members' total size.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,15 +67,9 @@ BENCHMARK(BM_BaselineCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void printPeakMemory() {
     Fixture& f = fixture();
-    bench::resetPeakRss();
-    const std::int64_t before = bench::currentRssKib();
-    benchmark::DoNotOptimize(map(f, "level.png"));
-    const std::int64_t peak = bench::peakRssKib() - before;
-    const auto membersKib = static_cast<std::int64_t>(3 * MemberBytes / 1024);
-    std::printf("peak memory growth while mapping: %lld KiB; the three members: %lld KiB\n",
-                static_cast<long long>(peak), static_cast<long long>(membersKib));
-    bench::printRatio("level_map peak memory/members' size",
-                      static_cast<double>(peak) / static_cast<double>(membersKib), 1.0);
+    bench::printPeakRatio("level_map peak memory/members' size", "mapping",
+                          static_cast<std::int64_t>(3 * MemberBytes / 1024),
+                          [&f] { benchmark::DoNotOptimize(map(f, "level.png")); }, 1.0);
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ struct Archive {
     const MemberEntry& row(std::int32_t i) const {
         return members[static_cast<std::size_t>(i - 1)];
     }
+    // Row i is listed and held: the readers take any other row as an empty member.
+    bool hasRow(std::int32_t i) const {
+        return i >= 1 && i <= memberCount && static_cast<std::size_t>(i) <= members.size();
+    }
 };
 
 struct DirectoryError {

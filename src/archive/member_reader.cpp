@@ -94,9 +94,7 @@ void MemberReader::startRow(const Archive& archive, std::int32_t row) {
     if (chunk_.size() != ChunkSize) chunk_.resize(ChunkSize);
     data_ = chunk_.data();
     exhausted_ = false;
-    const bool known = row >= 1 && row <= archive.memberCount &&
-                       static_cast<std::size_t>(row) <= archive.members.size();
-    if (!known) return;  // reads as an empty member
+    if (!archive.hasRow(row)) return;  // reads as an empty member
     const MemberEntry& entry = archive.row(row);
     memberOffset_ = std::max<std::int64_t>(entry.offset, 0);
     memberSize_ = std::max<std::int64_t>(entry.size, 0);

@@ -37,9 +37,7 @@ void MemberRegions::openRow(std::string_view archivePath, const Archive& archive
     }
     file_.emplace(std::move(*opened));
     ended_ = false;
-    const bool known = row >= 1 && row <= archive.memberCount &&
-                       static_cast<std::size_t>(row) <= archive.members.size();
-    if (!known) return;  // reads as an empty member
+    if (!archive.hasRow(row)) return;  // reads as an empty member
     const MemberEntry& entry = archive.row(row);
     memberOffset_ = std::max<std::int64_t>(entry.offset, 0);
     memberSize_ = std::max<std::int64_t>(entry.size, 0);

@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> namesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 Result<bool> writeText(AtomicFile& file, std::string_view text) {
     return file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
@@ -50,18 +38,18 @@ TEST(AtomicFile, HasNoNameUntilCommittedAndLeavesNothingWhenGivenUp) {
         AtomicFile file;
         ASSERT_TRUE(file.open(target, 0644, "OUT.TXT").ok());
         ASSERT_TRUE(writeText(file, "given up").ok());
-        EXPECT_TRUE(namesIn(dir.path()).empty());
+        EXPECT_TRUE(test::entriesOf(dir.path()).empty());
     }
-    EXPECT_TRUE(namesIn(dir.path()).empty());
+    EXPECT_TRUE(test::entriesOf(dir.path()).empty());
 
     for (const bool replace : {false, true}) {
         AtomicFile file;
         ASSERT_TRUE(file.open(target, 0644, "OUT.TXT").ok());
         ASSERT_TRUE(writeText(file, replace ? "second" : "first").ok());
-        EXPECT_EQ(namesIn(dir.path()).size(), replace ? 1u : 0u);
+        EXPECT_EQ(test::entriesOf(dir.path()).size(), replace ? 1u : 0u);
         ASSERT_TRUE(file.commit(replace).ok());
-        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"OUT.TXT"});
-        EXPECT_EQ(contentsOf(target), replace ? "second" : "first");
+        EXPECT_EQ(test::entriesOf(dir.path()), std::set<std::string>{"OUT.TXT"});
+        EXPECT_EQ(test::readFile(target), replace ? "second" : "first");
     }
 }
 
@@ -76,8 +64,8 @@ TEST(AtomicFile, ANewFileLeavesAnEntryThatAppearedMeanwhileAlone) {
     const Result<bool> committed = file.commit(false);
     ASSERT_FALSE(committed.ok());
     EXPECT_NE(committed.error().message.find("OUT.TXT"), std::string::npos);
-    EXPECT_EQ(contentsOf(target), "theirs");
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"OUT.TXT"});
+    EXPECT_EQ(test::readFile(target), "theirs");
+    EXPECT_EQ(test::entriesOf(dir.path()), std::set<std::string>{"OUT.TXT"});
 }
 
 }  // namespace

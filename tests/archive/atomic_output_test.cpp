@@ -18,20 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(AtomicOutput, TheTargetChangesOnlyAtCommitAndKeepsItsPermissions) {
     test::TempDir dir;
     const std::string target = dir.write("map.svg", "old");
@@ -41,14 +27,14 @@ TEST(AtomicOutput, TheTargetChangesOnlyAtCommitAndKeepsItsPermissions) {
         ASSERT_TRUE(out.ok()) << out.error().message;
         ASSERT_TRUE(out->write("new ", 4));
         ASSERT_TRUE(out->write("bytes", 5));
-        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(test::readFile(target), "old");
         ASSERT_TRUE(out->commit().ok());
     }
-    EXPECT_EQ(readFile(target), "new bytes");
+    EXPECT_EQ(test::readFile(target), "new bytes");
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"map.svg"});
+    EXPECT_EQ(test::entriesOf(dir.path()), std::set<std::string>{"map.svg"});
 }
 
 TEST(AtomicOutput, WhatIsNotCommittedLeavesNothingBehind) {
@@ -60,8 +46,8 @@ TEST(AtomicOutput, WhatIsNotCommittedLeavesNothingBehind) {
             ASSERT_TRUE(out.ok()) << out.error().message;
             ASSERT_TRUE(out->write("partial", 7));
         }
-        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"old.png"}) << name;
-        EXPECT_EQ(readFile(existing), "old");
+        EXPECT_EQ(test::entriesOf(dir.path()), std::set<std::string>{"old.png"}) << name;
+        EXPECT_EQ(test::readFile(existing), "old");
     }
 }
 
@@ -86,8 +72,8 @@ TEST(AtomicOutput, AFailedWriteFailsTheCommitAndKeepsTheTarget) {
         EXPECT_NE(committed.error().message.find("Cannot write"), std::string::npos);
     }
     ::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(readFile(target), "old");
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"map.pdf"});
+    EXPECT_EQ(test::readFile(target), "old");
+    EXPECT_EQ(test::entriesOf(dir.path()), std::set<std::string>{"map.pdf"});
 }
 
 TEST(AtomicOutput, ADirectoryIsNoTarget) {

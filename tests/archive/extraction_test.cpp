@@ -48,13 +48,6 @@ TEST(Extraction, DefaultOutputNameIsAPlainFileName) {
     }
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // Every entry below `root` with what it holds, so a failed extraction can be shown to
 // have changed nothing and left no temporary file.
 std::map<std::string, std::string> snapshot(const std::string& root) {
@@ -66,7 +59,7 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
         } else if (entry.is_directory()) {
             entries[path] = "directory";
         } else {
-            entries[path] = readFile(path);
+            entries[path] = test::readFile(path);
         }
     }
     return entries;
@@ -102,7 +95,7 @@ TEST(Extraction, CopiesExactlyTheChosenRow) {
         ASSERT_TRUE(written.ok()) << written.error().message;
         const std::string& expected = members[static_cast<std::size_t>(row - 1)].bytes;
         EXPECT_EQ(*written, static_cast<std::int64_t>(expected.size()));
-        EXPECT_EQ(readFile(target), expected) << "row " << row;
+        EXPECT_EQ(test::readFile(target), expected) << "row " << row;
     }
 
     const mode_t mask = ::umask(022);
@@ -127,7 +120,7 @@ TEST(Extraction, ReplacesTheExistingFileWhateverTheCase) {
     EXPECT_TRUE(*replaces);
     ASSERT_TRUE(extractMember(path, *archive, 1, typed).ok());
 
-    EXPECT_EQ(readFile(existing), "short");
+    EXPECT_EQ(test::readFile(existing), "short");
     EXPECT_EQ(fs::status(existing).permissions(), fs::perms(0640));
     EXPECT_EQ(snapshot(dir.path()).size(), 2u);  // the archive and out.txt, nothing else
 }

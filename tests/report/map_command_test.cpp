@@ -33,19 +33,6 @@ std::vector<test::SectorText> rooms() {
 const std::vector<test::ObjectText> Objects = {
     {30, 30, 1, "STORM1"}, {60, 10, 1, "TROOP"}, {5, 5, 1, "PLAYER"}, {70, 35, 1, "MEDKIT"}};
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
-
 struct MapArchive {
     test::TempDir dir;
     std::string path;
@@ -181,7 +168,7 @@ TEST(MapCommand, APdfIsMade) {
     const std::string pdf = a.out("ROOMS.PDF");
     const auto run = runGobreport({"map", a.path, "ROOMS", "--labels", "--objects", "-o", pdf});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(test::readFile(pdf).substr(0, 5), "%PDF-");
 }
 
 TEST(MapCommand, WhatCannotBePlacedIsNotedAndTheRestDrawn) {
@@ -211,15 +198,15 @@ TEST(MapCommand, RefusalsWriteNothingAndLeaveTheTargetAsItWas) {
         {{"ROOMS", "-o", a.dir.path() + "/"}, 2, ".svg, .png or .pdf"},
         {{"ROOMS", "-o", a.out("no/such/folder/x.png")}, 1, "Cannot create"},
     };
-    const std::set<std::string> before = entries(a.dir.path());
+    const std::set<std::string> before = test::entriesOf(a.dir.path());
     for (const Case& c : cases) {
         std::vector<std::string> args = {"map", a.path};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto run = runGobreport(args);
         EXPECT_EQ(run.status, c.status) << c.message << ": " << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(entries(a.dir.path()), before) << c.message;
-        EXPECT_EQ(readFile(a.out("old.png")), "old picture") << c.message;
+        EXPECT_EQ(test::entriesOf(a.dir.path()), before) << c.message;
+        EXPECT_EQ(test::readFile(a.out("old.png")), "old picture") << c.message;
     }
 }
 

@@ -12,13 +12,6 @@
 namespace gob::test {
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // Two members named NOTES.TXT (the second in lower case), a binary member and one whose
 // name and text hold an escape byte.
 class ReportFixture : public ::testing::Test {
@@ -87,20 +80,20 @@ TEST_F(ReportFixture, ExtractReplacesAnExistingFileOnlyWithForce) {
     ReportRun run = runGobreport({"extract", archive, "#3", "-o", target});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
-    EXPECT_EQ(fileBytes(target), "old");
+    EXPECT_EQ(readFile(target), "old");
 
     run = runGobreport({"extract", archive, "#3", "-o", target, "--force"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(fileBytes(target), "  beta again\n");
+    EXPECT_EQ(readFile(target), "  beta again\n");
 
     run = runGobreport({"extract", archive, "PIC.BM", "-o", dir.file("new.bm")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, dir.file("new.bm") + ": 6 bytes\n");
-    EXPECT_EQ(fileBytes(dir.file("new.bm")), std::string("BETA\0\x01", 6));
+    EXPECT_EQ(readFile(dir.file("new.bm")), std::string("BETA\0\x01", 6));
 
     run = runGobreport({"extract", archive, "#1", "-o", archive, "--force"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(fileBytes(archive).substr(0, 3), "GOB");
+    EXPECT_EQ(readFile(archive).substr(0, 3), "GOB");
 
     // No write bit for anyone: refused even with --force, and even for the superuser.
     const std::string locked = dir.write("locked.txt", "keep me");
@@ -108,7 +101,7 @@ TEST_F(ReportFixture, ExtractReplacesAnExistingFileOnlyWithForce) {
     run = runGobreport({"extract", archive, "#3", "-o", locked, "--force"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "gobreport: " + locked + " is read-only\n");
-    EXPECT_EQ(fileBytes(locked), "keep me");
+    EXPECT_EQ(readFile(locked), "keep me");
 }
 
 TEST_F(ReportFixture, GrepReachesRepeatedNamesAndSkipsBinaryMembers) {

@@ -43,9 +43,9 @@ void countAndMaybeSignal(std::string_view kind) {
     const char* at = std::getenv("GOBSHIM_SIGNAL_AT");
     const long sig = envNumber("GOBSHIM_SIGNAL", 0);
     if (at == nullptr || sig <= 0) return;
-    const std::string_view spec(at);
-    const std::size_t colon = spec.find(':');
-    if (spec.substr(0, colon) != kind) return;
+    const std::string_view choice(at);  // "KIND" or "KIND:N"
+    const std::size_t colon = choice.find(':');
+    if (choice.substr(0, colon) != kind) return;
     const long wanted =
         colon == std::string_view::npos ? 1 : std::strtol(at + colon + 1, nullptr, 10);
     if (++calls[kind == "write" ? 0 : kind == "linkat" ? 1 : 2] == wanted)

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,20 @@ public:
 private:
     std::string path_;
 };
+
+// What the file at `path` holds (empty when it cannot be read).
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names of the entries of `folder`, so a test can show that nothing was left behind.
+inline std::set<std::string> entriesOf(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 // Writes an archive of the given members into `dir` and returns its path.
 inline std::string writeArchive(const TempDir& dir, const std::vector<GobMemberSource>& members,
