@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -43,6 +44,15 @@ class CapturingReporter : public benchmark::ConsoleReporter {
   private:
     std::map<std::string, double> seconds_;
 };
+
+// Waits until the file's bytes are on the disk. A run timed while the kernel still writes a
+// fresh fixture back competes with that writeback, and the run that comes first pays most.
+void settle(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 }  // namespace
 
@@ -102,6 +112,8 @@ std::string BenchDir::writeStreamed(std::string_view name, std::uint64_t totalBy
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         written += piece.size();
     }
+    out.close();
+    settle(target);
     return target;
 }
 

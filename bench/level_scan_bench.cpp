@@ -70,7 +70,7 @@ void BM_ScanLevel(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
 }
-BENCHMARK(BM_ScanLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScanLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same with the passes on three threads, as the programs run it (no goal: it depends on
 // the cores free).
@@ -81,7 +81,7 @@ void BM_ScanLevelThreeThreads(benchmark::State& state) {
         benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath, PassThreads::Three));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
 }
-BENCHMARK(BM_ScanLevelThreeThreads)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScanLevelThreeThreads)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_GeometryPass(benchmark::State& state) {
     Fixture& f = fixture();
@@ -95,7 +95,7 @@ void BM_GeometryPass(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
 }
-BENCHMARK(BM_GeometryPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GeometryPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The other two passes alone, for information.
 void BM_ObjectPass(benchmark::State& state) {
@@ -109,7 +109,7 @@ void BM_ObjectPass(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
 }
-BENCHMARK(BM_ObjectPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ObjectPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_InfPass(benchmark::State& state) {
     Fixture& f = fixture();
@@ -122,7 +122,7 @@ void BM_InfPass(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
 }
-BENCHMARK(BM_InfPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InfPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The baseline: one pread per 16 KB of each member, memchr counting line feeds.
 std::int64_t countLineFeeds(const Fixture& f, std::size_t members) {
@@ -142,7 +142,7 @@ void BM_BaselineLevel(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(countLineFeeds(f, 3));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
 }
-BENCHMARK(BM_BaselineLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BaselineLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BaselineGeometry(benchmark::State& state) {
     Fixture& f = fixture();
@@ -150,7 +150,7 @@ void BM_BaselineGeometry(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(countLineFeeds(f, 1));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BigBytes));
 }
-BENCHMARK(BM_BaselineGeometry)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BaselineGeometry)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::int64_t peakGrowthKib(const Fixture& f, const Archive& archive, std::string_view path) {
     bench::resetPeakRss();
@@ -192,6 +192,8 @@ std::string writeLineArchive(const bench::BenchDir& dir, std::string_view name, 
 void printPeakMemory() {
     Fixture& f = fixture();
     if (!f.ready()) return;
+    // One scan first, so neither measured scan pays the allocations of the first one.
+    benchmark::DoNotOptimize(fullScan(f, f.small, f.smallPath, PassThreads::Three));
     const std::int64_t small = peakGrowthKib(f, f.small, f.smallPath);
     const std::int64_t big = peakGrowthKib(f, f.big, f.bigPath);
     std::printf(
@@ -224,10 +226,10 @@ void printPeakMemory() {
 int main(int argc, char** argv) {
     const int status = gob::bench::runBenchmarks(
         argc, argv,
-        {{"level_scan one thread/baseline", "BM_ScanLevel/iterations:2",
-          "BM_BaselineLevel/iterations:3", 2.3},
-         {"geometry_pass/baseline", "BM_GeometryPass/iterations:2",
-          "BM_BaselineGeometry/iterations:3", 1.8}});
+        {{"level_scan one thread/baseline", "BM_ScanLevel/iterations:5",
+          "BM_BaselineLevel/iterations:5", 2.3},
+         {"geometry_pass/baseline", "BM_GeometryPass/iterations:5",
+          "BM_BaselineGeometry/iterations:5", 1.8}});
     if (status == 0) gob::printPeakMemory();
     return status;
 }
