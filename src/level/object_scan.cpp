@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
 #include "level/line_pass.h"
+#include "level/logic_line.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
 
@@ -54,112 +56,113 @@ constexpr bool has(std::uint32_t found, ObjectKey key) {
     return (found >> key) & 1u;
 }
 
-template <class Count>
-void forEachDifficulty(std::int32_t code, Count&& count) {
-    const DifficultySet set = difficultiesOf(code);
-    for (int d = 0; d < DifficultyCount; ++d) {
-        if (set[static_cast<std::size_t>(d)]) count(static_cast<std::size_t>(d));
+// The difficulties a "DIFF:" code counts for (see difficultiesOf), bit d for difficulty d.
+constexpr unsigned difficultyBits(std::int32_t code) {
+    return unsigned{code < 2} | unsigned{code < 3 && code != -1} << 1 |
+           unsigned{code > -1 || code == -3} << 2;
+}
+
+// Adds `amount` to the counter of each difficulty of the code, as addSaturated does; the
+// other counters get 0, which leaves them as they are, so there is no branch per difficulty.
+template <class Counter>
+void addPerDifficulty(std::int32_t code, std::int64_t amount, Counter&& counter) {
+    const unsigned bits = difficultyBits(code);
+    for (unsigned d = 0; d < DifficultyCount; ++d)
+        addSaturated(counter(std::size_t{d}), ((bits >> d) & 1u) != 0 ? amount : 0);
+}
+
+// Where "DIFF:" (letters in either case) first begins in the text, or npos. The colon and
+// the F before it pick the candidates sixteen places at a time; the last block ends at the
+// text's end and overlaps, and a text too short for one block is read byte by byte.
+std::size_t diffKeyAt(std::string_view text) {
+    constexpr std::string_view Key = "DIFF:";
+    constexpr std::uint32_t Folded = 'd' | 'i' << 8 | 'f' << 16 | 'f' << 24;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    const auto keyAt = [p](std::size_t at) {
+        std::uint32_t head = 0;
+        std::memcpy(&head, p + at, 4);
+        return (head | 0x20202020u) == Folded && p[at + 4] == ':';
+    };
+    if (n < Key.size()) return std::string_view::npos;
+    const std::size_t last = n - Key.size();  // the last place the key may begin
+#if defined(__SSE2__)
+    constexpr std::size_t Block = 16 + 4;  // the bytes a block of sixteen places reads
+    if (n >= Block) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+        const auto places = [bytes](std::size_t base) {
+            const __m128i colon = _mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + 4)),
+                _mm_set1_epi8(':'));
+            const __m128i f = _mm_cmpeq_epi8(
+                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + 3)),
+                             _mm_set1_epi8(0x20)),
+                _mm_set1_epi8('f'));
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(colon, f)));
+        };
+        for (std::size_t base = 0;; base += 16) {
+            unsigned picked = 0;
+            if (base + Block <= n) {
+                picked = places(base);
+            } else {
+                if (base > last) return std::string_view::npos;
+                const std::size_t from = n - Block;
+                picked = places(from) & (~0u << (base - from));
+                base = from;
+            }
+            while (picked != 0) {
+                const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(picked));
+                picked &= picked - 1;
+                if (keyAt(at)) return at;
+            }
+            if (base + Block >= n) return std::string_view::npos;
+        }
     }
-}
-
-// Byte loops rather than library compares: the texts are a few bytes long, and a call per
-// compare costs more than the compare.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && sameBytes(text.data(), prefix.data(), prefix.size());
-}
-
-// The logics of each first letter and of each length (the last entry: that length or more),
-// one bit per logic, so a name is compared only with the few logics that share both.
-constexpr std::size_t LengthClasses = 32;
-struct LogicPicker {
-    std::array<std::uint64_t, 256> byFirst{};
-    std::array<std::uint64_t, LengthClasses> byLength{};
-};
-static_assert(LogicNames.size() <= 64);
-
-constexpr LogicPicker makeLogicPicker() {
-    LogicPicker picker;
-    for (std::size_t i = 0; i < LogicNames.size(); ++i) {
-        const std::string_view logic = LogicNames[i];
-        picker.byFirst[static_cast<unsigned char>(logic[0])] |= std::uint64_t{1} << i;
-        picker.byLength[std::min(logic.size(), LengthClasses - 1)] |= std::uint64_t{1} << i;
+#endif
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (keyAt(at)) return at;
     }
-    return picker;
-}
-constexpr LogicPicker LogicPick = makeLogicPicker();
-
-// The first logic of that name, or -1.
-int logicIndex(std::string_view name) {
-    if (name.empty()) return -1;
-    std::uint64_t candidates = LogicPick.byFirst[static_cast<unsigned char>(name[0])] &
-                               LogicPick.byLength[std::min(name.size(), LengthClasses - 1)];
-    while (candidates != 0) {
-        const int i = std::countr_zero(candidates);
-        candidates &= candidates - 1;
-        const std::string_view logic = LogicNames[static_cast<std::size_t>(i)];
-        if (logic.size() == name.size() && sameBytes(logic.data(), name.data(), name.size()))
-            return i;
-    }
-    return -1;
+    return std::string_view::npos;
 }
 
-// The key colour of an officer name's last character: R, B, Y, a digit 1 to 9 (other).
-int keyColour(char last) {
-    switch (last) {
-        case 'R':
-            return 0;
-        case 'B':
-            return 1;
-        case 'Y':
-            return 2;
-        default:
-            return (last >= '1' && last <= '9') ? 3 : -1;
+// The code after "DIFF:" (see diffCodeAfterKey): the usual one, a sign perhaps and one to
+// nine digits ending the text or followed by a blank, is read here.
+std::int32_t diffCodeOfRest(std::string_view rest) {
+    const std::size_t n = rest.size();
+    if (n > 1) {
+        std::size_t at = 1;  // one character after the colon is dropped
+        while (at < n && rest[at] == ' ') ++at;
+        const bool negative = at < n && rest[at] == '-';
+        const std::size_t digits = at < n && (negative || rest[at] == '+') ? at + 1 : at;
+        std::int32_t code = 0;
+        std::size_t end = digits;
+        while (end < n && end - digits < 9 && rest[end] >= '0' && rest[end] <= '9')
+            code = code * 10 + (rest[end++] - '0');
+        if (end > digits && (end == n || rest[end] == ' ')) return negative ? -code : code;
     }
+    return diffCodeAfterKey(rest);
 }
 
 }  // namespace
 
 bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
-    line = line.substr(0, line.find('\r'));
-    line = trimBlanks(line.substr(0, line.find('#')));
-    const auto blank = line.find(' ');
-    if (blank == std::string_view::npos) return false;
-    std::string_view name = trimBlanks(line.substr(blank + 1));
+    const LogicLine named = readLogicLine(line);
 
     // A generator line names its logic itself, whatever the sequence state; the second logic
     // of an object is never taken as a generator.
-    bool generatorLine = false;
-    if (name.size() > 8 && startsWith(name, "GENERATOR")) {
-        name = trimBlanks(name.substr(9));
-        if (state.logicState != 2) {
-            addSaturated(stats.generatorCount, 1);
-            state.generatorLogic = PendingGenerator;
-            state.pairOpen = false;  // an unfinished pair of the previous generator ends here
-            state.pairValue = 0;
-            generatorLine = true;
-        }
+    const bool generatorLine = named.generator && state.logicState != 2;
+    if (generatorLine) {
+        addSaturated(stats.generatorCount, 1);
+        state.generatorLogic = PendingGenerator;
+        state.pairOpen = false;  // an unfinished pair of the previous generator ends here
+        state.pairValue = 0;
     }
-    if (name.size() > 3 && startsWith(name, "ITEM")) name = trimBlanks(name.substr(4));
-    if (name.empty()) return false;
-
-    if (name.size() == LogicNames[0].size() + 1 && startsWith(name, LogicNames[0])) {
-        const int colour = keyColour(name.back());
-        if (colour >= 0 && state.logicState == 1) {
-            forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
-                addSaturated(stats.keyCounts[static_cast<std::size_t>(colour)][d], 1);
-            });
-        }
-        name = LogicNames[0];
+    if (named.keyColour >= 0 && state.logicState == 1) {
+        auto& keys = stats.keyCounts[static_cast<std::size_t>(named.keyColour)];
+        addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) -> auto& { return keys[d]; });
     }
-    if (name.size() == 5 && startsWith(name, "CODE")) name = "CODE";
 
-    const int i = logicIndex(name);
+    const int i = named.logic;
     if (i < 0) return false;
     const bool enemy = i <= LastEnemyLogic;
 
@@ -174,9 +177,8 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
     if (enemy && state.logicState == 0) return false;
     if (enemy && state.logicState == 2) {
         const auto first = static_cast<std::size_t>(state.firstLogic);
-        forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
-            addSaturated(stats.multiLogicCounts[d][first], 1);
-        });
+        addPerDifficulty(state.difficultyCode, 1,
+                         [&](std::size_t d) -> auto& { return stats.multiLogicCounts[d][first]; });
         addSaturated(stats.multiLogicCount, 1);
         state.logicState = 0;
         state.firstLogic = 0;
@@ -190,9 +192,8 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
         state.generatorLogic = i;  // the generator's logic is not a placed object
         return false;
     }
-    forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
-        addSaturated(stats.logicCounts[static_cast<std::size_t>(i)][d], 1);
-    });
+    auto& counts = stats.logicCounts[static_cast<std::size_t>(i)];
+    addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) -> auto& { return counts[d]; });
     return false;
 }
 
@@ -233,14 +234,13 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
     } else if (has(found, Diff)) {
         // Only the text from the first "DIFF:" on decides.
         constexpr std::size_t KeySize = ColonKeywords[Diff - FirstColonKey].size();
-        state_.difficultyCode = diffCodeAfterKey(
-            text.substr(ColonKeys.findOne(text, Diff - FirstColonKey) + KeySize));
+        state_.difficultyCode = diffCodeOfRest(text.substr(diffKeyAt(text) + KeySize));
     } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
         maxAlive(text);
     } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {
         numTerminate(text);
     } else if (has(found, Logic) || has(found, Type)) {
-        return classifyLogic(upperInto(upper_, text), state_, stats_);
+        return classifyLogic(text, state_, stats_);
     } else if (has(found, Vue) || has(found, VueAppend)) {
         addSaturated(stats_.vueCount, 1);
     } else if (has(found, SeqEnd)) {
@@ -259,27 +259,30 @@ void ObjectScanner::maxAlive(std::string_view text) {
     std::int32_t n = numericField(text);
     if (state_.pairOpen && state_.pairValue > -1 && n > state_.pairValue) n = state_.pairValue;
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
-    forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
-        addSaturated(stats_.generatorStats[GeneratorsStat][d][g], 1);
-        addSaturated(stats_.generatorStats[MaxAliveStat][d][g], n);
-    });
+    auto& stats = stats_.generatorStats;
+    addPerDifficulty(state_.difficultyCode, 1,
+                     [&](std::size_t d) -> auto& { return stats[GeneratorsStat][d][g]; });
+    addPerDifficulty(state_.difficultyCode, n,
+                     [&](std::size_t d) -> auto& { return stats[MaxAliveStat][d][g]; });
     pairStep(n);
 }
 
 void ObjectScanner::numTerminate(std::string_view text) {
     const std::int32_t n = numericField(text);
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
+    auto& stats = stats_.generatorStats;
     if (n == -1) {
-        forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
-            addSaturated(stats_.generatorStats[EternalStat][d][g], 1);
-        });
+        addPerDifficulty(state_.difficultyCode, 1,
+                         [&](std::size_t d) -> auto& { return stats[EternalStat][d][g]; });
     } else {
-        const bool cut = state_.pairOpen && n < state_.pairValue;
-        const std::int64_t excess = static_cast<std::int64_t>(n) - state_.pairValue;
-        forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
-            if (cut) addSaturated(stats_.generatorStats[MaxAliveStat][d][g], excess);
-            addSaturated(stats_.generatorStats[NumTerminateStat][d][g], n);
-        });
+        // The excess is taken back before the value is added, as the pair's rule has it.
+        if (state_.pairOpen && n < state_.pairValue) {
+            const std::int64_t excess = static_cast<std::int64_t>(n) - state_.pairValue;
+            addPerDifficulty(state_.difficultyCode, excess,
+                             [&](std::size_t d) -> auto& { return stats[MaxAliveStat][d][g]; });
+        }
+        addPerDifficulty(state_.difficultyCode, n,
+                         [&](std::size_t d) -> auto& { return stats[NumTerminateStat][d][g]; });
     }
     pairStep(n);
 }

@@ -1,0 +1,211 @@
+#include "level/logic_line.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "base/vocabulary.h"
+#include "level/line_rules.h"
+
+namespace gob {
+namespace {
+
+constexpr std::uint64_t Ones = 0x0101010101010101;
+constexpr std::uint64_t Bit5 = 0x20 * Ones;  // a letter's case bit in each byte
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, p, 8);  // one load; the packing below is little-endian too
+    return value;
+}
+
+std::uint32_t load4(const char* p) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+// Bytes `from` to `from` + 7 of a text as load8 gives them, zeros past its end.
+constexpr std::uint64_t pack(std::string_view text, std::size_t from = 0) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8 && from + i < text.size(); ++i)
+        value |= std::uint64_t{static_cast<unsigned char>(text[from + i])} << (8 * i);
+    return value;
+}
+
+// The letters a to z of eight bytes upper-cased, every other byte kept: bit 7 of each byte
+// of the sums says whether its low seven bits reach 'a' and pass 'z', without a carry into
+// the next byte.
+constexpr std::uint64_t upper8(std::uint64_t bytes) {
+    const std::uint64_t low7 = bytes & (0x7F * Ones);
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;
+    const std::uint64_t lower = fromA & ~pastZ & ~bytes & (0x80 * Ones);
+    return bytes ^ (lower >> 2);
+}
+
+// A name of up to sixteen bytes as two words, upper-cased, zeros after it.
+struct Name {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::size_t size = 0;
+};
+
+// Plain loads that stay inside p .. p + n - 1 (n from 1 to 16).
+Name loadName(const char* p, std::size_t n) {
+    Name name;
+    name.size = n;
+    if (n >= 8) {
+        name.low = load8(p);
+        if (n > 8) name.high = load8(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        name.low = load4(p) | (std::uint64_t{load4(p + n - 4)} >> (8 * (8 - n))) << 32;
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            name.low |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    name.low = upper8(name.low);
+    name.high = upper8(name.high);
+    return name;
+}
+
+// The logics by a perfect hash of their two words: a slot of 512 holds at most one logic.
+constexpr unsigned SlotBits = 9;
+
+constexpr unsigned slotOf(std::uint64_t low, std::uint64_t high, std::uint64_t multiplier) {
+    return static_cast<unsigned>(((low ^ std::rotl(high, 29)) * multiplier) >> (64 - SlotBits));
+}
+
+struct LogicTable {
+    std::uint64_t multiplier = 0;  // 0: no perfect multiplier was found
+    std::array<std::int8_t, 1u << SlotBits> slots{};
+    std::array<std::uint64_t, LogicCount> low{};
+    std::array<std::uint64_t, LogicCount> high{};
+    std::array<std::uint8_t, LogicCount> size{};
+};
+
+constexpr LogicTable makeLogicTable() {
+    LogicTable table;
+    for (std::size_t i = 0; i < LogicNames.size(); ++i) {
+        table.low[i] = pack(LogicNames[i]);
+        table.high[i] = pack(LogicNames[i], 8);
+        table.size[i] = static_cast<std::uint8_t>(LogicNames[i].size());
+    }
+    for (std::uint64_t seed = 1; seed < 4096; ++seed) {
+        const std::uint64_t multiplier = (seed * 0x9E3779B97F4A7C15u) | 1u;
+        for (auto& slot : table.slots) slot = -1;
+        bool perfect = true;
+        for (std::size_t i = 0; i < LogicNames.size() && perfect; ++i) {
+            auto& slot = table.slots[slotOf(table.low[i], table.high[i], multiplier)];
+            if (slot >= 0 && LogicNames[static_cast<std::size_t>(slot)] != LogicNames[i])
+                perfect = false;
+            else if (slot < 0)
+                slot = static_cast<std::int8_t>(i);  // a repeated name keeps its first index
+        }
+        if (perfect) {
+            table.multiplier = multiplier;
+            return table;
+        }
+    }
+    return table;
+}
+
+constexpr LogicTable Logics = makeLogicTable();
+static_assert(Logics.multiplier != 0, "no perfect hash of the logic names");
+static_assert(LogicCount <= 127);
+
+int logicIndex(const Name& name) {
+    const int i = Logics.slots[slotOf(name.low, name.high, Logics.multiplier)];
+    if (i < 0) return -1;
+    const auto at = static_cast<std::size_t>(i);
+    return Logics.low[at] == name.low && Logics.high[at] == name.high &&
+                   Logics.size[at] == name.size
+               ? i
+               : -1;
+}
+
+// The first carriage return or '#' of the line, or its size.
+std::size_t cutOf(std::string_view line) {
+    const std::size_t n = line.size();
+#if defined(__SSE2__)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i hash = _mm_set1_epi8('#');
+    for (std::size_t base = 0; base < n; base += 16) {
+        // Zeros after a short block, which neither byte is.
+        const __m128i block =
+            n - base >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
+                           : loadShort(bytes + base, n - base);
+        const auto marks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, hash))));
+        if (marks != 0) return base + static_cast<std::size_t>(std::countr_zero(marks));
+    }
+    return n;
+#else
+    std::size_t at = 0;
+    while (at < n && line[at] != '\r' && line[at] != '#') ++at;
+    return at;
+#endif
+}
+
+std::size_t skipBlanks(const char* p, std::size_t at, std::size_t end) {
+    while (at < end && p[at] == ' ') ++at;
+    return at;
+}
+
+// The key colour of an officer name's last byte (upper-cased).
+int keyColour(std::uint64_t last) {
+    switch (last) {
+        case 'R':
+            return 0;
+        case 'B':
+            return 1;
+        case 'Y':
+            return 2;
+        default:
+            return (last >= '1' && last <= '9') ? 3 : -1;
+    }
+}
+
+constexpr std::uint64_t Generato = pack("GENERATO") | Bit5;  // and an R
+constexpr std::uint32_t Item = static_cast<std::uint32_t>(pack("ITEM") | Bit5);
+constexpr std::uint64_t Officer = pack(LogicNames[0]);  // I_OFFICE, and R in the high word
+constexpr std::uint64_t Code = pack("CODE");
+static_assert(LogicNames[0] == "I_OFFICER");
+
+}  // namespace
+
+LogicLine readLogicLine(std::string_view line) {
+    LogicLine result;
+    const char* p = line.data();
+    std::size_t end = cutOf(line);
+    std::size_t at = skipBlanks(p, 0, end);
+    while (end > at && p[end - 1] == ' ') --end;
+    while (at < end && p[at] != ' ') ++at;
+    if (at == end) return result;
+    at = skipBlanks(p, at + 1, end);
+
+    // Letters only in both prefixes: bit 5 set on both sides matches either case exactly.
+    if (end - at > 8 && (load8(p + at) | Bit5) == Generato && (p[at + 8] | 0x20) == 'r') {
+        result.generator = true;
+        at = skipBlanks(p, at + 9, end);
+    }
+    if (end - at > 3 && (load4(p + at) | static_cast<std::uint32_t>(Bit5)) == Item)
+        at = skipBlanks(p, at + 4, end);
+    if (at == end || end - at > 16) return result;  // no logic name is that long
+
+    Name name = loadName(p + at, end - at);
+    if (name.size == 10 && name.low == Officer && (name.high & 0xFF) == 'R') {
+        result.keyColour = keyColour(name.high >> 8);
+        name.high = 'R';
+        name.size = 9;
+    }
+    if (name.size == 5 && (name.low & 0xFFFFFFFF) == Code) {
+        name.low = Code;
+        name.size = 4;
+    }
+    result.logic = logicIndex(name);
+    return result;
+}
+
+}  // namespace gob
