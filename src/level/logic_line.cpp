@@ -173,30 +173,12 @@ constexpr std::uint64_t Officer = pack(LogicNames[0]);  // I_OFFICE, and R in th
 constexpr std::uint64_t Code = pack("CODE");
 static_assert(LogicNames[0] == "I_OFFICER");
 
-}  // namespace
-
-LogicLine readLogicLine(std::string_view line) {
-    LogicLine result;
-    const char* p = line.data();
-    std::size_t end = cutOf(line);
-    std::size_t at = skipBlanks(p, 0, end);
-    while (end > at && p[end - 1] == ' ') --end;
-    while (at < end && p[at] != ' ') ++at;
-    if (at == end) return result;
-    at = skipBlanks(p, at + 1, end);
-
-    // Letters only in both prefixes: bit 5 set on both sides matches either case exactly.
-    if (end - at > 8 && (load8(p + at) | Bit5) == Generato && (p[at + 8] | 0x20) == 'r') {
-        result.generator = true;
-        at = skipBlanks(p, at + 9, end);
-    }
-    if (end - at > 3 && (load4(p + at) | static_cast<std::uint32_t>(Bit5)) == Item)
-        at = skipBlanks(p, at + 4, end);
-    if (at == end || end - at > 16) return result;  // no logic name is that long
-
+// The logic that the name from `at` to `end` is, and the officer's key colour it gives.
+int nameLogic(const char* p, std::size_t at, std::size_t end, std::int32_t& colour) {
+    if (at == end || end - at > 16) return -1;  // no logic name is that long
     Name name = loadName(p + at, end - at);
     if (name.size == 10 && name.low == Officer && (name.high & 0xFF) == 'R') {
-        result.keyColour = keyColour(name.high >> 8);
+        colour = keyColour(name.high >> 8);
         name.high = 'R';
         name.size = 9;
     }
@@ -204,8 +186,86 @@ LogicLine readLogicLine(std::string_view line) {
         name.low = Code;
         name.size = 4;
     }
-    result.logic = logicIndex(name);
-    return result;
+    return logicIndex(name);
+}
+
+// The name's span of a line: from the first byte after its first blank and the blanks after
+// that to the line's end, the line cut at its first carriage return or '#' and trimmed of
+// blanks first. False when the cut line holds no blank.
+bool nameSpan(std::string_view line, std::size_t& at, std::size_t& end) {
+    const char* p = line.data();
+    end = cutOf(line);
+    at = skipBlanks(p, 0, end);
+    while (end > at && p[end - 1] == ' ') --end;
+    while (at < end && p[at] != ' ') ++at;
+    if (at == end) return false;
+    at = skipBlanks(p, at + 1, end);
+    return true;
+}
+
+// The same for a line of at most 32 bytes, from masks of its marks and blanks (bit i: byte
+// i), without a loop: most logic lines are that short.
+constexpr std::size_t ShortLine = 32;
+
+bool shortNameSpan(std::string_view line, std::size_t& at, std::size_t& end) {
+    const std::size_t n = line.size();
+    std::uint64_t marks = 0;
+    std::uint64_t blanks = 0;
+#if defined(__SSE2__)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const auto masks = [&](__m128i block, std::size_t shift) {
+        const __m128i mark = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(block, _mm_set1_epi8('#')));
+        marks |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(mark))} << shift;
+        blanks |= std::uint64_t{static_cast<std::uint32_t>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))))}
+                  << shift;
+    };
+    if (n >= 16) {
+        // The first sixteen bytes and the last sixteen, which overlap on a line under 32.
+        masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), 0);
+        masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n - 16)), n - 16);
+    } else {
+        masks(loadShort(bytes, n), 0);  // zeros after the line, neither a mark nor a blank
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+        marks |= std::uint64_t{line[i] == '\r' || line[i] == '#'} << i;
+        blanks |= std::uint64_t{line[i] == ' '} << i;
+    }
+#endif
+    const auto from = [](std::size_t i) { return ~((std::uint64_t{1} << i) - 1); };
+    const std::size_t cut = static_cast<std::size_t>(std::countr_zero(marks | std::uint64_t{1} << n));
+    const std::uint64_t kept = ~from(cut);
+    const std::uint64_t words = ~blanks & kept;  // the bytes that are no blank
+    if (words == 0) return false;
+    const auto lead = static_cast<std::size_t>(std::countr_zero(words));
+    end = static_cast<std::size_t>(64 - std::countl_zero(words));
+    const std::uint64_t inner = blanks & from(lead) & ~from(end);
+    if (inner == 0) return false;
+    const auto blank = static_cast<std::size_t>(std::countr_zero(inner));
+    at = static_cast<std::size_t>(std::countr_zero(words & from(blank)));  // end - 1 at last
+    return true;
+}
+
+}  // namespace
+
+void readLogicLine(std::string_view line, LogicLine& named) {
+    named = LogicLine{};
+    const char* p = line.data();
+    std::size_t at = 0;
+    std::size_t end = 0;
+    if (!(line.size() <= ShortLine ? shortNameSpan(line, at, end) : nameSpan(line, at, end)))
+        return;
+
+    // Letters only in both prefixes: bit 5 set on both sides matches either case exactly.
+    if (end - at > 8 && (load8(p + at) | Bit5) == Generato && (p[at + 8] | 0x20) == 'r') {
+        named.generator = 1;
+        at = skipBlanks(p, at + 9, end);
+    }
+    if (end - at > 3 && (load4(p + at) | static_cast<std::uint32_t>(Bit5)) == Item)
+        at = skipBlanks(p, at + 4, end);
+    named.logic = nameLogic(p, at, end, named.keyColour);
 }
 
 }  // namespace gob

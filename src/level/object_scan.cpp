@@ -146,11 +146,12 @@ std::int32_t diffCodeOfRest(std::string_view rest) {
 }  // namespace
 
 bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
-    const LogicLine named = readLogicLine(line);
+    LogicLine named;
+    readLogicLine(line, named);
 
     // A generator line names its logic itself, whatever the sequence state; the second logic
     // of an object is never taken as a generator.
-    const bool generatorLine = named.generator && state.logicState != 2;
+    const bool generatorLine = named.generator != 0 && state.logicState != 2;
     if (generatorLine) {
         addSaturated(stats.generatorCount, 1);
         state.generatorLogic = PendingGenerator;

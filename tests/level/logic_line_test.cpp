@@ -166,16 +166,22 @@ class LineWriter {
     std::mt19937 random_;
 };
 
+LogicLine read(std::string_view line) {
+    LogicLine named;
+    readLogicLine(line, named);
+    return named;
+}
+
 TEST(LogicLine, EveryLogicNameInEitherCase) {
     for (std::size_t i = 0; i < LogicNames.size(); ++i) {
         std::string lower(LogicNames[i]);
         for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        EXPECT_EQ(readLogicLine("LOGIC: " + std::string(LogicNames[i])).logic, i);
-        EXPECT_EQ(readLogicLine("type:  generator item " + lower + " # x").logic, i);
+        EXPECT_EQ(read("LOGIC: " + std::string(LogicNames[i])).logic, i);
+        EXPECT_EQ(read("type:  generator item " + lower + " # x").logic, i);
     }
-    EXPECT_EQ(readLogicLine("LOGIC:STORM1").logic, -1);
-    EXPECT_FALSE(readLogicLine("LOGIC:GENERATOR").generator);
-    EXPECT_TRUE(readLogicLine("LOGIC: GENERATOR").generator);
+    EXPECT_EQ(read("LOGIC:STORM1").logic, -1);
+    EXPECT_FALSE(read("LOGIC:GENERATOR").generator);
+    EXPECT_TRUE(read("LOGIC: GENERATOR").generator);
 }
 
 TEST(LogicLine, GeneratedLinesClassifyAsThePlainRules) {
