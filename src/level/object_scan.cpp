@@ -219,37 +219,70 @@ bool ObjectScanner::line(std::string_view line) {
 
 bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
     const std::string_view text = trimLeadingBlanks(line);
-    trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    // Most lines hold no mark outside a comment: then the rule leaves them outside.
+    constexpr std::uint32_t Marks = 1u << OpensComment | 1u << ClosesComment;
+    if ((found & Marks) != 0 || comments_.commentDepth > 0)
+        trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    else
+        comments_.inComment = false;
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return false;
 
-    if (has(found, Pods)) {
-        stats_.podCount = numericField(text);
-    } else if (has(found, Fmes)) {
-        stats_.frameCount = numericField(text);
-    } else if (has(found, Sprs)) {
-        stats_.spriteCount = numericField(text);
-    } else if (has(found, Sounds)) {
-        stats_.soundCount = numericField(text);
-    } else if (has(found, Objects)) {
-        stats_.objectCount = numericField(text);
-    } else if (has(found, Diff)) {
-        // Only the text from the first "DIFF:" on decides.
-        constexpr std::size_t KeySize = ColonKeywords[Diff - FirstColonKey].size();
-        state_.difficultyCode = diffCodeOfRest(text.substr(diffKeyAt(text) + KeySize));
-    } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
-        maxAlive(text);
-    } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {
-        numTerminate(text);
-    } else if (has(found, Logic) || has(found, Type)) {
-        return classifyLogic(text, state_, stats_);
-    } else if (has(found, Vue) || has(found, VueAppend)) {
-        addSaturated(stats_.vueCount, 1);
-    } else if (has(found, SeqEnd)) {
-        // The object ends: a generator still waiting for its logic or its pair ends with it.
-        state_.logicState = 1;
-        state_.generatorLogic = NoGenerator;
-        state_.pairOpen = false;
-        state_.pairValue = 0;
+    // The rules in the order they take a line, one bit each: the keyword bits as they stand
+    // but SEQEND's, which goes behind all others, and without the pair keywords while no
+    // enemy generator is open.
+    static_assert(Pods < Fmes && Fmes < Sprs && Sprs < Sounds && Sounds < Objects &&
+                  Objects < Diff && Diff < MaxAlive && MaxAlive < NumTerminate &&
+                  NumTerminate < Logic && Logic < Type && Type < Vue && Vue < VueAppend);
+    constexpr unsigned SeqEndRule = ObjectKeyCount;
+    std::uint32_t rules = found & ~(Marks | 1u << SeqEnd);
+    if (has(found, SeqEnd)) rules |= 1u << SeqEndRule;
+    if (!enemyGeneratorOpen()) rules &= ~(1u << MaxAlive | 1u << NumTerminate);
+    if (rules == 0) return false;
+
+    switch (static_cast<unsigned>(std::countr_zero(rules))) {
+        case Pods:
+            stats_.podCount = numericField(text);
+            break;
+        case Fmes:
+            stats_.frameCount = numericField(text);
+            break;
+        case Sprs:
+            stats_.spriteCount = numericField(text);
+            break;
+        case Sounds:
+            stats_.soundCount = numericField(text);
+            break;
+        case Objects:
+            stats_.objectCount = numericField(text);
+            break;
+        case Diff: {
+            // Only the text from the first "DIFF:" on decides.
+            constexpr std::size_t KeySize = ColonKeywords[Diff - FirstColonKey].size();
+            state_.difficultyCode = diffCodeOfRest(text.substr(diffKeyAt(text) + KeySize));
+            break;
+        }
+        case MaxAlive:
+            maxAlive(text);
+            break;
+        case NumTerminate:
+            numTerminate(text);
+            break;
+        case Logic:
+        case Type:
+            return classifyLogic(text, state_, stats_);
+        case Vue:
+        case VueAppend:
+            addSaturated(stats_.vueCount, 1);
+            break;
+        case SeqEndRule:
+            // The object ends: a generator still waiting for its logic or its pair ends with it.
+            state_.logicState = 1;
+            state_.generatorLogic = NoGenerator;
+            state_.pairOpen = false;
+            state_.pairValue = 0;
+            break;
+        default:
+            break;
     }
     return false;
 }
