@@ -71,56 +71,71 @@ void addPerDifficulty(std::int32_t code, std::int64_t amount, Counter&& counter)
         addSaturated(counter(std::size_t{d}), ((bits >> d) & 1u) != 0 ? amount : 0);
 }
 
-// Where "DIFF:" (letters in either case) first begins in the text, or npos. The colon and
-// the F before it pick the candidates sixteen places at a time; the last block ends at the
-// text's end and overlaps, and a text too short for one block is read byte by byte.
-std::size_t diffKeyAt(std::string_view text) {
-    constexpr std::string_view Key = "DIFF:";
+constexpr std::string_view DiffKey = "DIFF:";
+
+// The key at `at` of p, its letters in either case.
+bool diffKeyAt(const char* p, std::size_t at) {
     constexpr std::uint32_t Folded = 'd' | 'i' << 8 | 'f' << 16 | 'f' << 24;
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    const auto keyAt = [p](std::size_t at) {
-        std::uint32_t head = 0;
-        std::memcpy(&head, p + at, 4);
-        return (head | 0x20202020u) == Folded && p[at + 4] == ':';
-    };
-    if (n < Key.size()) return std::string_view::npos;
-    const std::size_t last = n - Key.size();  // the last place the key may begin
+    std::uint32_t head = 0;
+    std::memcpy(&head, p + at, 4);
+    return (head | 0x20202020u) == Folded && p[at + 4] == ':';
+}
+
 #if defined(__SSE2__)
-    constexpr std::size_t Block = 16 + 4;  // the bytes a block of sixteen places reads
-    if (n >= Block) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-        const auto places = [bytes](std::size_t base) {
-            const __m128i colon = _mm_cmpeq_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + 4)),
-                _mm_set1_epi8(':'));
-            const __m128i f = _mm_cmpeq_epi8(
-                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base + 3)),
-                             _mm_set1_epi8(0x20)),
-                _mm_set1_epi8('f'));
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(colon, f)));
-        };
-        for (std::size_t base = 0;; base += 16) {
-            unsigned picked = 0;
-            if (base + Block <= n) {
-                picked = places(base);
-            } else {
-                if (base > last) return std::string_view::npos;
-                const std::size_t from = n - Block;
-                picked = places(from) & (~0u << (base - from));
-                base = from;
-            }
-            while (picked != 0) {
-                const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(picked));
-                picked &= picked - 1;
-                if (keyAt(at)) return at;
-            }
-            if (base + Block >= n) return std::string_view::npos;
+// Bit j set when the key may begin at p + j, for j below 16: a colon with an F before it.
+// Reads the twenty bytes from p on.
+std::uint64_t diffPlaces(const unsigned char* p) {
+    const __m128i colon = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), _mm_set1_epi8(':'));
+    const __m128i f = _mm_cmpeq_epi8(
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3)), _mm_set1_epi8(0x20)),
+        _mm_set1_epi8('f'));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(colon, f)));
+}
+
+// The first key of a text of at least Blocks * 16 + 4 bytes, Blocks * 16 places at a time;
+// the last window ends at the text's end and overlaps the one before.
+template <std::size_t Blocks>
+std::size_t firstDiffKey(std::string_view text) {
+    constexpr std::size_t Places = Blocks * 16;
+    constexpr std::size_t Reads = Places + DiffKey.size() - 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const auto pick = [bytes](std::size_t base) {
+        std::uint64_t picked = 0;
+        for (std::size_t b = 0; b < Blocks; ++b) picked |= diffPlaces(bytes + base + 16 * b) << (16 * b);
+        return picked;
+    };
+    for (std::size_t base = 0;; base += Places) {
+        std::uint64_t picked = 0;
+        if (base + Reads <= n) {
+            picked = pick(base);
+        } else {
+            if (base + DiffKey.size() > n) return std::string_view::npos;
+            const std::size_t from = n - Reads;
+            picked = pick(from) & (~std::uint64_t{0} << (base - from));
+            base = from;
         }
+        while (picked != 0) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(picked));
+            picked &= picked - 1;
+            if (diffKeyAt(text.data(), at)) return at;
+        }
+        if (base + Reads >= n) return std::string_view::npos;
     }
+}
 #endif
-    for (std::size_t at = 0; at <= last; ++at) {
-        if (keyAt(at)) return at;
+
+// Where "DIFF:" (letters in either case) first begins in the text, or npos. The colon and
+// the F before it pick the candidates, 64 or 16 places at a time; a text too short for a
+// block of sixteen is read byte by byte.
+std::size_t firstDiffKey(std::string_view text) {
+#if defined(__SSE2__)
+    if (text.size() >= 64 + DiffKey.size() - 1) return firstDiffKey<4>(text);
+    if (text.size() >= 16 + DiffKey.size() - 1) return firstDiffKey<1>(text);
+#endif
+    for (std::size_t at = 0; at + DiffKey.size() <= text.size(); ++at) {
+        if (diffKeyAt(text.data(), at)) return at;
     }
     return std::string_view::npos;
 }
@@ -257,8 +272,8 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
             break;
         case Diff: {
             // Only the text from the first "DIFF:" on decides.
-            constexpr std::size_t KeySize = ColonKeywords[Diff - FirstColonKey].size();
-            state_.difficultyCode = diffCodeOfRest(text.substr(diffKeyAt(text) + KeySize));
+            static_assert(ColonKeywords[Diff - FirstColonKey] == DiffKey);
+            state_.difficultyCode = diffCodeOfRest(text.substr(firstDiffKey(text) + DiffKey.size()));
             break;
         }
         case MaxAlive:

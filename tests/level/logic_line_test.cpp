@@ -143,7 +143,12 @@ class LineWriter {
         constexpr std::array<std::string_view, 16> Values = {
             "1", "-1", "+2", "-3", "3 X", "12", "123456789", "1234567890", "-", "", "&H1F",
             "2.5", "1e2", "4\t2", "7\r", "-0"};
-        std::string text = pick(2) ? "CLASS: SPRITE X: 1.00 Y: 2 " : "";
+        // Text before the key of any length, with pieces that nearly make one.
+        constexpr std::array<std::string_view, 6> Pieces = {"X: ", "1.00 ", "F: ", "DIF: ",
+                                                            "IFF: ", "dIfF :"};
+        std::string text;
+        for (int p = pick(3) == 0 ? 0 : pick(40); p > 0; --p)
+            text += Pieces[static_cast<std::size_t>(pick(Pieces.size()))];
         text += pick(3) ? "DIFF:" : "diff:";
         text.append(static_cast<std::size_t>(pick(3)), ' ');
         text += Values[static_cast<std::size_t>(pick(Values.size()))];
