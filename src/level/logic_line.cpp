@@ -1,5 +1,6 @@
 #include "level/logic_line.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -33,18 +34,7 @@ constexpr std::uint64_t pack(std::string_view text, std::size_t from = 0) {
     return value;
 }
 
-// The letters a to z of eight bytes upper-cased, every other byte kept: bit 7 of each byte
-// of the sums says whether its low seven bits reach 'a' and pass 'z', without a carry into
-// the next byte.
-constexpr std::uint64_t upper8(std::uint64_t bytes) {
-    const std::uint64_t low7 = bytes & (0x7F * Ones);
-    const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;
-    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;
-    const std::uint64_t lower = fromA & ~pastZ & ~bytes & (0x80 * Ones);
-    return bytes ^ (lower >> 2);
-}
-
-// A name of up to sixteen bytes as two words, upper-cased, zeros after it.
+// A name of up to sixteen bytes as two words, letters as written, zeros after it.
 struct Name {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
@@ -64,39 +54,90 @@ Name loadName(const char* p, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
             name.low |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
     }
-    name.low = upper8(name.low);
-    name.high = upper8(name.high);
     return name;
 }
 
-// The logics by a perfect hash of their two words: a slot of 512 holds at most one logic.
+// The low and high word masks of a name of each size.
+struct SizeMask {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
+constexpr std::array<SizeMask, 17> SizeMasks = [] {
+    std::array<SizeMask, 17> masks{};
+    for (std::size_t size = 0; size <= 16; ++size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            (i < 8 ? masks[size].low : masks[size].high) |= std::uint64_t{0xFF} << (8 * (i % 8));
+        }
+    }
+    return masks;
+}();
+
+// The `size` bytes from `at` of a line of n bytes (size from 1 to 16, at + size <= n).
+// Where the line has sixteen bytes, one load of sixteen that holds the name, shifted and
+// cut, without a branch on the name's place or size.
+Name nameWords(const char* p, std::size_t n, std::size_t at, std::size_t size) {
+#if defined(__SIZEOF_INT128__)
+    if (n >= 16) {
+        using Wide = unsigned __int128;
+        const std::size_t from = std::min(at, n - 16);
+        Wide bytes = 0;
+        std::memcpy(&bytes, p + from, 16);
+        bytes >>= 8 * (at - from);  // at most 16 - size bytes
+        Name name;
+        name.low = static_cast<std::uint64_t>(bytes) & SizeMasks[size].low;
+        name.high = static_cast<std::uint64_t>(bytes >> 64) & SizeMasks[size].high;
+        name.size = size;
+        return name;
+    }
+#endif
+    (void)n;
+    return loadName(p + at, size);
+}
+
+// Bit 5 of each letter of bytes `from` to `from` + 7 of a text, packed as pack packs them.
+constexpr std::uint64_t letterBits(std::string_view text, std::size_t from = 0) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < 8 && from + i < text.size(); ++i) {
+        const char c = text[from + i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            bits |= std::uint64_t{0x20} << (8 * i);
+    }
+    return bits;
+}
+
+// The logics by a perfect hash of their two words with bit 5 set on every byte (which
+// makes a letter's two cases one): a slot of 512 holds at most one logic. A name is then
+// compared exactly, with bit 5 set on the logic's letters only.
 constexpr unsigned SlotBits = 9;
 
 constexpr unsigned slotOf(std::uint64_t low, std::uint64_t high, std::uint64_t multiplier) {
-    return static_cast<unsigned>(((low ^ std::rotl(high, 29)) * multiplier) >> (64 - SlotBits));
+    return static_cast<unsigned>((((low | Bit5) ^ std::rotl(high | Bit5, 29)) * multiplier) >>
+                                 (64 - SlotBits));
 }
 
 struct LogicTable {
     std::uint64_t multiplier = 0;  // 0: no perfect multiplier was found
     std::array<std::int8_t, 1u << SlotBits> slots{};
-    std::array<std::uint64_t, LogicCount> low{};
-    std::array<std::uint64_t, LogicCount> high{};
+    std::array<SizeMask, LogicCount> letters{};  // bit 5 of the letters
+    std::array<SizeMask, LogicCount> folded{};   // the name, bit 5 set on its letters
     std::array<std::uint8_t, LogicCount> size{};
 };
 
 constexpr LogicTable makeLogicTable() {
     LogicTable table;
     for (std::size_t i = 0; i < LogicNames.size(); ++i) {
-        table.low[i] = pack(LogicNames[i]);
-        table.high[i] = pack(LogicNames[i], 8);
-        table.size[i] = static_cast<std::uint8_t>(LogicNames[i].size());
+        const std::string_view name = LogicNames[i];
+        table.letters[i] = {letterBits(name), letterBits(name, 8)};
+        table.folded[i] = {pack(name) | table.letters[i].low,
+                           pack(name, 8) | table.letters[i].high};
+        table.size[i] = static_cast<std::uint8_t>(name.size());
     }
     for (std::uint64_t seed = 1; seed < 4096; ++seed) {
         const std::uint64_t multiplier = (seed * 0x9E3779B97F4A7C15u) | 1u;
         for (auto& slot : table.slots) slot = -1;
         bool perfect = true;
         for (std::size_t i = 0; i < LogicNames.size() && perfect; ++i) {
-            auto& slot = table.slots[slotOf(table.low[i], table.high[i], multiplier)];
+            auto& slot = table.slots[slotOf(table.folded[i].low, table.folded[i].high, multiplier)];
             if (slot >= 0 && LogicNames[static_cast<std::size_t>(slot)] != LogicNames[i])
                 perfect = false;
             else if (slot < 0)
@@ -118,7 +159,8 @@ int logicIndex(const Name& name) {
     const int i = Logics.slots[slotOf(name.low, name.high, Logics.multiplier)];
     if (i < 0) return -1;
     const auto at = static_cast<std::size_t>(i);
-    return Logics.low[at] == name.low && Logics.high[at] == name.high &&
+    return (name.low | Logics.letters[at].low) == Logics.folded[at].low &&
+                   (name.high | Logics.letters[at].high) == Logics.folded[at].high &&
                    Logics.size[at] == name.size
                ? i
                : -1;
@@ -133,9 +175,9 @@ std::size_t cutOf(std::string_view line) {
     const __m128i hash = _mm_set1_epi8('#');
     for (std::size_t base = 0; base < n; base += 16) {
         // Zeros after a short block, which neither byte is.
-        const __m128i block =
-            n - base >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
-                           : loadShort(bytes + base, n - base);
+        const __m128i block = n - base >= 16
+                                  ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
+                                  : loadShort(bytes + base, n - base);
         const auto marks = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, hash))));
         if (marks != 0) return base + static_cast<std::size_t>(std::countr_zero(marks));
@@ -169,21 +211,25 @@ int keyColour(std::uint64_t last) {
 
 constexpr std::uint64_t Generato = pack("GENERATO") | Bit5;  // and an R
 constexpr std::uint32_t Item = static_cast<std::uint32_t>(pack("ITEM") | Bit5);
-constexpr std::uint64_t Officer = pack(LogicNames[0]);  // I_OFFICE, and R in the high word
-constexpr std::uint64_t Code = pack("CODE");
+constexpr std::string_view OfficerName = LogicNames[0];
+constexpr std::uint64_t Officer = pack(OfficerName) | letterBits(OfficerName);  // I_OFFICE
+constexpr std::uint64_t Code = (pack("CODE") | Bit5) & 0xFFFFFFFF;
 static_assert(LogicNames[0] == "I_OFFICER");
 
-// The logic that the name from `at` to `end` is, and the officer's key colour it gives.
-int nameLogic(const char* p, std::size_t at, std::size_t end, std::int32_t& colour) {
+// The logic that the name from `at` to `end` of a line of n bytes is, and the officer's key colour
+// it gives.
+int nameLogic(const char* p, std::size_t n, std::size_t at, std::size_t end, std::int32_t& colour) {
     if (at == end || end - at > 16) return -1;  // no logic name is that long
-    Name name = loadName(p + at, end - at);
-    if (name.size == 10 && name.low == Officer && (name.high & 0xFF) == 'R') {
-        colour = keyColour(name.high >> 8);
+    Name name = nameWords(p, n, at, end - at);
+    if (name.size == 10 && (name.low | letterBits(OfficerName)) == Officer &&
+        ((name.high & 0xFF) | 0x20) == 'r') {
+        const auto last = (name.high >> 8) & 0xFF;
+        colour = keyColour(last >= 'a' && last <= 'z' ? last - ('a' - 'A') : last);
         name.high = 'R';
         name.size = 9;
     }
-    if (name.size == 5 && (name.low & 0xFFFFFFFF) == Code) {
-        name.low = Code;
+    if (name.size == 5 && ((name.low | Bit5) & 0xFFFFFFFF) == Code) {
+        name.low &= 0xFFFFFFFF;
         name.size = 4;
     }
     return logicIndex(name);
@@ -235,7 +281,8 @@ bool shortNameSpan(std::string_view line, std::size_t& at, std::size_t& end) {
     }
 #endif
     const auto from = [](std::size_t i) { return ~((std::uint64_t{1} << i) - 1); };
-    const std::size_t cut = static_cast<std::size_t>(std::countr_zero(marks | std::uint64_t{1} << n));
+    const std::size_t cut =
+        static_cast<std::size_t>(std::countr_zero(marks | std::uint64_t{1} << n));
     const std::uint64_t kept = ~from(cut);
     const std::uint64_t words = ~blanks & kept;  // the bytes that are no blank
     if (words == 0) return false;
@@ -265,7 +312,7 @@ void readLogicLine(std::string_view line, LogicLine& named) {
     }
     if (end - at > 3 && (load4(p + at) | static_cast<std::uint32_t>(Bit5)) == Item)
         at = skipBlanks(p, at + 4, end);
-    named.logic = nameLogic(p, at, end, named.keyColour);
+    named.logic = nameLogic(p, line.size(), at, end, named.keyColour);
 }
 
 }  // namespace gob

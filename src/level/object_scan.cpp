@@ -62,13 +62,14 @@ constexpr unsigned difficultyBits(std::int32_t code) {
            unsigned{code > -1 || code == -3} << 2;
 }
 
-// Adds `amount` to the counter of each difficulty of the code, as addSaturated does; the
-// other counters get 0, which leaves them as they are, so there is no branch per difficulty.
+// Adds `amount` to the counter of each difficulty of the code (`counter(d)` points to the
+// one of difficulty d), as addSaturated does; the other counters get 0, which leaves them as
+// they are, so there is no branch per difficulty.
 template <class Counter>
 void addPerDifficulty(std::int32_t code, std::int64_t amount, Counter&& counter) {
     const unsigned bits = difficultyBits(code);
     for (unsigned d = 0; d < DifficultyCount; ++d)
-        addSaturated(counter(std::size_t{d}), ((bits >> d) & 1u) != 0 ? amount : 0);
+        addSaturated(*counter(std::size_t{d}), ((bits >> d) & 1u) != 0 ? amount : 0);
 }
 
 constexpr std::string_view DiffKey = "DIFF:";
@@ -85,8 +86,8 @@ bool diffKeyAt(const char* p, std::size_t at) {
 // Bit j set when the key may begin at p + j, for j below 16: a colon with an F before it.
 // Reads the twenty bytes from p on.
 std::uint64_t diffPlaces(const unsigned char* p) {
-    const __m128i colon = _mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), _mm_set1_epi8(':'));
+    const __m128i colon = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)),
+                                         _mm_set1_epi8(':'));
     const __m128i f = _mm_cmpeq_epi8(
         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3)), _mm_set1_epi8(0x20)),
         _mm_set1_epi8('f'));
@@ -103,7 +104,8 @@ std::size_t firstDiffKey(std::string_view text) {
     const std::size_t n = text.size();
     const auto pick = [bytes](std::size_t base) {
         std::uint64_t picked = 0;
-        for (std::size_t b = 0; b < Blocks; ++b) picked |= diffPlaces(bytes + base + 16 * b) << (16 * b);
+        for (std::size_t b = 0; b < Blocks; ++b)
+            picked |= diffPlaces(bytes + base + 16 * b) << (16 * b);
         return picked;
     };
     for (std::size_t base = 0;; base += Places) {
@@ -175,7 +177,7 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
     }
     if (named.keyColour >= 0 && state.logicState == 1) {
         auto& keys = stats.keyCounts[static_cast<std::size_t>(named.keyColour)];
-        addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) -> auto& { return keys[d]; });
+        addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) { return &keys[d]; });
     }
 
     const int i = named.logic;
@@ -194,7 +196,7 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
     if (enemy && state.logicState == 2) {
         const auto first = static_cast<std::size_t>(state.firstLogic);
         addPerDifficulty(state.difficultyCode, 1,
-                         [&](std::size_t d) -> auto& { return stats.multiLogicCounts[d][first]; });
+                         [&](std::size_t d) { return &stats.multiLogicCounts[d][first]; });
         addSaturated(stats.multiLogicCount, 1);
         state.logicState = 0;
         state.firstLogic = 0;
@@ -209,7 +211,7 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
         return false;
     }
     auto& counts = stats.logicCounts[static_cast<std::size_t>(i)];
-    addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) -> auto& { return counts[d]; });
+    addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) { return &counts[d]; });
     return false;
 }
 
@@ -273,7 +275,8 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
         case Diff: {
             // Only the text from the first "DIFF:" on decides.
             static_assert(ColonKeywords[Diff - FirstColonKey] == DiffKey);
-            state_.difficultyCode = diffCodeOfRest(text.substr(firstDiffKey(text) + DiffKey.size()));
+            state_.difficultyCode =
+                diffCodeOfRest(text.substr(firstDiffKey(text) + DiffKey.size()));
             break;
         }
         case MaxAlive:
@@ -310,9 +313,9 @@ void ObjectScanner::maxAlive(std::string_view text) {
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
     auto& stats = stats_.generatorStats;
     addPerDifficulty(state_.difficultyCode, 1,
-                     [&](std::size_t d) -> auto& { return stats[GeneratorsStat][d][g]; });
+                     [&](std::size_t d) { return &stats[GeneratorsStat][d][g]; });
     addPerDifficulty(state_.difficultyCode, n,
-                     [&](std::size_t d) -> auto& { return stats[MaxAliveStat][d][g]; });
+                     [&](std::size_t d) { return &stats[MaxAliveStat][d][g]; });
     pairStep(n);
 }
 
@@ -322,16 +325,16 @@ void ObjectScanner::numTerminate(std::string_view text) {
     auto& stats = stats_.generatorStats;
     if (n == -1) {
         addPerDifficulty(state_.difficultyCode, 1,
-                         [&](std::size_t d) -> auto& { return stats[EternalStat][d][g]; });
+                         [&](std::size_t d) { return &stats[EternalStat][d][g]; });
     } else {
         // The excess is taken back before the value is added, as the pair's rule has it.
         if (state_.pairOpen && n < state_.pairValue) {
             const std::int64_t excess = static_cast<std::int64_t>(n) - state_.pairValue;
             addPerDifficulty(state_.difficultyCode, excess,
-                             [&](std::size_t d) -> auto& { return stats[MaxAliveStat][d][g]; });
+                             [&](std::size_t d) { return &stats[MaxAliveStat][d][g]; });
         }
         addPerDifficulty(state_.difficultyCode, n,
-                         [&](std::size_t d) -> auto& { return stats[NumTerminateStat][d][g]; });
+                         [&](std::size_t d) { return &stats[NumTerminateStat][d][g]; });
     }
     pairStep(n);
 }

@@ -62,9 +62,10 @@ bool plainClassify(std::string_view original, LogicState& state, LevelStats& sta
     if (name.size() == 10 && name.starts_with("I_OFFICER")) {
         const int colour = plainKeyColour(name.back());
         if (colour >= 0 && state.logicState == 1)
-            addPlain(state.difficultyCode, 1, [&](std::size_t d) -> auto& {
-                return stats.keyCounts[static_cast<std::size_t>(colour)][d];
-            });
+            addPlain(
+                state.difficultyCode, 1, [&](std::size_t d) -> auto& {
+                    return stats.keyCounts[static_cast<std::size_t>(colour)][d];
+                });
         name = "I_OFFICER";
     }
     if (name.size() == 5 && name.starts_with("CODE")) name = "CODE";
@@ -82,8 +83,9 @@ bool plainClassify(std::string_view original, LogicState& state, LevelStats& sta
     if (enemy && state.logicState == 0) return false;
     if (enemy && state.logicState == 2) {
         const auto first = static_cast<std::size_t>(state.firstLogic);
-        addPlain(state.difficultyCode, 1,
-                 [&](std::size_t d) -> auto& { return stats.multiLogicCounts[d][first]; });
+        addPlain(
+            state.difficultyCode,
+            1, [&](std::size_t d) -> auto& { return stats.multiLogicCounts[d][first]; });
         addSaturated(stats.multiLogicCount, 1);
         state.logicState = 0;
         state.firstLogic = 0;
@@ -97,9 +99,10 @@ bool plainClassify(std::string_view original, LogicState& state, LevelStats& sta
         state.generatorLogic = i;
         return false;
     }
-    addPlain(state.difficultyCode, 1, [&](std::size_t d) -> auto& {
-        return stats.logicCounts[static_cast<std::size_t>(i)][d];
-    });
+    addPlain(
+        state.difficultyCode, 1, [&](std::size_t d) -> auto& {
+            return stats.logicCounts[static_cast<std::size_t>(i)][d];
+        });
     return false;
 }
 
@@ -110,10 +113,12 @@ bool operator==(const LogicState& a, const LogicState& b) {
 }
 
 constexpr std::array<std::string_view, 30> Words = {
-    "LOGIC:", "TYPE:", "GENERATOR", "GENERATORX", "GENERATO", "ITEM", "ITEMS", "I_OFFICER",
-    "I_OFFICERR", "I_OFFICERB", "I_OFFICERY", "I_OFFICER0", "I_OFFICER9", "I_OFFICERRR",
-    "CODE", "CODE5", "CODEX", "CODE12", "DETONATORS", "SUPERCHARGE", "PROBE_DROID", "STORM1",
-    "STORM", "TROOP\0"sv, "D_TROOP", "#", "\r", "\t", "\xC9T\xC9", "A_VERY_LONG_NAME_OF_NO_LOGIC"};
+    "LOGIC:",      "TYPE:",      "GENERATOR",  "GENERATORX",  "GENERATO",
+    "ITEM",        "ITEMS",      "I_OFFICER",  "I_OFFICERR",  "I_OFFICERB",
+    "I_OFFICERY",  "I_OFFICER0", "I_OFFICER9", "I_OFFICERRR", "CODE",
+    "CODE5",       "CODEX",      "CODE12",     "DETONATORS",  "SUPERCHARGE",
+    "PROBE_DROID", "STORM1",     "STORM",      "TROOP\0"sv,   "D_TROOP",
+    "#",           "\r",         "\t",         "\xC9T\xC9",   "A_VERY_LONG_NAME_OF_NO_LOGIC"};
 
 class LineWriter {
   public:
@@ -141,11 +146,11 @@ class LineWriter {
 
     std::string diffLine() {
         constexpr std::array<std::string_view, 16> Values = {
-            "1", "-1", "+2", "-3", "3 X", "12", "123456789", "1234567890", "-", "", "&H1F",
-            "2.5", "1e2", "4\t2", "7\r", "-0"};
+            "1", "-1", "+2",   "-3",  "3 X", "12",   "123456789", "1234567890",
+            "-", "",   "&H1F", "2.5", "1e2", "4\t2", "7\r",       "-0"};
         // Text before the key of any length, with pieces that nearly make one.
-        constexpr std::array<std::string_view, 6> Pieces = {"X: ", "1.00 ", "F: ", "DIF: ",
-                                                            "IFF: ", "dIfF :"};
+        constexpr std::array<std::string_view, 6> Pieces = {
+            "X: ", "1.00 ", "F: ", "DIF: ", "IFF: ", "dIfF :"};
         std::string text;
         for (int p = pick(3) == 0 ? 0 : pick(40); p > 0; --p)
             text += Pieces[static_cast<std::size_t>(pick(Pieces.size()))];
