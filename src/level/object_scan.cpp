@@ -56,6 +56,18 @@ constexpr bool has(std::uint32_t found, ObjectKey key) {
     return (found >> key) & 1u;
 }
 
+// trimLeadingBlanks through one load of eight bytes where the line has them: the number of
+// blanks (mostly none to two, varying line by line) is then found without a branch on it.
+std::string_view withoutLeadingBlanks(std::string_view line) {
+    if (line.size() >= 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, line.data(), 8);
+        bytes ^= 0x2020202020202020u;  // a blank becomes a zero byte
+        if (bytes != 0) return line.substr(static_cast<std::size_t>(std::countr_zero(bytes)) / 8);
+    }
+    return trimLeadingBlanks(line);
+}
+
 // The difficulties a "DIFF:" code counts for (see difficultiesOf), bit d for difficulty d.
 constexpr unsigned difficultyBits(std::int32_t code) {
     return unsigned{code < 2} | unsigned{code < 3 && code != -1} << 1 |
@@ -235,7 +247,7 @@ bool ObjectScanner::line(std::string_view line) {
 }
 
 bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
-    const std::string_view text = trimLeadingBlanks(line);
+    const std::string_view text = withoutLeadingBlanks(line);
     // Most lines hold no mark outside a comment: then the rule leaves them outside.
     constexpr std::uint32_t Marks = 1u << OpensComment | 1u << ClosesComment;
     if ((found & Marks) != 0 || comments_.commentDepth > 0)
