@@ -2,6 +2,7 @@
 // and saturating counters. The block-comment rule is in block_comment.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -477,18 +478,14 @@ class AnchoredKeywords {
     std::array<std::uint32_t, 256> byTwoBefore_{};  // ... and with this byte before that one
 };
 
-// counter += amount, held inside the 32-bit range. Inline: most counts of every pass go
-// through it.
+// counter += amount, held inside the 32-bit range. Inline, with clamps the compiler makes
+// into conditional moves: most counts of every pass go through it.
 inline void addSaturated(std::int32_t& counter, std::int64_t amount) {
     constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
     // amount itself may be any 64-bit value; clamp it first so the sum cannot overflow.
-    if (amount > high - low) amount = high - low;
-    if (amount < low - high) amount = low - high;
-    std::int64_t sum = counter + amount;
-    if (sum > high) sum = high;
-    if (sum < low) sum = low;
-    counter = static_cast<std::int32_t>(sum);
+    const std::int64_t step = std::clamp(amount, low - high, high - low);
+    counter = static_cast<std::int32_t>(std::clamp(counter + step, low, high));
 }
 
 }  // namespace gob

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
 #include "level/line_pass.h"
+#include "level/logic_line.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
 
@@ -54,112 +56,143 @@ constexpr bool has(std::uint32_t found, ObjectKey key) {
     return (found >> key) & 1u;
 }
 
-template <class Count>
-void forEachDifficulty(std::int32_t code, Count&& count) {
-    const DifficultySet set = difficultiesOf(code);
-    for (int d = 0; d < DifficultyCount; ++d) {
-        if (set[static_cast<std::size_t>(d)]) count(static_cast<std::size_t>(d));
+// trimLeadingBlanks through one load of eight bytes where the line has them: the number of
+// blanks (mostly none to two, varying line by line) is then found without a branch on it.
+std::string_view withoutLeadingBlanks(std::string_view line) {
+    if (line.size() >= 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, line.data(), 8);
+        bytes ^= 0x2020202020202020u;  // a blank becomes a zero byte
+        if (bytes != 0) return line.substr(static_cast<std::size_t>(std::countr_zero(bytes)) / 8);
+    }
+    return trimLeadingBlanks(line);
+}
+
+// The difficulties a "DIFF:" code counts for (see difficultiesOf), bit d for difficulty d.
+constexpr unsigned difficultyBits(std::int32_t code) {
+    return unsigned{code < 2} | unsigned{code < 3 && code != -1} << 1 |
+           unsigned{code > -1 || code == -3} << 2;
+}
+
+// Adds `amount` to the counter of each difficulty of the code (`counter(d)` points to the
+// one of difficulty d), as addSaturated does; the other counters get 0, which leaves them as
+// they are, so there is no branch per difficulty.
+template <class Counter>
+void addPerDifficulty(std::int32_t code, std::int64_t amount, Counter&& counter) {
+    const unsigned bits = difficultyBits(code);
+    for (unsigned d = 0; d < DifficultyCount; ++d)
+        addSaturated(*counter(std::size_t{d}), ((bits >> d) & 1u) != 0 ? amount : 0);
+}
+
+constexpr std::string_view DiffKey = "DIFF:";
+
+// The key at `at` of p, its letters in either case.
+bool diffKeyAt(const char* p, std::size_t at) {
+    constexpr std::uint32_t Folded = 'd' | 'i' << 8 | 'f' << 16 | 'f' << 24;
+    std::uint32_t head = 0;
+    std::memcpy(&head, p + at, 4);
+    return (head | 0x20202020u) == Folded && p[at + 4] == ':';
+}
+
+#if defined(__SSE2__)
+// Bit j set when the key may begin at p + j, for j below 16: a colon with an F before it.
+// Reads the twenty bytes from p on.
+std::uint64_t diffPlaces(const unsigned char* p) {
+    const __m128i colon = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)),
+                                         _mm_set1_epi8(':'));
+    const __m128i f = _mm_cmpeq_epi8(
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3)), _mm_set1_epi8(0x20)),
+        _mm_set1_epi8('f'));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(colon, f)));
+}
+
+// The first key of a text of at least Blocks * 16 + 4 bytes, Blocks * 16 places at a time;
+// the last window ends at the text's end and overlaps the one before.
+template <std::size_t Blocks>
+std::size_t firstDiffKey(std::string_view text) {
+    constexpr std::size_t Places = Blocks * 16;
+    constexpr std::size_t Reads = Places + DiffKey.size() - 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const auto pick = [bytes](std::size_t base) {
+        std::uint64_t picked = 0;
+        for (std::size_t b = 0; b < Blocks; ++b)
+            picked |= diffPlaces(bytes + base + 16 * b) << (16 * b);
+        return picked;
+    };
+    for (std::size_t base = 0;; base += Places) {
+        std::uint64_t picked = 0;
+        if (base + Reads <= n) {
+            picked = pick(base);
+        } else {
+            if (base + DiffKey.size() > n) return std::string_view::npos;
+            const std::size_t from = n - Reads;
+            picked = pick(from) & (~std::uint64_t{0} << (base - from));
+            base = from;
+        }
+        while (picked != 0) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(picked));
+            picked &= picked - 1;
+            if (diffKeyAt(text.data(), at)) return at;
+        }
+        if (base + Reads >= n) return std::string_view::npos;
     }
 }
+#endif
 
-// Byte loops rather than library compares: the texts are a few bytes long, and a call per
-// compare costs more than the compare.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && sameBytes(text.data(), prefix.data(), prefix.size());
-}
-
-// The logics of each first letter and of each length (the last entry: that length or more),
-// one bit per logic, so a name is compared only with the few logics that share both.
-constexpr std::size_t LengthClasses = 32;
-struct LogicPicker {
-    std::array<std::uint64_t, 256> byFirst{};
-    std::array<std::uint64_t, LengthClasses> byLength{};
-};
-static_assert(LogicNames.size() <= 64);
-
-constexpr LogicPicker makeLogicPicker() {
-    LogicPicker picker;
-    for (std::size_t i = 0; i < LogicNames.size(); ++i) {
-        const std::string_view logic = LogicNames[i];
-        picker.byFirst[static_cast<unsigned char>(logic[0])] |= std::uint64_t{1} << i;
-        picker.byLength[std::min(logic.size(), LengthClasses - 1)] |= std::uint64_t{1} << i;
+// Where "DIFF:" (letters in either case) first begins in the text, or npos. The colon and
+// the F before it pick the candidates, 64 or 16 places at a time; a text too short for a
+// block of sixteen is read byte by byte.
+std::size_t firstDiffKey(std::string_view text) {
+#if defined(__SSE2__)
+    if (text.size() >= 64 + DiffKey.size() - 1) return firstDiffKey<4>(text);
+    if (text.size() >= 16 + DiffKey.size() - 1) return firstDiffKey<1>(text);
+#endif
+    for (std::size_t at = 0; at + DiffKey.size() <= text.size(); ++at) {
+        if (diffKeyAt(text.data(), at)) return at;
     }
-    return picker;
-}
-constexpr LogicPicker LogicPick = makeLogicPicker();
-
-// The first logic of that name, or -1.
-int logicIndex(std::string_view name) {
-    if (name.empty()) return -1;
-    std::uint64_t candidates = LogicPick.byFirst[static_cast<unsigned char>(name[0])] &
-                               LogicPick.byLength[std::min(name.size(), LengthClasses - 1)];
-    while (candidates != 0) {
-        const int i = std::countr_zero(candidates);
-        candidates &= candidates - 1;
-        const std::string_view logic = LogicNames[static_cast<std::size_t>(i)];
-        if (logic.size() == name.size() && sameBytes(logic.data(), name.data(), name.size()))
-            return i;
-    }
-    return -1;
+    return std::string_view::npos;
 }
 
-// The key colour of an officer name's last character: R, B, Y, a digit 1 to 9 (other).
-int keyColour(char last) {
-    switch (last) {
-        case 'R':
-            return 0;
-        case 'B':
-            return 1;
-        case 'Y':
-            return 2;
-        default:
-            return (last >= '1' && last <= '9') ? 3 : -1;
+// The code after "DIFF:" (see diffCodeAfterKey): the usual one, a sign perhaps and one to
+// nine digits ending the text or followed by a blank, is read here.
+std::int32_t diffCodeOfRest(std::string_view rest) {
+    const std::size_t n = rest.size();
+    if (n > 1) {
+        std::size_t at = 1;  // one character after the colon is dropped
+        while (at < n && rest[at] == ' ') ++at;
+        const bool negative = at < n && rest[at] == '-';
+        const std::size_t digits = at < n && (negative || rest[at] == '+') ? at + 1 : at;
+        std::int32_t code = 0;
+        std::size_t end = digits;
+        while (end < n && end - digits < 9 && rest[end] >= '0' && rest[end] <= '9')
+            code = code * 10 + (rest[end++] - '0');
+        if (end > digits && (end == n || rest[end] == ' ')) return negative ? -code : code;
     }
+    return diffCodeAfterKey(rest);
 }
 
 }  // namespace
 
 bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
-    line = line.substr(0, line.find('\r'));
-    line = trimBlanks(line.substr(0, line.find('#')));
-    const auto blank = line.find(' ');
-    if (blank == std::string_view::npos) return false;
-    std::string_view name = trimBlanks(line.substr(blank + 1));
+    LogicLine named;
+    readLogicLine(line, named);
 
     // A generator line names its logic itself, whatever the sequence state; the second logic
     // of an object is never taken as a generator.
-    bool generatorLine = false;
-    if (name.size() > 8 && startsWith(name, "GENERATOR")) {
-        name = trimBlanks(name.substr(9));
-        if (state.logicState != 2) {
-            addSaturated(stats.generatorCount, 1);
-            state.generatorLogic = PendingGenerator;
-            state.pairOpen = false;  // an unfinished pair of the previous generator ends here
-            state.pairValue = 0;
-            generatorLine = true;
-        }
+    const bool generatorLine = named.generator != 0 && state.logicState != 2;
+    if (generatorLine) {
+        addSaturated(stats.generatorCount, 1);
+        state.generatorLogic = PendingGenerator;
+        state.pairOpen = false;  // an unfinished pair of the previous generator ends here
+        state.pairValue = 0;
     }
-    if (name.size() > 3 && startsWith(name, "ITEM")) name = trimBlanks(name.substr(4));
-    if (name.empty()) return false;
-
-    if (name.size() == LogicNames[0].size() + 1 && startsWith(name, LogicNames[0])) {
-        const int colour = keyColour(name.back());
-        if (colour >= 0 && state.logicState == 1) {
-            forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
-                addSaturated(stats.keyCounts[static_cast<std::size_t>(colour)][d], 1);
-            });
-        }
-        name = LogicNames[0];
+    if (named.keyColour >= 0 && state.logicState == 1) {
+        auto& keys = stats.keyCounts[static_cast<std::size_t>(named.keyColour)];
+        addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) { return &keys[d]; });
     }
-    if (name.size() == 5 && startsWith(name, "CODE")) name = "CODE";
 
-    const int i = logicIndex(name);
+    const int i = named.logic;
     if (i < 0) return false;
     const bool enemy = i <= LastEnemyLogic;
 
@@ -174,9 +207,8 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
     if (enemy && state.logicState == 0) return false;
     if (enemy && state.logicState == 2) {
         const auto first = static_cast<std::size_t>(state.firstLogic);
-        forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
-            addSaturated(stats.multiLogicCounts[d][first], 1);
-        });
+        addPerDifficulty(state.difficultyCode, 1,
+                         [&](std::size_t d) { return &stats.multiLogicCounts[d][first]; });
         addSaturated(stats.multiLogicCount, 1);
         state.logicState = 0;
         state.firstLogic = 0;
@@ -190,9 +222,8 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
         state.generatorLogic = i;  // the generator's logic is not a placed object
         return false;
     }
-    forEachDifficulty(state.difficultyCode, [&](std::size_t d) {
-        addSaturated(stats.logicCounts[static_cast<std::size_t>(i)][d], 1);
-    });
+    auto& counts = stats.logicCounts[static_cast<std::size_t>(i)];
+    addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) { return &counts[d]; });
     return false;
 }
 
@@ -216,39 +247,72 @@ bool ObjectScanner::line(std::string_view line) {
 }
 
 bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
-    const std::string_view text = trimLeadingBlanks(line);
-    trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    const std::string_view text = withoutLeadingBlanks(line);
+    // Most lines hold no mark outside a comment: then the rule leaves them outside.
+    constexpr std::uint32_t Marks = 1u << OpensComment | 1u << ClosesComment;
+    if ((found & Marks) != 0 || comments_.commentDepth > 0)
+        trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    else
+        comments_.inComment = false;
     if (comments_.inComment || (!text.empty() && text.front() == '#')) return false;
 
-    if (has(found, Pods)) {
-        stats_.podCount = numericField(text);
-    } else if (has(found, Fmes)) {
-        stats_.frameCount = numericField(text);
-    } else if (has(found, Sprs)) {
-        stats_.spriteCount = numericField(text);
-    } else if (has(found, Sounds)) {
-        stats_.soundCount = numericField(text);
-    } else if (has(found, Objects)) {
-        stats_.objectCount = numericField(text);
-    } else if (has(found, Diff)) {
-        // Only the text from the first "DIFF:" on decides.
-        constexpr std::size_t KeySize = ColonKeywords[Diff - FirstColonKey].size();
-        state_.difficultyCode = diffCodeAfterKey(
-            text.substr(ColonKeys.findOne(text, Diff - FirstColonKey) + KeySize));
-    } else if (has(found, MaxAlive) && enemyGeneratorOpen()) {
-        maxAlive(text);
-    } else if (has(found, NumTerminate) && enemyGeneratorOpen()) {
-        numTerminate(text);
-    } else if (has(found, Logic) || has(found, Type)) {
-        return classifyLogic(upperInto(upper_, text), state_, stats_);
-    } else if (has(found, Vue) || has(found, VueAppend)) {
-        addSaturated(stats_.vueCount, 1);
-    } else if (has(found, SeqEnd)) {
-        // The object ends: a generator still waiting for its logic or its pair ends with it.
-        state_.logicState = 1;
-        state_.generatorLogic = NoGenerator;
-        state_.pairOpen = false;
-        state_.pairValue = 0;
+    // The rules in the order they take a line, one bit each: the keyword bits as they stand
+    // but SEQEND's, which goes behind all others, and without the pair keywords while no
+    // enemy generator is open.
+    static_assert(Pods < Fmes && Fmes < Sprs && Sprs < Sounds && Sounds < Objects &&
+                  Objects < Diff && Diff < MaxAlive && MaxAlive < NumTerminate &&
+                  NumTerminate < Logic && Logic < Type && Type < Vue && Vue < VueAppend);
+    constexpr unsigned SeqEndRule = ObjectKeyCount;
+    std::uint32_t rules = found & ~(Marks | 1u << SeqEnd);
+    if (has(found, SeqEnd)) rules |= 1u << SeqEndRule;
+    if (!enemyGeneratorOpen()) rules &= ~(1u << MaxAlive | 1u << NumTerminate);
+    if (rules == 0) return false;
+
+    switch (static_cast<unsigned>(std::countr_zero(rules))) {
+        case Pods:
+            stats_.podCount = numericField(text);
+            break;
+        case Fmes:
+            stats_.frameCount = numericField(text);
+            break;
+        case Sprs:
+            stats_.spriteCount = numericField(text);
+            break;
+        case Sounds:
+            stats_.soundCount = numericField(text);
+            break;
+        case Objects:
+            stats_.objectCount = numericField(text);
+            break;
+        case Diff: {
+            // Only the text from the first "DIFF:" on decides.
+            static_assert(ColonKeywords[Diff - FirstColonKey] == DiffKey);
+            state_.difficultyCode =
+                diffCodeOfRest(text.substr(firstDiffKey(text) + DiffKey.size()));
+            break;
+        }
+        case MaxAlive:
+            maxAlive(text);
+            break;
+        case NumTerminate:
+            numTerminate(text);
+            break;
+        case Logic:
+        case Type:
+            return classifyLogic(text, state_, stats_);
+        case Vue:
+        case VueAppend:
+            addSaturated(stats_.vueCount, 1);
+            break;
+        case SeqEndRule:
+            // The object ends: a generator still waiting for its logic or its pair ends with it.
+            state_.logicState = 1;
+            state_.generatorLogic = NoGenerator;
+            state_.pairOpen = false;
+            state_.pairValue = 0;
+            break;
+        default:
+            break;
     }
     return false;
 }
@@ -259,27 +323,30 @@ void ObjectScanner::maxAlive(std::string_view text) {
     std::int32_t n = numericField(text);
     if (state_.pairOpen && state_.pairValue > -1 && n > state_.pairValue) n = state_.pairValue;
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
-    forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
-        addSaturated(stats_.generatorStats[GeneratorsStat][d][g], 1);
-        addSaturated(stats_.generatorStats[MaxAliveStat][d][g], n);
-    });
+    auto& stats = stats_.generatorStats;
+    addPerDifficulty(state_.difficultyCode, 1,
+                     [&](std::size_t d) { return &stats[GeneratorsStat][d][g]; });
+    addPerDifficulty(state_.difficultyCode, n,
+                     [&](std::size_t d) { return &stats[MaxAliveStat][d][g]; });
     pairStep(n);
 }
 
 void ObjectScanner::numTerminate(std::string_view text) {
     const std::int32_t n = numericField(text);
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
+    auto& stats = stats_.generatorStats;
     if (n == -1) {
-        forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
-            addSaturated(stats_.generatorStats[EternalStat][d][g], 1);
-        });
+        addPerDifficulty(state_.difficultyCode, 1,
+                         [&](std::size_t d) { return &stats[EternalStat][d][g]; });
     } else {
-        const bool cut = state_.pairOpen && n < state_.pairValue;
-        const std::int64_t excess = static_cast<std::int64_t>(n) - state_.pairValue;
-        forEachDifficulty(state_.difficultyCode, [&](std::size_t d) {
-            if (cut) addSaturated(stats_.generatorStats[MaxAliveStat][d][g], excess);
-            addSaturated(stats_.generatorStats[NumTerminateStat][d][g], n);
-        });
+        // The excess is taken back before the value is added, as the pair's rule has it.
+        if (state_.pairOpen && n < state_.pairValue) {
+            const std::int64_t excess = static_cast<std::int64_t>(n) - state_.pairValue;
+            addPerDifficulty(state_.difficultyCode, excess,
+                             [&](std::size_t d) { return &stats[MaxAliveStat][d][g]; });
+        }
+        addPerDifficulty(state_.difficultyCode, n,
+                         [&](std::size_t d) { return &stats[NumTerminateStat][d][g]; });
     }
     pairStep(n);
 }

@@ -31,8 +31,9 @@ struct LogicState {
     std::int32_t difficultyCode = 0;  // of the last "DIFF:" line
 };
 
-// Classifies one upper-cased line holding "LOGIC:" or "TYPE:". Returns true when the line
-// made its object a multiple-logic object (the object's second enemy logic).
+// Classifies one line holding "LOGIC:" or "TYPE:", letters in either case (see LogicLine).
+// Returns true when the line made its object a multiple-logic object (the object's second
+// enemy logic).
 bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats);
 
 // Takes the member's lines one at a time. Construction sets back the counts this pass owns.
@@ -61,7 +62,6 @@ class ObjectScanner {
     LevelStats& stats_;
     LogicState state_;
     CommentState comments_;
-    std::string upper_;
 };
 
 // Opens "<name>.O", feeds its lines to an ObjectScanner and writes the progress texts.

@@ -1,0 +1,25 @@
+// What a "LOGIC:" or "TYPE:" line of an object member names, read from the line's bytes as
+// written: letters match in either case, with no upper-cased copy of the line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace gob {
+
+struct LogicLine {
+    std::int32_t generator = 0;   // 1: the name began with GENERATOR (a generator line)
+    std::int32_t keyColour = -1;  // an officer's key: 0 R, 1 B, 2 Y, 3 a digit 1 to 9; or -1
+    std::int32_t logic = -1;      // the index in LogicNames, or -1 when it names none of them
+};
+
+// The line is cut at its first carriage return or '#' and trimmed of blanks; the name is
+// what follows its first blank, blanks skipped. A leading GENERATOR (taken only when more
+// follows it), then a leading ITEM (the same), are dropped with the blanks after them.
+// I_OFFICER and one more byte is I_OFFICER, that byte giving the key colour; CODE and one
+// more byte is CODE. A line without a blank names nothing, not even a generator.
+// Written through a reference: a returned struct of these fields is packed into a register
+// through memory, and the load of two stores stalls.
+void readLogicLine(std::string_view line, LogicLine& named);
+
+}  // namespace gob
