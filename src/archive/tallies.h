@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
+#include "base/vocabulary.h"
 
 namespace gob {
 
@@ -17,11 +17,12 @@ struct ArchiveTallies {
     std::array<bool, SpecialFiles.size()> specialPresent{};
 };
 
-// The tallies, gathered a group of rows at a time (as a directory is read, while its rows
-// are still in the cache).
+// The tallies, gathered a group of table entries at a time (as a directory is read, while
+// its entries are still in the cache).
 class MemberTally {
   public:
-    void add(std::span<const MemberEntry> rows);
+    // `entries` holds whole entries as a member table stores them.
+    void add(std::span<const std::uint8_t> entries);
     ArchiveTallies result() const;
 
   private:
