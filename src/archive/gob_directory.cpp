@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "archive/file_layer.h"
@@ -50,15 +49,12 @@ std::string quotedName(std::string_view name) {
 // The first entry of `entries` whose member does not lie within the file, or the entry
 // count when every one does. A field of 2^31 or more lies past the end of any file that is
 // accepted (below 2 GiB), so one wide sum checks all three limits.
-std::uint32_t firstBadEntry(std::span<const std::uint8_t> entries, std::int64_t fileSize) {
-    using namespace entry_layout;
-    const auto limit = static_cast<std::uint64_t>(fileSize);
-    static_assert(ArchiveSizeLimit < std::int64_t{FieldLimit});
+static_assert(ArchiveSizeLimit < std::int64_t{FieldLimit});
+std::size_t firstBadEntry(std::span<const std::uint8_t> entries, std::uint64_t fileSize) {
     const std::uint8_t* entry = entries.data();
     const std::uint8_t* const end = entry + entries.size();
-    for (; entry != end; entry += Size)
-        if (std::uint64_t{le32(entry + OffsetAt)} + le32(entry + SizeAt) > limit) break;
-    return static_cast<std::uint32_t>(static_cast<std::size_t>(entry - entries.data()) / Size);
+    while (entry != end && entry_layout::endsWithin(entry, fileSize)) entry += EntrySize;
+    return static_cast<std::size_t>(entry - entries.data()) / EntrySize;
 }
 
 // Says what is wrong with `entry`, entry `index` (0-based), and where; called only for a
@@ -83,9 +79,12 @@ std::string entryFault(const std::uint8_t* entry, std::uint32_t index, std::uint
 
 // Where the directory's bytes come from: a file read at offsets, or bytes in memory.
 // `read` fills the buffer from `offset` and returns false on a read error or a short read.
-// `onRows` sees each piece's entries once they are valid, while they are still in the cache.
-template <class ReadFn, class RowsFn>
-Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read, RowsFn onRows) {
+// `checkRows(entries, fileSize)` checks a piece of entries while they are still in the cache
+// (and may use them, as the tallies do): it returns the first whose member does not lie
+// within the file, as firstBadEntry does, or the entry count.
+template <class ReadFn, class CheckFn>
+Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read,
+                                              CheckFn checkRows) {
     if (fileSize < static_cast<std::int64_t>(HeaderSize))
         return notValid("file of " + std::to_string(fileSize) +
                         " bytes is shorter than the 8-byte GOB header");
@@ -137,10 +136,12 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
         const std::span<std::uint8_t> piece =
             table.subspan(std::size_t{first} * EntrySize, std::size_t{n} * EntrySize);
         if (!read(pieceAt, piece)) return cannotRead("directory entries" + at(pieceAt));
-        if (const std::uint32_t bad = firstBadEntry(piece, fileSize); bad < n)
-            return notValid(entryFault(piece.data() + std::size_t{bad} * EntrySize, first + bad,
-                                       entriesAt, fileSize));
-        onRows(std::span<const std::uint8_t>(piece));
+        const std::size_t good =
+            checkRows(std::span<const std::uint8_t>(piece), static_cast<std::uint64_t>(fileSize));
+        if (good < n)
+            return notValid(entryFault(piece.data() + good * EntrySize,
+                                       first + static_cast<std::uint32_t>(good), entriesAt,
+                                       fileSize));
         first += n;
     }
     return archive;
@@ -161,9 +162,9 @@ bool sameField(const std::uint8_t* field, const char* upper, std::size_t length)
 
 namespace {
 
-// The directory of the archive at `path`, each piece of rows handed to `onRows`.
-template <class RowsFn>
-Result<Archive, DirectoryError> loadWith(std::string_view path, RowsFn onRows) {
+// The directory of the archive at `path`, each piece of entries checked by `checkRows`.
+template <class CheckFn>
+Result<Archive, DirectoryError> loadWith(std::string_view path, CheckFn checkRows) {
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     if (!opened) return DirectoryError{DirectoryError::Kind::CannotOpen, opened.error().message};
     const ReadOnlyFile& file = *opened;
@@ -173,19 +174,22 @@ Result<Archive, DirectoryError> loadWith(std::string_view path, RowsFn onRows) {
             Result<std::size_t> got = file.readAt(offset, out);
             return got.ok() && *got == out.size();
         },
-        onRows);
+        checkRows);
 }
 
 }  // namespace
 
 Result<Archive, DirectoryError> loadDirectory(std::string_view path) {
-    return loadWith(path, [](std::span<const std::uint8_t>) {});
+    return loadWith(path, firstBadEntry);
 }
 
 Result<Archive, DirectoryError> loadDirectory(std::string_view path, ArchiveTallies& tallies) {
     MemberTally tally;
+    // The tallies check the entries in the pass that counts them.
     Result<Archive, DirectoryError> archive =
-        loadWith(path, [&tally](std::span<const std::uint8_t> entries) { tally.add(entries); });
+        loadWith(path, [&tally](std::span<const std::uint8_t> entries, std::uint64_t fileSize) {
+            return tally.addEndingWithin(entries, fileSize);
+        });
     if (archive) tallies = tally.result();
     return archive;
 }
@@ -199,7 +203,7 @@ Result<Archive, DirectoryError> parseDirectory(std::span<const std::uint8_t> fil
             std::memcpy(out.data(), fileBytes.data() + offset, out.size());
             return true;
         },
-        [](std::span<const std::uint8_t>) {});
+        firstBadEntry);
 }
 
 std::int32_t findMember(const Archive& archive, std::string_view name) {

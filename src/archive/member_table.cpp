@@ -18,7 +18,7 @@ std::array<std::uint8_t, entry_layout::Size> MemberTable::encode(const MemberEnt
     };
     put32(OffsetAt, row.offset);
     put32(SizeAt, row.size);
-    // Bytes from a zero on are not part of the name: they stay in the field, as in a file.
+    // The rest of the field stays zero; a zero inside the name ends it when read back.
     std::copy(row.name.begin(), row.name.end(), entry.begin() + NameAt);
     return entry;
 }

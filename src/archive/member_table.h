@@ -86,6 +86,12 @@ constexpr std::uint64_t le64(const std::uint8_t* p) {
     return std::uint64_t{le32(p)} | std::uint64_t{le32(p + 4)} << 32;
 }
 
+// The member of `entry` ends at or before `limit`, a file's size. The sum is wide, so no
+// field can wrap it; below 2 GiB, a field of 2^31 or more always ends past the limit.
+constexpr bool endsWithin(const std::uint8_t* entry, std::uint64_t limit) {
+    return std::uint64_t{le32(entry + OffsetAt)} + le32(entry + SizeAt) <= limit;
+}
+
 // Flags the top bit of each zero byte of a word. Subtracting 1 from each byte borrows into
 // the top bit only where the byte was 0, so the lowest flag is always a true zero (flags
 // above it may be false).

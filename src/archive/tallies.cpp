@@ -111,8 +111,6 @@ static_assert([] {
     for (std::string_view extension : TypeExtensions)
         if (extension.size() < 2 || extension.size() > 3 || extension.find('.') != extension.npos)
             return false;
-    for (std::string_view special : SpecialFiles)
-        if (special.size() < TailSize || special.size() > NameSize) return false;
     return true;
 }());
 
@@ -146,6 +144,48 @@ static_assert(Patterns.match(0x41572E00u).type == NoType);
 static_assert(Patterns.match(0x4D425800u).type == NoType);
 static_assert(Patterns.match(0x4D422E62u).type == 1);
 static_assert(Patterns.match(0x67736D2Eu).specials == 1u << 4);
+
+// A special member's name as two overlapping words, its first eight bytes and its last
+// eight, each a key under a mask as for a tail: a name is the special member when it has
+// its length and both words match.
+struct NameWords {
+    std::size_t length = 0;
+    std::uint64_t headKey = 0, headMask = 0, lastKey = 0, lastMask = 0;
+};
+
+constexpr std::size_t WordSize = 8;
+
+constexpr void wordOf(std::string_view text, std::uint64_t& key, std::uint64_t& mask) {
+    for (std::size_t i = 0; i < WordSize; ++i) {
+        const char c = asciiUpper(text[i]);
+        const std::uint64_t byteMask = c >= 'A' && c <= 'Z' ? 0xDF : 0xFF;
+        key |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
+        mask |= byteMask << (8 * i);
+    }
+}
+
+constexpr std::array<NameWords, SpecialFiles.size()> SpecialWords = [] {
+    std::array<NameWords, SpecialFiles.size()> words{};
+    for (std::size_t s = 0; s < SpecialFiles.size(); ++s) {
+        const std::string_view name = SpecialFiles[s];
+        words[s].length = name.size();
+        wordOf(name, words[s].headKey, words[s].headMask);
+        wordOf(name.substr(name.size() - WordSize), words[s].lastKey, words[s].lastMask);
+    }
+    return words;
+}();
+static_assert([] {
+    for (std::string_view special : SpecialFiles)
+        if (special.size() < WordSize || special.size() > NameSize) return false;
+    return true;
+}());
+
+// The name of `length` bytes in the name field at `field` is special member `s`.
+inline bool isSpecial(const std::uint8_t* field, std::size_t length, std::size_t s) {
+    const NameWords& words = SpecialWords[s];
+    return length == words.length && (le64(field) & words.headMask) == words.headKey &&
+           (le64(field + length - WordSize) & words.lastMask) == words.lastKey;
+}
 
 // The bytes of the name field of `entry` before its first zero byte.
 inline std::size_t nameLengthOf(const std::uint8_t* entry) {
@@ -184,28 +224,39 @@ static_assert(std::bit_width(BlockRows) + 32 <= CountShift);
 }  // namespace
 
 void MemberTally::add(std::span<const std::uint8_t> entries) {
+    addEndingWithin(entries, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
+                                         std::uint64_t limit) {
+    std::array<std::uint32_t, BlockRows> tails;
     std::array<std::uint8_t, BlockRows> types;
     for (std::size_t first = 0; first < entries.size(); first += BlockRows * Size) {
         const std::size_t rows = std::min(BlockRows, (entries.size() - first) / Size);
         const std::uint8_t* const block = entries.data() + first;
+        // Each step is a loop of its own: short chains of work, many rows in flight.
+        for (std::size_t i = 0; i < rows; ++i)
+            tails[i] = tailOf(block + i * Size + NameAt, nameLengthOf(block + i * Size));
         for (std::size_t i = 0; i < rows; ++i) {
-            const std::uint8_t* field = block + i * Size + NameAt;
-            const std::size_t length = nameLengthOf(block + i * Size);
-            const Match match = Patterns.match(tailOf(field, length));
+            const Match match = Patterns.match(tails[i]);
             types[i] = static_cast<std::uint8_t>(match.type);
             if (match.specials != 0) [[unlikely]] {
-                const std::string_view name(reinterpret_cast<const char*>(field), length);
+                const std::uint8_t* field = block + i * Size + NameAt;
+                const std::size_t length = nameLengthOf(block + i * Size);
                 for (std::uint32_t specials = match.specials; specials != 0;
                      specials &= specials - 1) {
                     const auto s = static_cast<std::size_t>(std::countr_zero(specials));
-                    if (equalsUpper(name, SpecialFiles[s])) specialPresent_[s] = true;
+                    if (isSpecial(field, length, s)) specialPresent_[s] = true;
                 }
             }
         }
         // Two sets of sums, for even and odd rows, so a run of one type makes two chains.
         std::array<std::array<std::uint64_t, NoType + 1>, 2> sums{};
-        const auto sum = [block](std::size_t i) {
-            const auto size = static_cast<std::int32_t>(le32(block + i * Size + SizeAt));
+        bool past = false;  // some member ends past the limit
+        const auto sum = [block, limit, &past](std::size_t i) {
+            const std::uint8_t* entry = block + i * Size;
+            past |= !endsWithin(entry, limit);
+            const auto size = static_cast<std::int32_t>(le32(entry + SizeAt));
             return static_cast<std::uint64_t>(std::int64_t{size} + std::int64_t{SizeBias}) +
                    (std::uint64_t{1} << CountShift);
         };
@@ -215,6 +266,11 @@ void MemberTally::add(std::span<const std::uint8_t> entries) {
             sums[1][types[i + 1]] += sum(i + 1);
         }
         if (i < rows) sums[0][types[i]] += sum(i);
+        if (past) [[unlikely]] {
+            std::size_t bad = 0;
+            while (endsWithin(block + bad * Size, limit)) ++bad;
+            return first / Size + bad;
+        }
         for (std::size_t t = 0; t <= NoType; ++t) {
             for (const auto& set : sums) {
                 const auto count = static_cast<std::int64_t>(set[t] >> CountShift);
@@ -225,6 +281,7 @@ void MemberTally::add(std::span<const std::uint8_t> entries) {
             }
         }
     }
+    return entries.size() / Size;
 }
 
 ArchiveTallies MemberTally::result() const {

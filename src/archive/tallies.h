@@ -23,6 +23,10 @@ class MemberTally {
   public:
     // `entries` holds whole entries as a member table stores them.
     void add(std::span<const std::uint8_t> entries);
+    // add, checking in the same pass that each member ends within `limit` bytes (see
+    // endsWithin). Returns the index of the first entry that does not, or the entry count;
+    // the tallies mean nothing once an entry has failed.
+    std::size_t addEndingWithin(std::span<const std::uint8_t> entries, std::uint64_t limit);
     ArchiveTallies result() const;
 
   private:
