@@ -63,7 +63,7 @@ constexpr std::uint32_t lookupKey(std::uint32_t tail) {
 // Patterns in a small table, the slot chosen by a multiply: one lookup and one compare per
 // member instead of a compare per pattern. A slot holds its pattern's type and the special
 // members that end in it, as bits.
-constexpr unsigned SlotBits = 4;
+constexpr unsigned SlotBits = 5;
 constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
 constexpr unsigned SpecialBit = 8;  // entry bits: the types from 0, the special members from 8
 static_assert(NoType < SpecialBit && SpecialBit + SpecialFiles.size() <= 32);
