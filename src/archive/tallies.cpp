@@ -33,15 +33,19 @@ struct Pattern {
     std::uint32_t mask = 0;
 };
 
+// The mask that lets a byte match the upper-cased `c` in either case.
+constexpr std::uint32_t caseMask(char upper) {
+    return upper >= 'A' && upper <= 'Z' ? 0xDF : 0xFF;
+}
+
 // The pattern of a text's last four bytes; a shorter text fills the top bytes.
 constexpr Pattern patternOf(std::string_view text) {
     Pattern pattern;
     for (std::size_t i = text.size() > TailSize ? text.size() - TailSize : 0; i < text.size();
          ++i) {
         const char c = asciiUpper(text[i]);
-        const std::uint32_t byteMask = c >= 'A' && c <= 'Z' ? 0xDF : 0xFF;
         pattern.key = pattern.key >> 8 | std::uint32_t{static_cast<unsigned char>(c)} << 24;
-        pattern.mask = pattern.mask >> 8 | byteMask << 24;
+        pattern.mask = pattern.mask >> 8 | caseMask(c) << 24;
     }
     return pattern;
 }
@@ -158,9 +162,8 @@ constexpr std::size_t WordSize = 8;
 constexpr void wordOf(std::string_view text, std::uint64_t& key, std::uint64_t& mask) {
     for (std::size_t i = 0; i < WordSize; ++i) {
         const char c = asciiUpper(text[i]);
-        const std::uint64_t byteMask = c >= 'A' && c <= 'Z' ? 0xDF : 0xFF;
         key |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
-        mask |= byteMask << (8 * i);
+        mask |= std::uint64_t{caseMask(c)} << (8 * i);
     }
 }
 
