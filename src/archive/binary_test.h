@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
 #include "base/result.h"
+#include "base/vocabulary.h"
 
 namespace gob {
 

@@ -22,7 +22,7 @@ bool fileExists(std::string_view path);
 
 // An archive opened for reading only. Nothing in the system ever writes to an archive.
 class ReadOnlyFile {
-public:
+  public:
     // Resolves `path`, refuses a directory, opens with O_RDONLY.
     static Result<ReadOnlyFile> open(std::string_view path);
 
@@ -39,7 +39,7 @@ public:
     // Reads up to buffer.size() bytes at `offset`; fewer only at the end of the file.
     Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
 
-private:
+  private:
     ReadOnlyFile(int fd, std::int64_t size, std::string path)
         : fd_(fd), size_(size), path_(std::move(path)) {}
     int fd_ = -1;

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
-#include <ostream>
 
-#include "base/byte_cursor.h"
 #include "archive/file_layer.h"
 #include "archive/tallies.h"
+#include "base/byte_cursor.h"
 
 namespace gob {
 namespace {
@@ -19,12 +17,7 @@ constexpr std::size_t HeaderSize = 8;
 constexpr std::size_t DirectoryOffsetAt = 4;
 // Directory, at the directory offset: a count, then the entries back to back.
 constexpr std::size_t CountSize = 4;
-constexpr std::size_t EntrySize = 21;
-// Entry: offset, size, then a name of up to 13 bytes, cut before its first zero byte.
-constexpr std::size_t EntryOffsetAt = 0;
-constexpr std::size_t EntrySizeAt = 4;
-constexpr std::size_t EntryNameAt = 8;
-constexpr std::size_t NameSize = 13;
+constexpr std::size_t EntrySize = entry_layout::Size;
 constexpr std::uint32_t EntriesPerRead = 3120;  // 65,520 bytes
 
 // Every field must fit the signed 32-bit values the rest of the system works with.
@@ -53,39 +46,26 @@ std::string quotedName(std::string_view name) {
     return "\"" + shown + "\"";
 }
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+// The first entry of `entries` whose member does not lie within the file, or the entry
+// count when every one does. A field of 2^31 or more lies past the end of any file that is
+// accepted (below 2 GiB), so one wide sum checks all three limits.
+static_assert(ArchiveSizeLimit < std::int64_t{FieldLimit});
+std::size_t firstBadEntry(std::span<const std::uint8_t> entries, std::uint64_t fileSize) {
+    const std::uint8_t* entry = entries.data();
+    const std::uint8_t* const end = entry + entries.size();
+    while (entry != end && entry_layout::endsWithin(entry, fileSize)) entry += EntrySize;
+    return static_cast<std::size_t>(entry - entries.data()) / EntrySize;
 }
 
-std::uint64_t le64(const std::uint8_t* p) {
-    return std::uint64_t{le32(p)} | std::uint64_t{le32(p + 4)} << 32;
-}
-
-// The place (0 to 7, from the low end) of the first zero byte in a word; 8 when there is none.
-// The classic test: subtracting 1 from each byte borrows into the top bit only where the
-// byte was 0, and the lowest flagged byte is always a true zero.
-inline std::size_t firstZeroByte(std::uint64_t word) {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t Tops = 0x8080808080808080u;
-    const std::uint64_t flags = (word - Ones) & ~word & Tops;
-    return flags == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-}
-
-// Bytes of the 13-byte name field before its first zero byte, found a word at a time: a
-// library call or a byte loop per entry costs more than the whole rest of its decoding.
-inline std::size_t nameLength(const std::uint8_t* field) {
-    static_assert(NameSize > 8 && NameSize <= 16);
-    if (const std::size_t first = firstZeroByte(le64(field)); first < 8) return first;
-    // Bytes 8 to 12 are the top five of the word that ends with the field's last byte.
-    constexpr std::size_t Overlap = 16 - NameSize;  // bytes 5 to 7, already known non-zero
-    const std::size_t second = firstZeroByte(le64(field + NameSize - 8) >> (8 * Overlap));
-    return second < NameSize - 8 ? 8 + second : NameSize;
-}
-
-// Says what is wrong with entry `index` (0-based) and where; called only for a bad entry.
-std::string entryFault(std::string_view name, std::uint32_t index, std::uint32_t offset,
-                       std::uint32_t size, std::uint64_t entriesAt, std::int64_t fileSize) {
+// Says what is wrong with `entry`, entry `index` (0-based), and where; called only for a
+// bad entry.
+std::string entryFault(const std::uint8_t* entry, std::uint32_t index, std::uint64_t entriesAt,
+                       std::int64_t fileSize) {
+    using namespace entry_layout;
+    const std::uint32_t offset = le32(entry + OffsetAt);
+    const std::uint32_t size = le32(entry + SizeAt);
+    const std::string_view name(reinterpret_cast<const char*>(entry + NameAt),
+                                nameLength(entry + NameAt));
     const std::uint64_t entryAt = entriesAt + std::uint64_t{index} * EntrySize;
     const std::string which = "member " + std::to_string(index + 1) + " " + quotedName(name);
     if (offset >= FieldLimit)
@@ -99,9 +79,12 @@ std::string entryFault(std::string_view name, std::uint32_t index, std::uint32_t
 
 // Where the directory's bytes come from: a file read at offsets, or bytes in memory.
 // `read` fills the buffer from `offset` and returns false on a read error or a short read.
-// `onRows` sees each piece's rows once they are valid, while they are still in the cache.
-template <class ReadFn, class RowsFn>
-Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read, RowsFn onRows) {
+// `checkRows(entries, fileSize)` checks a piece of entries while they are still in the cache
+// (and may use them, as the tallies do): it returns the first whose member does not lie
+// within the file, as firstBadEntry does, or the entry count.
+template <class ReadFn, class CheckFn>
+Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read,
+                                              CheckFn checkRows) {
     if (fileSize < static_cast<std::int64_t>(HeaderSize))
         return notValid("file of " + std::to_string(fileSize) +
                         " bytes is shorter than the 8-byte GOB header");
@@ -144,33 +127,23 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
     Archive archive;
     archive.archiveSize = static_cast<std::int32_t>(fileSize);
     archive.memberCount = static_cast<std::int32_t>(count);
-    archive.members.reserve(count);
-    // The entries are read a piece of about 64 KB at a time: a few reads for even a very
-    // large directory, and a buffer small enough to be reused rather than mapped anew.
-    std::vector<std::uint8_t> piece(std::min(count, EntriesPerRead) * EntrySize);
+    const std::span<std::uint8_t> table = archive.members.resizeForOverwrite(count);
+    // The entries are read into the table a piece of about 64 KB at a time, each piece
+    // checked and handed on while it is still in the cache.
     for (std::uint32_t first = 0; first < count;) {
         const std::uint32_t n = std::min(EntriesPerRead, count - first);
         const std::uint64_t pieceAt = entriesAt + std::uint64_t{first} * EntrySize;
-        const std::span<std::uint8_t> bytes(piece.data(), std::size_t{n} * EntrySize);
-        if (!read(pieceAt, bytes)) return cannotRead("directory entries" + at(pieceAt));
-        // The piece holds exactly n entries, so each entry is read at its place directly.
-        for (std::uint32_t i = first; i < first + n; ++i) {
-            const std::uint8_t* entry = bytes.data() + std::size_t{i - first} * EntrySize;
-            const std::uint32_t offset = le32(entry + EntryOffsetAt);
-            const std::uint32_t size = le32(entry + EntrySizeAt);
-            const std::uint8_t* name = entry + EntryNameAt;
-            MemberEntry& member = archive.members.emplace_back();
-            member.name.assignField(reinterpret_cast<const char*>(name), nameLength(name));
-            member.offset = static_cast<std::int32_t>(offset);
-            member.size = static_cast<std::int32_t>(size);
-            if (offset >= FieldLimit || size >= FieldLimit ||
-                std::int64_t{offset} + size > fileSize)
-                return notValid(entryFault(member.name, i, offset, size, entriesAt, fileSize));
-        }
-        onRows(std::span<const MemberEntry>(archive.members).subspan(first, n));
+        const std::span<std::uint8_t> piece =
+            table.subspan(std::size_t{first} * EntrySize, std::size_t{n} * EntrySize);
+        if (!read(pieceAt, piece)) return cannotRead("directory entries" + at(pieceAt));
+        const std::size_t good =
+            checkRows(std::span<const std::uint8_t>(piece), static_cast<std::uint64_t>(fileSize));
+        if (good < n)
+            return notValid(entryFault(piece.data() + good * EntrySize,
+                                       first + static_cast<std::uint32_t>(good), entriesAt,
+                                       fileSize));
         first += n;
     }
-    static_assert(EntryNameAt + NameSize == EntrySize && NameSize == MemberName::Capacity);
     return archive;
 }
 
@@ -178,24 +151,20 @@ char upperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+// The first `length` bytes of a name field equal `upper` once upper-cased.
+bool sameField(const std::uint8_t* field, const char* upper, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (upperAscii(static_cast<char>(field[i])) != upper[i]) return false;
     return true;
 }
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const MemberName& name) {
-    return out << name.view();
-}
-
 namespace {
 
-// The directory of the archive at `path`, each piece of rows handed to `onRows`.
-template <class RowsFn>
-Result<Archive, DirectoryError> loadWith(std::string_view path, RowsFn onRows) {
+// The directory of the archive at `path`, each piece of entries checked by `checkRows`.
+template <class CheckFn>
+Result<Archive, DirectoryError> loadWith(std::string_view path, CheckFn checkRows) {
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     if (!opened) return DirectoryError{DirectoryError::Kind::CannotOpen, opened.error().message};
     const ReadOnlyFile& file = *opened;
@@ -205,19 +174,22 @@ Result<Archive, DirectoryError> loadWith(std::string_view path, RowsFn onRows) {
             Result<std::size_t> got = file.readAt(offset, out);
             return got.ok() && *got == out.size();
         },
-        onRows);
+        checkRows);
 }
 
 }  // namespace
 
 Result<Archive, DirectoryError> loadDirectory(std::string_view path) {
-    return loadWith(path, [](std::span<const MemberEntry>) {});
+    return loadWith(path, firstBadEntry);
 }
 
 Result<Archive, DirectoryError> loadDirectory(std::string_view path, ArchiveTallies& tallies) {
     MemberTally tally;
+    // The tallies check the entries in the pass that counts them.
     Result<Archive, DirectoryError> archive =
-        loadWith(path, [&tally](std::span<const MemberEntry> rows) { tally.add(rows); });
+        loadWith(path, [&tally](std::span<const std::uint8_t> entries, std::uint64_t fileSize) {
+            return tally.addEndingWithin(entries, fileSize);
+        });
     if (archive) tallies = tally.result();
     return archive;
 }
@@ -231,14 +203,24 @@ Result<Archive, DirectoryError> parseDirectory(std::span<const std::uint8_t> fil
             std::memcpy(out.data(), fileBytes.data() + offset, out.size());
             return true;
         },
-        [](std::span<const MemberEntry>) {});
+        firstBadEntry);
 }
 
 std::int32_t findMember(const Archive& archive, std::string_view name) {
+    using namespace entry_layout;
+    // A stored name holds no zero byte and at most 13 bytes; the field of a name of
+    // length n has a zero at n, unless n is 13.
+    if (name.size() > NameSize || name.find('\0') != name.npos) return 0;
+    std::array<char, NameSize> wanted{};
+    std::transform(name.begin(), name.end(), wanted.begin(), upperAscii);
+    const std::size_t length = name.size();
     const std::size_t rows = std::min(archive.members.size(),
                                       static_cast<std::size_t>(std::max(archive.memberCount, 0)));
-    for (std::size_t i = 0; i < rows; ++i)
-        if (sameName(archive.members[i].name, name)) return static_cast<std::int32_t>(i + 1);
+    if (rows == 0) return 0;
+    const std::uint8_t* field = archive.members.entries().data() + NameAt;
+    for (std::size_t i = 0; i < rows; ++i, field += Size)
+        if ((length == NameSize || field[length] == 0) && sameField(field, wanted.data(), length))
+            return static_cast<std::int32_t>(i + 1);
     return 0;
 }
 

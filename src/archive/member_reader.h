@@ -3,8 +3,9 @@
 // line the reader gives the end-of-member line (the bytes 255, 0) on every call.
 //
 // Lines come whole (nextLine) or in pieces (nextPiece). A piece read from the archive never
-// holds more than one chunk, so a caller that reads pieces needs no memory for a line of any length; a caller
-// that must look at a line twice remembers offset() before its first piece and seeks back.
+// holds more than one chunk, so a caller that reads pieces needs no memory for a line of any
+// length; a caller that must look at a line twice remembers offset() before its first piece and
+// seeks back.
 #pragma once
 
 #include <bit>
@@ -93,7 +94,7 @@ class MemberReader {
     // implementation state is the reader's own
     bool exhausted_ = true;
     std::optional<std::string> ioError_;
-    std::optional<ReadOnlyFile> file_;       // the archive when the reader opened it itself
+    std::optional<ReadOnlyFile> file_;        // the archive when the reader opened it itself
     const ReadOnlyFile* borrowed_ = nullptr;  // the caller's archive file otherwise
     std::int64_t memberOffset_ = 0;
     std::int64_t memberSize_ = 0;

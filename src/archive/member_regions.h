@@ -54,9 +54,9 @@ class MemberRegions {
     std::int64_t memberSize_ = 0;
     std::int64_t memberPos_ = 0;  // member offset of the first byte not yet read
     std::vector<std::uint8_t> buffer_;
-    std::size_t keptFrom_ = 0;   // where the bytes to keep begin after the last region
-    std::size_t filled_ = 0;     // bytes of member data in the buffer
-    bool skipping_ = false;      // passing over the rest of a line longer than LongLineLimit
+    std::size_t keptFrom_ = 0;  // where the bytes to keep begin after the last region
+    std::size_t filled_ = 0;    // bytes of member data in the buffer
+    bool skipping_ = false;     // passing over the rest of a line longer than LongLineLimit
     bool ended_ = true;
 };
 

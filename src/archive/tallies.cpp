@@ -6,152 +6,285 @@
 
 #include "base/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gob {
 namespace {
 
+using namespace entry_layout;
+
 // A type matches when the name ends in "." and its extension. Extensions are two or three
-// letters, so the last four bytes of a name decide.
+// letters, so the last four bytes of a name (its tail, the last in the top byte) decide.
 constexpr std::size_t TailSize = 4;
+constexpr std::size_t NoType = TypeExtensions.size();
 
 std::int32_t saturated(std::int64_t sum) {
     return static_cast<std::int32_t>(
         std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
 }
 
-constexpr std::uint32_t byteAt(std::string_view text, std::size_t i) {
-    return static_cast<unsigned char>(text[i]);
-}
-
-// The last four bytes of a text (the last in the top byte), upper-cased; a shorter text
-// fills the top bytes and leaves zeros below.
-constexpr std::uint32_t upperTail(std::string_view text) {
-    std::uint32_t tail = 0;
-    const std::size_t n = text.size();
-    if (n >= TailSize) {
-        tail = byteAt(text, n - 4) | byteAt(text, n - 3) << 8 | byteAt(text, n - 2) << 16 |
-               byteAt(text, n - 1) << 24;
-    } else {
-        for (std::size_t i = 0; i < n; ++i) tail = tail >> 8 | byteAt(text, i) << 24;
-    }
-    // Upper-case the four bytes at once ("a" to "z" only; bytes from 128 on stay as they are).
-    constexpr std::uint32_t Ones = 0x01010101u;
-    constexpr std::uint32_t Tops = 0x80808080u;
-    const std::uint32_t low = tail & ~Tops;  // every byte below 128: the sums cannot carry
-    const std::uint32_t fromA = low + (0x80 - 'a') * Ones;
-    const std::uint32_t pastZ = low + (0x80 - 'z' - 1) * Ones;
-    const std::uint32_t lower = fromA & ~pastZ & ~tail & Tops;
-    return tail ^ (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
-}
-static_assert(upperTail("a`{z") == 0x5A7B6041u && upperTail("\xE1\xFFq") == 0x51FFE100u);
-
-// The suffix a tail would have to be for a type: ".XY" in its top three bytes, or ".XYZ";
-// 0 (no type's suffix) when the tail has no "." in either place. A "." in the second place
-// wins: no extension holds a ".", so ".XYZ" cannot match then.
-constexpr std::uint32_t suffixKey(std::uint32_t tail) {
-    constexpr std::uint32_t Dot = '.';
-    if ((tail >> 8 & 0xFF) == Dot) return tail & 0xFFFFFF00u;
-    if ((tail & 0xFF) == Dot) return tail;
-    return 0;
-}
-
-// Texts by key in a small table, the slot chosen by a multiply: one lookup and one compare
-// per member instead of a compare per table entry. A slot holds the entries of its key as bits.
-constexpr unsigned SlotBits = 4;
-constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
-
-struct Slot {
+// What a tail must be for one type or special member: `key` under `mask`. A letter matches
+// in either case (its mask drops the case bit), any other byte only itself, and the byte
+// before a two-letter extension is free.
+struct Pattern {
     std::uint32_t key = 0;
-    std::uint32_t entries = 0;
+    std::uint32_t mask = 0;
 };
 
-struct KeyTable {
+// The mask that lets a byte match the upper-cased `c` in either case.
+constexpr std::uint32_t caseMask(char upper) {
+    return upper >= 'A' && upper <= 'Z' ? 0xDF : 0xFF;
+}
+
+// The pattern of a text's last four bytes; a shorter text fills the top bytes.
+constexpr Pattern patternOf(std::string_view text) {
+    Pattern pattern;
+    for (std::size_t i = text.size() > TailSize ? text.size() - TailSize : 0; i < text.size();
+         ++i) {
+        const char c = asciiUpper(text[i]);
+        pattern.key = pattern.key >> 8 | std::uint32_t{static_cast<unsigned char>(c)} << 24;
+        pattern.mask = pattern.mask >> 8 | caseMask(c) << 24;
+    }
+    return pattern;
+}
+
+constexpr Pattern typePattern(std::string_view extension) {
+    std::array<char, TailSize> suffix{'.'};
+    std::copy_n(extension.begin(), extension.size(), suffix.begin() + 1);
+    return patternOf(std::string_view(suffix.data(), extension.size() + 1));
+}
+
+// The patterns are found by their top three bytes with either case of a letter folded
+// together: ".XY" for a two-letter extension, "XYZ" for a three-letter one. The two never
+// meet: an extension holds no ".".
+constexpr std::uint32_t Fold = 0x20202020u;
+constexpr std::uint32_t lookupKey(std::uint32_t tail) {
+    return (tail | Fold) >> 8;
+}
+
+// Patterns in a small table, the slot chosen by a multiply: one lookup and one compare per
+// member instead of a compare per pattern. A slot holds its pattern's type and the special
+// members that end in it, as bits.
+constexpr unsigned SlotBits = 5;
+constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
+constexpr unsigned SpecialBit = 8;  // entry bits: the types from 0, the special members from 8
+static_assert(NoType < SpecialBit && SpecialBit + SpecialFiles.size() <= 32);
+
+struct Slot {
+    Pattern pattern;
+    std::uint16_t specials = 0;
+    std::uint8_t typeFlip = 0;  // the type xor NoType: 0 for a pattern of no type
+    bool used = false;
+};
+static_assert(sizeof(Slot) == 12);
+
+// What a tail is: the first type whose pattern it matches (or NoType), and the special
+// members whose pattern it matches.
+struct Match {
+    std::size_t type = NoType;
+    std::uint32_t specials = 0;
+};
+
+struct PatternTable {
     std::uint32_t multiplier = 0;
     std::array<Slot, SlotCount> slots{};
 
-    constexpr std::size_t slotOf(std::uint32_t key) const {
-        return (key * multiplier) >> (32 - SlotBits);
+    constexpr std::size_t slotOf(std::uint32_t tail) const {
+        return (lookupKey(tail) * multiplier) >> (32 - SlotBits);
     }
-    // The entries whose key this is, as bits; 0 for a key of no entry.
-    constexpr std::uint32_t entriesOf(std::uint32_t key) const {
-        const Slot& slot = slots[slotOf(key)];
-        return slot.key == key ? slot.entries : 0;
+    // Without a branch: whether a name has a type follows no pattern a predictor could learn.
+    constexpr Match match(std::uint32_t tail) const {
+        const Slot& slot = slots[slotOf(tail)];
+        const std::uint32_t keep =
+            0u - static_cast<std::uint32_t>((tail & slot.pattern.mask) == slot.pattern.key);
+        return {NoType ^ (slot.typeFlip & keep), slot.specials & keep};
     }
 };
 
-// Tries multipliers until different keys land in different slots.
-template <std::size_t N>
-constexpr KeyTable makeKeyTable(const std::array<std::uint32_t, N>& keys) {
-    static_assert(N < 32 && N < SlotCount);
-    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
-        KeyTable table{multiplier, {}};
-        bool distinct = true;
-        for (std::size_t i = 0; i < N && distinct; ++i) {
-            Slot& slot = table.slots[table.slotOf(keys[i])];
-            distinct = slot.entries == 0 || slot.key == keys[i];
-            slot.key = keys[i];
-            slot.entries |= 1u << i;
-        }
-        if (distinct) return table;
-    }
-}
-
-constexpr std::uint32_t typeKey(std::string_view extension) {
-    std::array<char, TailSize> suffix{'.'};
-    std::copy_n(extension.begin(), extension.size(), suffix.begin() + 1);
-    return upperTail(std::string_view(suffix.data(), extension.size() + 1));
-}
-
-constexpr KeyTable TypeTable = [] {
-    std::array<std::uint32_t, TypeExtensions.size()> keys{};
-    for (std::size_t t = 0; t < keys.size(); ++t) keys[t] = typeKey(TypeExtensions[t]);
-    return makeKeyTable(keys);
+// The pattern of each entry bit; an unused bit has an empty mask.
+constexpr std::array<Pattern, 32> EntryPatterns = [] {
+    std::array<Pattern, 32> patterns{};
+    for (std::size_t t = 0; t < NoType; ++t) patterns[t] = typePattern(TypeExtensions[t]);
+    for (std::size_t s = 0; s < SpecialFiles.size(); ++s)
+        patterns[SpecialBit + s] = patternOf(SpecialFiles[s]);
+    return patterns;
 }();
 static_assert([] {
-    for (std::string_view extension : TypeExtensions) {
+    for (std::string_view extension : TypeExtensions)
         if (extension.size() < 2 || extension.size() > 3 || extension.find('.') != extension.npos)
             return false;
-        if (suffixKey(typeKey(extension)) != typeKey(extension)) return false;
-    }
     return true;
 }());
 
-// Special members are looked up by their upper-cased last four bytes, then compared whole.
-constexpr KeyTable SpecialTable = [] {
-    std::array<std::uint32_t, SpecialFiles.size()> keys{};
-    for (std::size_t s = 0; s < keys.size(); ++s) keys[s] = upperTail(SpecialFiles[s]);
-    return makeKeyTable(keys);
+// Tries multipliers until different patterns land in different slots.
+constexpr PatternTable Patterns = [] {
+    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        PatternTable table;
+        table.multiplier = multiplier;
+        bool distinct = true;
+        for (std::size_t bit = 0; bit < EntryPatterns.size() && distinct; ++bit) {
+            const Pattern& pattern = EntryPatterns[bit];
+            if (pattern.mask == 0) continue;
+            Slot& slot = table.slots[table.slotOf(pattern.key)];
+            distinct = !slot.used ||
+                       (slot.pattern.key == pattern.key && slot.pattern.mask == pattern.mask);
+            slot.pattern = pattern;
+            slot.used = true;
+            if (bit >= SpecialBit)
+                slot.specials =
+                    static_cast<std::uint16_t>(slot.specials | 1u << (bit - SpecialBit));
+            else if (slot.typeFlip == 0)
+                slot.typeFlip = static_cast<std::uint8_t>(bit ^ NoType);
+        }
+        if (distinct) return table;
+    }
 }();
+// Tails as they stand in a name: "a.bM", "x.Wax", ".WA", "XBM", "Ab.BM", "Text.msg".
+static_assert(Patterns.match(0x4D622E61u).type == 1);
+static_assert(Patterns.match(0x7861572Eu).type == 6);
+static_assert(Patterns.match(0x41572E00u).type == NoType);
+static_assert(Patterns.match(0x4D425800u).type == NoType);
+static_assert(Patterns.match(0x4D422E62u).type == 1);
+static_assert(Patterns.match(0x67736D2Eu).specials == 1u << 4);
 
-constexpr std::size_t NoType = TypeExtensions.size();
+// A special member's name as two overlapping words, its first eight bytes and its last
+// eight, each a key under a mask as for a tail: a name is the special member when it has
+// its length and both words match.
+struct NameWords {
+    std::size_t length = 0;
+    std::uint64_t headKey = 0, headMask = 0, lastKey = 0, lastMask = 0;
+};
 
-// The type whose suffix ends the name (the first, were there two), or NoType.
-std::size_t typeOf(std::uint32_t tail) {
-    const std::uint32_t entries = TypeTable.entriesOf(suffixKey(tail)) | 1u << NoType;
-    return static_cast<std::size_t>(std::countr_zero(entries));
+constexpr std::size_t WordSize = 8;
+
+constexpr void wordOf(std::string_view text, std::uint64_t& key, std::uint64_t& mask) {
+    for (std::size_t i = 0; i < WordSize; ++i) {
+        const char c = asciiUpper(text[i]);
+        key |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
+        mask |= std::uint64_t{caseMask(c)} << (8 * i);
+    }
 }
+
+constexpr std::array<NameWords, SpecialFiles.size()> SpecialWords = [] {
+    std::array<NameWords, SpecialFiles.size()> words{};
+    for (std::size_t s = 0; s < SpecialFiles.size(); ++s) {
+        const std::string_view name = SpecialFiles[s];
+        words[s].length = name.size();
+        wordOf(name, words[s].headKey, words[s].headMask);
+        wordOf(name.substr(name.size() - WordSize), words[s].lastKey, words[s].lastMask);
+    }
+    return words;
+}();
+static_assert([] {
+    for (std::string_view special : SpecialFiles)
+        if (special.size() < WordSize || special.size() > NameSize) return false;
+    return true;
+}());
+
+// The name of `length` bytes in the name field at `field` is special member `s`.
+inline bool isSpecial(const std::uint8_t* field, std::size_t length, std::size_t s) {
+    const NameWords& words = SpecialWords[s];
+    return length == words.length && (le64(field) & words.headMask) == words.headKey &&
+           (le64(field + length - WordSize) & words.lastMask) == words.lastKey;
+}
+
+// The bytes of the name field of `entry` before its first zero byte.
+inline std::size_t nameLengthOf(const std::uint8_t* entry) {
+#if defined(__SSE2__)
+    // The 16 bytes that end with the entry's last: the name field in the top 13.
+    constexpr std::size_t Lead = 16 - NameSize;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + Size - 16));
+    const auto zeros =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) >>
+        Lead;
+    return static_cast<std::size_t>(std::countr_zero(zeros | 1u << NameSize));
+#else
+    return nameLength(entry + NameAt);
+#endif
+}
+
+// The last four bytes of a name of `length` bytes at `field`, read with one load; a name
+// shorter than four is shifted up to leave zeros below.
+inline std::uint32_t tailOf(const std::uint8_t* field, std::size_t length) {
+    static_assert(NameSize >= TailSize);
+    if (length >= TailSize) [[likely]]
+        return le32(field + length - TailSize);
+    return static_cast<std::uint32_t>(std::uint64_t{le32(field)} << (8 * (TailSize - length)));
+}
+
+// Rows are classified a block at a time, then counted: the sums are then added at places
+// known early, so no add waits to learn where the one before it went.
+constexpr std::size_t BlockRows = 2048;
+
+// A member's count and size in one sum: the size, biased to be positive, in the low bits
+// and a count of 1 from CountShift up. BlockRows sizes below 2^32 stay below 2^43.
+constexpr unsigned CountShift = 44;
+constexpr std::uint64_t SizeBias = std::uint64_t{1} << 31;
+static_assert(std::bit_width(BlockRows) + 32 <= CountShift);
 
 }  // namespace
 
-void MemberTally::add(std::span<const MemberEntry> rows) {
-    // Sums on the stack for the loop, so no add waits on a store to the object.
-    std::array<std::int64_t, NoType + 1> counts{};
-    std::array<std::int64_t, NoType + 1> sizes{};
-    for (const MemberEntry& member : rows) {
-        const std::string_view name = member.name;
-        const std::uint32_t tail = upperTail(name);
-        const std::size_t t = typeOf(tail);
-        counts[t] += 1;
-        sizes[t] += member.size;
-        for (std::uint32_t specials = SpecialTable.entriesOf(tail); specials != 0;
-             specials &= specials - 1) {
-            const auto s = static_cast<std::size_t>(std::countr_zero(specials));
-            if (equalsUpper(name, SpecialFiles[s])) specialPresent_[s] = true;
+void MemberTally::add(std::span<const std::uint8_t> entries) {
+    addEndingWithin(entries, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
+                                         std::uint64_t limit) {
+    std::array<std::uint32_t, BlockRows> tails;
+    std::array<std::uint8_t, BlockRows> types;
+    for (std::size_t first = 0; first < entries.size(); first += BlockRows * Size) {
+        const std::size_t rows = std::min(BlockRows, (entries.size() - first) / Size);
+        const std::uint8_t* const block = entries.data() + first;
+        // Each step is a loop of its own: short chains of work, many rows in flight.
+        for (std::size_t i = 0; i < rows; ++i)
+            tails[i] = tailOf(block + i * Size + NameAt, nameLengthOf(block + i * Size));
+        for (std::size_t i = 0; i < rows; ++i) {
+            const Match match = Patterns.match(tails[i]);
+            types[i] = static_cast<std::uint8_t>(match.type);
+            if (match.specials != 0) [[unlikely]] {
+                const std::uint8_t* field = block + i * Size + NameAt;
+                const std::size_t length = nameLengthOf(block + i * Size);
+                for (std::uint32_t specials = match.specials; specials != 0;
+                     specials &= specials - 1) {
+                    const auto s = static_cast<std::size_t>(std::countr_zero(specials));
+                    if (isSpecial(field, length, s)) specialPresent_[s] = true;
+                }
+            }
+        }
+        // Two sets of sums, for even and odd rows, so a run of one type makes two chains.
+        std::array<std::array<std::uint64_t, NoType + 1>, 2> sums{};
+        bool past = false;  // some member ends past the limit
+        const auto sum = [block, limit, &past](std::size_t i) {
+            const std::uint8_t* entry = block + i * Size;
+            past |= !endsWithin(entry, limit);
+            const auto size = static_cast<std::int32_t>(le32(entry + SizeAt));
+            return static_cast<std::uint64_t>(std::int64_t{size} + std::int64_t{SizeBias}) +
+                   (std::uint64_t{1} << CountShift);
+        };
+        std::size_t i = 0;
+        for (; i + 2 <= rows; i += 2) {
+            sums[0][types[i]] += sum(i);
+            sums[1][types[i + 1]] += sum(i + 1);
+        }
+        if (i < rows) sums[0][types[i]] += sum(i);
+        if (past) [[unlikely]] {
+            std::size_t bad = 0;
+            while (endsWithin(block + bad * Size, limit)) ++bad;
+            return first / Size + bad;
+        }
+        for (std::size_t t = 0; t <= NoType; ++t) {
+            for (const auto& set : sums) {
+                const auto count = static_cast<std::int64_t>(set[t] >> CountShift);
+                const auto biased =
+                    static_cast<std::int64_t>(set[t] & ((std::uint64_t{1} << CountShift) - 1));
+                counts_[t] += count;
+                sizes_[t] += biased - count * static_cast<std::int64_t>(SizeBias);
+            }
         }
     }
-    for (std::size_t t = 0; t <= NoType; ++t) {
-        counts_[t] += counts[t];
-        sizes_[t] += sizes[t];
-    }
+    return entries.size() / Size;
 }
 
 ArchiveTallies MemberTally::result() const {
@@ -166,7 +299,7 @@ ArchiveTallies MemberTally::result() const {
 
 ArchiveTallies tallyMembers(const Archive& archive) {
     MemberTally tally;
-    tally.add(archive.members);
+    tally.add(archive.members.entries());
     return tally.result();
 }
 

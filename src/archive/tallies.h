@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
+#include "base/vocabulary.h"
 
 namespace gob {
 
@@ -17,11 +17,16 @@ struct ArchiveTallies {
     std::array<bool, SpecialFiles.size()> specialPresent{};
 };
 
-// The tallies, gathered a group of rows at a time (as a directory is read, while its rows
-// are still in the cache).
+// The tallies, gathered a group of table entries at a time (as a directory is read, while
+// its entries are still in the cache).
 class MemberTally {
   public:
-    void add(std::span<const MemberEntry> rows);
+    // `entries` holds whole entries as a member table stores them.
+    void add(std::span<const std::uint8_t> entries);
+    // add, checking in the same pass that each member ends within `limit` bytes (see
+    // endsWithin). Returns the index of the first entry that does not, or the entry count;
+    // the tallies mean nothing once an entry has failed.
+    std::size_t addEndingWithin(std::span<const std::uint8_t> entries, std::uint64_t limit);
     ArchiveTallies result() const;
 
   private:

@@ -171,8 +171,10 @@ TEST(Extraction, FailuresChangeNothingAndLeaveNoFileBehind) {
         c.arrange();
         Archive archive = *loaded;
         if (c.truncatedMember) {
-            archive.members[0].offset = static_cast<std::int32_t>(fs::file_size(path)) - 10;
-            archive.members[0].size = 20;
+            MemberEntry cut = archive.row(1);
+            cut.offset = static_cast<std::int32_t>(fs::file_size(path)) - 10;
+            cut.size = 20;
+            archive.members.set(0, cut);
         }
         const auto before = snapshot(dir.path());
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "support/temp_archive.h"
 
 namespace gob {
@@ -88,6 +89,67 @@ TEST(MemberTallies, CountsAndSizesAddUpAndSaturate) {
     EXPECT_EQ(tallies.typeSizes[typeIndexOf("BM")], std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(tallies.typeCounts[typeIndexOf("WAX")], 1);
     EXPECT_EQ(tallies.typeSizes[typeIndexOf("WAX")], 3);
+}
+
+// The tallies of many made-up names, against the rule read plainly: names of every length
+// from bytes that are easy to mistake for each other (the two cases, bytes one bit apart
+// from "." and the letters, bytes from 128 on) and ends that nearly make a type or a
+// special name.
+TEST(MemberTallies, ManyNamesTallyAsThePlainRuleSays) {
+    constexpr std::string_view Alphabet =
+        ".\x0E"
+        "bBmMwWaAxX3dDoO@`[{\xC2\xE2lLsStT";
+    const std::vector<std::string> ends = {".BM",
+                                           ".bm",
+                                           ".Wax",
+                                           ".3DO",
+                                           ".3d\x0F",
+                                           "\x0E"
+                                           "BM",
+                                           ".VUE",
+                                           "JEDI.LVL",
+                                           "jedi.lvl",
+                                           "CUTMUSE.TXT",
+                                           "CUTMUSE.TX",
+                                           "TEXT.MSG",
+                                           "text.msG",
+                                           "BRIEFING.LST"};
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    Archive archive;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20000; ++i) {
+        std::string name;
+        const std::size_t length = next(14);
+        while (name.size() < length) name += Alphabet[next(Alphabet.size())];
+        if (next(2) == 0) name = name.substr(0, next(5)) + ends[next(ends.size())];
+        name = name.substr(0, MemberName::Capacity);
+        names.push_back(name);
+        archive.members.push_back({name, 0, static_cast<std::int32_t>(next(1000))});
+    }
+    archive.memberCount = static_cast<std::int32_t>(names.size());
+
+    ArchiveTallies expected;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string upper = toUpper(names[i]);
+        for (std::size_t t = 0; t < TypeExtensions.size(); ++t) {
+            const std::string suffix = "." + std::string(TypeExtensions[t]);
+            if (upper.size() >= suffix.size() && upper.ends_with(suffix)) {
+                expected.typeCounts[t] += 1;
+                expected.typeSizes[t] += archive.row(static_cast<std::int32_t>(i + 1)).size;
+                break;
+            }
+        }
+        for (std::size_t s = 0; s < SpecialFiles.size(); ++s)
+            if (upper == SpecialFiles[s]) expected.specialPresent[s] = true;
+    }
+    const ArchiveTallies tallies = tallyMembers(archive);
+    EXPECT_EQ(tallies.typeCounts, expected.typeCounts);
+    EXPECT_EQ(tallies.typeSizes, expected.typeSizes);
+    EXPECT_EQ(tallies.specialPresent, expected.specialPresent);
 }
 
 // Tallies made while the directory is read, a piece of rows at a time, are those of the
