@@ -37,8 +37,6 @@ constexpr std::array<std::string_view, 5> PlainKeywords = {
     "/*", "*/", "ITEMS", InfKeywords[SetBitsKeyword], InfKeywords[ClearBitsKeyword]};
 constexpr KeywordSet<PlainKeywords.size()> PlainKeys(PlainKeywords);
 constexpr unsigned FirstColonBit = 5;
-constexpr PairFilter InfFilter(PlainKeywords, colonKeywords());
-static_assert(InfFilter.usable());
 
 constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
@@ -124,23 +122,58 @@ void InfScanner::countKeywords(std::uint32_t keywords) {
 
 namespace {
 
-// The INF pass as walkRegion sees it: the keywords of PlainKeys by their first bytes (the
-// item count's only until it is taken), the colon keywords by the byte before the colon.
+// The INF pass as walkRegion sees it: the plain keywords by their first, second and fourth
+// byte (the item count's only until it is taken: "ITEM" begins every item), the colon
+// keywords by the third and second byte before the colon and the colon ("NAME:", "SPEED:"
+// and "CLIENT:" fit none). Keywords share a bucket where their mixed bytes make no word of
+// a level.
+constexpr FilterKey colonKey(std::size_t i, std::uint8_t bucket) {
+    return {colonKeywords()[i], bucket, static_cast<std::uint8_t>(FirstColonBit + i), true};
+}
+
+constexpr std::array<FilterKey, 17> InfFilterKeys = {{
+    {PlainKeywords[0], 0, 0},
+    {PlainKeywords[1], 0, 1},
+    {PlainKeywords[SetBitsMark], 1, SetBitsMark},
+    {PlainKeywords[ClearBitsMark], 1, ClearBitsMark},
+    colonKey(Class, 2),                          // CLASS:
+    colonKey(FirstKeyword + 0, 3),               // ADJOIN:
+    colonKey(FirstKeyword + 1, 2),               // PAGE:
+    colonKey(FirstKeyword + 2, 4),               // TEXT:
+    colonKey(FirstKeyword + 3, 5),               // TEXTURE:
+    colonKey(FirstKeyword + 4, 4),               // ANGLE:
+    colonKey(FirstKeyword + 5, 6),               // CENTER:
+    colonKey(FirstKeyword + 6, 6),               // KEY:
+    colonKey(FirstKeyword + MessageKeyword, 2),  // MESSAGE:
+    colonKey(FirstKeyword + 8, 2),               // SLAVE:
+    colonKey(FirstKeyword + 9, 5),               // SOUND:
+    colonKey(FirstKeyword + 10, 2),              // START:
+    colonKey(FirstKeyword + 11, 3),              // STOP:
+}};
+constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
+    std::array<FilterKey, 18> keys{};
+    std::copy(InfFilterKeys.begin(), InfFilterKeys.end(), keys.begin());
+    keys.back() = {PlainKeywords[ItemsMark], 7, ItemsMark};
+    return keys;
+}();
+constexpr PairFilter InfFilter({0, 1, 3}, 3, InfFilterKeys);
+constexpr PairFilter HeaderFilter({0, 1, 3}, 3, HeaderFilterKeys);
+
 struct InfWalk {
     InfScanner& scanner;
     const LevelStats& stats;
     bool wide = PairFilter::avx2();
 
-    std::uint64_t candidates(const unsigned char* p) const {
-        if (wide) return InfFilter.window(p);
-        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + 1);
+    const PairFilter& filter() const {
+        return stats.infItemCount == 0 ? HeaderFilter : InfFilter;
+    }
+    std::uint64_t candidates(const unsigned char* p, std::uint64_t& feeds) const {
+        if (wide) return filter().window(p, feeds);
+        feeds = detail::feedMask(p);
+        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + InfFilter.colonAt());
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
-        std::uint32_t found = PlainKeys.keywordsAt(region, at);
-        if (stats.infItemCount != 0) found &= ~(1u << ItemsMark);
-        if (at + 1 < region.size() && region[at + 1] == ':')
-            found |= ColonKeys.keywordsEndingAt(region, at + 1) << FirstColonBit;
-        return found;
+        return filter().keywordsAt(region, at);
     }
     bool line(std::string_view line, std::uint32_t found) {
         scanner.line(line, found);
