@@ -338,11 +338,14 @@ struct GeometryWalk {
     const LevelStats& stats;
     bool wide = PairFilter::avx2();
 
-    std::uint64_t candidates(const unsigned char* p, std::uint64_t& feeds) const {
-        if (stats.sectorCount != 0 && wide) return BodyFilter.window(p, feeds);
-        feeds = detail::feedMask(p);
-        if (stats.sectorCount == 0) return GeometryKeys.windowCandidates(p);
-        return BodyKeys.windowCandidates(p);
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const {
+        if (stats.sectorCount != 0 && wide) return BodyFilter.windows(p, count, picked, feeds);
+        for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
+            picked[k] = stats.sectorCount == 0 ? GeometryKeys.windowCandidates(p)
+                                               : BodyKeys.windowCandidates(p);
+            feeds[k] = detail::feedMask(p);
+        }
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
         return stats.sectorCount != 0 ? BodyFilter.keywordsAt(region, at)

@@ -167,10 +167,14 @@ struct InfWalk {
     const PairFilter& filter() const {
         return stats.infItemCount == 0 ? HeaderFilter : InfFilter;
     }
-    std::uint64_t candidates(const unsigned char* p, std::uint64_t& feeds) const {
-        if (wide) return filter().window(p, feeds);
-        feeds = detail::feedMask(p);
-        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + InfFilter.colonAt());
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const {
+        if (wide) return filter().windows(p, count, picked, feeds);
+        for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
+            picked[k] = PlainKeys.windowCandidates(p) |
+                        ColonKeys.windowAnchors(p + InfFilter.colonAt());
+            feeds[k] = detail::feedMask(p);
+        }
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
         return filter().keywordsAt(region, at);

@@ -324,10 +324,14 @@ struct ObjectWalk {
     ObjectScanner& scanner;
     bool wide = PairFilter::avx2();
 
-    std::uint64_t candidates(const unsigned char* p, std::uint64_t& feeds) const {
-        if (wide) return ObjectFilter.window(p, feeds);
-        feeds = detail::feedMask(p);
-        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + ObjectFilter.colonAt());
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const {
+        if (wide) return ObjectFilter.windows(p, count, picked, feeds);
+        for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
+            picked[k] = PlainKeys.windowCandidates(p) |
+                        ColonKeys.windowAnchors(p + ObjectFilter.colonAt());
+            feeds[k] = detail::feedMask(p);
+        }
     }
     static std::uint32_t keywordsAt(std::string_view region, std::size_t at) {
         return ObjectFilter.keywordsAt(region, at);

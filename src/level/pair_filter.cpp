@@ -36,8 +36,10 @@ __attribute__((target("avx2"))) inline __m256i load32(const std::uint8_t* p) {
 
 }  // namespace
 
-__attribute__((target("avx2"))) std::uint64_t PairFilter::window(const unsigned char* p,
-                                                                  std::uint64_t& feeds) const {
+__attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p,
+                                                         std::size_t count,
+                                                         std::uint64_t* candidates,
+                                                         std::uint64_t* feeds) const {
     __m256i low[Offsets];
     __m256i high[Offsets];
     for (std::size_t o = 0; o < Offsets; ++o) {
@@ -46,21 +48,23 @@ __attribute__((target("avx2"))) std::uint64_t PairFilter::window(const unsigned 
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i feed = _mm256_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    std::uint64_t feedMask = 0;
-    for (std::size_t i = 0; i < 64; i += 32) {
-        __m256i both = classOf(p + i + offsets_[0], low[0], high[0]);
-        for (std::size_t o = 1; o < Offsets; ++o)
-            both = _mm256_and_si256(both, classOf(p + i + offsets_[o], low[o], high[o]));
-        const auto none =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, zero)));
-        mask |= std::uint64_t{~none} << i;
-        const auto feedsHere = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(load32(p + i), feed)));
-        feedMask |= std::uint64_t{feedsHere} << i;
+    for (std::size_t k = 0; k < count; ++k, p += 64) {
+        std::uint64_t mask = 0;
+        std::uint64_t feedMask = 0;
+        for (std::size_t i = 0; i < 64; i += 32) {
+            __m256i both = classOf(p + i + offsets_[0], low[0], high[0]);
+            for (std::size_t o = 1; o < Offsets; ++o)
+                both = _mm256_and_si256(both, classOf(p + i + offsets_[o], low[o], high[o]));
+            const auto none =
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, zero)));
+            mask |= std::uint64_t{~none} << i;
+            const auto feedsHere = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(load32(p + i), feed)));
+            feedMask |= std::uint64_t{feedsHere} << i;
+        }
+        candidates[k] = mask;
+        feeds[k] = feedMask;
     }
-    feeds = feedMask;
-    return mask;
 }
 
 #pragma GCC diagnostic pop
@@ -73,10 +77,14 @@ bool PairFilter::avx2() {
 #else
 
 // Never called (avx2() is false): every position, and the true line feeds.
-std::uint64_t PairFilter::window(const unsigned char* p, std::uint64_t& feeds) const {
-    feeds = 0;
-    for (std::size_t i = 0; i < 64; ++i) feeds |= std::uint64_t{p[i] == '\n'} << i;
-    return ~std::uint64_t{0};
+void PairFilter::windows(const unsigned char* p, std::size_t count, std::uint64_t* candidates,
+                         std::uint64_t* feeds) const {
+    for (std::size_t k = 0; k < count; ++k) {
+        candidates[k] = ~std::uint64_t{0};
+        feeds[k] = 0;
+        for (std::size_t i = 0; i < 64; ++i)
+            feeds[k] |= std::uint64_t{p[64 * k + i] == '\n'} << i;
+    }
 }
 
 bool PairFilter::avx2() {

@@ -51,10 +51,11 @@ class PairFilter {
         for (std::size_t k = 0; k < N; ++k) add(k, keys[k]);
     }
 
-    // Bit j set when position p + j (j below 64) may hold a keyword; `feeds` gets bit j set
-    // when byte p + j is a line feed. Reads the 72 bytes from p on. Only when
-    // avx2() is true.
-    std::uint64_t window(const unsigned char* p, std::uint64_t& feeds) const;
+    // For `count` windows of 64 bytes from p on: bit j of candidates[k] set when position
+    // p + 64 k + j may hold a keyword, bit j of feeds[k] when that byte is a line feed. Reads
+    // up to 72 bytes from the last window's start on. Only when avx2() is true.
+    void windows(const unsigned char* p, std::size_t count, std::uint64_t* candidates,
+                 std::uint64_t* feeds) const;
 
     // Where the colon of a keyword that ends in one stands, from the picked position.
     constexpr std::size_t colonAt() const { return colonAt_; }

@@ -2,11 +2,17 @@
 // that hold a keyword of the pass, or a comment mark, reach the pass's line rules. A line
 // with neither changes nothing in any pass, and most lines are such lines.
 //
+// The walk takes a region a chunk of windows at a time: first the candidates and line
+// feeds of every window of the chunk, then only the windows with a candidate. A line is
+// bounded by the feeds around its first candidate and handed over with the keywords of all
+// its candidates.
+//
 // A Pass provides:
-//   std::uint64_t candidates(const unsigned char* p, std::uint64_t& feeds) const
-//       bit j set when a keyword of its current set may stand at p + j (j below 64), and
-//       bit j of `feeds` set when byte p + j is a line feed; it may read up to RegionPadding
-//       bytes from p on;
+//   void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+//                   std::uint64_t* feeds) const
+//       for `count` windows of 64 bytes from p on: bit j of picked[k] set when a keyword of
+//       its current set may stand at p + 64 k + j, bit j of feeds[k] when that byte is a
+//       line feed; it may read up to RegionPadding bytes from the last window's start on;
 //   std::uint32_t keywordsAt(std::string_view region, std::size_t at) const
 //       the keywords of its current set that stand at `at` (by the position's meaning in its
 //       candidates), as bits of its keyword table;
@@ -18,8 +24,11 @@
 // A keyword never holds a line feed, so each candidate belongs to the line it stands in.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -61,49 +70,117 @@ inline std::size_t afterLastFeed(std::size_t w, std::uint64_t feeds) {
     return w + WalkWindow - static_cast<std::size_t>(std::countl_zero(feeds));
 }
 
+inline constexpr std::size_t ChunkWindows = 64;
+
+// The candidates and line feeds of one chunk of a region, windows from `base` on.
+struct Chunk {
+    std::size_t base = 0;
+    std::size_t count = 0;
+    std::uint64_t busy = 0;  // bit k: window k holds a candidate
+    std::array<std::uint64_t, ChunkWindows> picked;
+    std::array<std::uint64_t, ChunkWindows> feeds;
+
+    std::size_t at(std::size_t k, std::size_t j) const { return base + WalkWindow * k + j; }
+    std::size_t end() const { return base + WalkWindow * count; }
+};
+
+template <class Pass>
+void fill(Chunk& chunk, const Pass& pass, const unsigned char* bytes, std::size_t n) {
+    chunk.count = std::min(ChunkWindows, (n - chunk.base + WalkWindow - 1) / WalkWindow);
+    pass.candidates(bytes + chunk.base, chunk.count, chunk.picked.data(), chunk.feeds.data());
+    const std::uint64_t inside = below(n - chunk.at(chunk.count - 1, 0));
+    chunk.picked[chunk.count - 1] &= inside;
+    chunk.feeds[chunk.count - 1] &= inside;
+    chunk.busy = 0;
+    for (std::size_t k = 0; k < chunk.count; ++k)
+        chunk.busy |= std::uint64_t{chunk.picked[k] != 0} << k;
+}
+
+// The keywords at the picked positions (bit j: base + j).
+template <class Pass>
+std::uint32_t keywordsOf(const Pass& pass, std::string_view region, std::size_t base,
+                         std::uint64_t picked) {
+    std::uint32_t found = 0;
+    while (picked != 0) {
+        found |= pass.keywordsAt(region, base + static_cast<std::size_t>(std::countr_zero(picked)));
+        picked &= picked - 1;
+    }
+    return found;
+}
+
+// The start of the line of the candidate at window k, bit j; `from` where the lines before
+// the chunk's feeds end.
+inline std::size_t lineStart(const Chunk& chunk, std::size_t k, std::size_t j, std::size_t from) {
+    if (const std::uint64_t before = chunk.feeds[k] & below(j); before != 0)
+        return afterLastFeed(chunk.at(k, 0), before);
+    for (std::size_t b = k; b-- > 0;) {
+        if (chunk.feeds[b] != 0) return afterLastFeed(chunk.at(b, 0), chunk.feeds[b]);
+    }
+    return from;
+}
+
 }  // namespace detail
 
 // Feeds the picked lines of one region to the pass. False when the pass asked to stop.
-// One pass over the windows: the line being read is its start and the keywords found in it
-// so far, handed to the pass at its line feed.
 template <class Pass>
 bool walkRegion(std::string_view region, Pass& pass) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(region.data());
     const std::size_t n = region.size();
-    std::size_t start = 0;
-    std::uint32_t found = 0;
-    for (std::size_t w = 0; w < n; w += WalkWindow) {
-        const std::uint64_t inside = detail::below(n - w);
-        std::uint64_t feeds = 0;
-        std::uint64_t picked = pass.candidates(bytes + w, feeds) & inside;
-        feeds &= inside;
-        while (picked != 0) {
-            const auto j = static_cast<std::size_t>(std::countr_zero(picked));
-            picked &= picked - 1;
-            // The lines that end before the candidate are complete.
-            if (const std::uint64_t before = feeds & detail::below(j); before != 0) {
-                if (found != 0) {
-                    const std::size_t end = w + static_cast<std::size_t>(std::countr_zero(before));
-                    if (!pass.line(region.substr(start, end - start), found)) return false;
-                    found = 0;
+    detail::Chunk chunk;
+    std::size_t from = 0;  // the lines before this offset are taken or passed over
+    while (chunk.base < n) {
+        detail::fill(chunk, pass, bytes, n);
+        std::size_t next = chunk.end();
+        while (chunk.busy != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(chunk.busy));
+            const auto j = static_cast<std::size_t>(std::countr_zero(chunk.picked[k]));
+            const std::size_t start = detail::lineStart(chunk, k, j, from);
+            // The line's end: the first feed after the candidate, in this chunk or past it.
+            std::uint32_t found = 0;
+            std::size_t m = k;
+            std::uint64_t after = chunk.feeds[k] & ~detail::below(j);
+            while (after == 0 && m + 1 < chunk.count) {
+                found |= detail::keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m]);
+                after = chunk.feeds[++m];
+            }
+            std::size_t end = 0;
+            if (after != 0) {
+                const auto e = static_cast<std::size_t>(std::countr_zero(after));
+                end = chunk.at(m, e);
+                found |= detail::keywordsOf(pass, region, chunk.at(m, 0),
+                                            chunk.picked[m] & detail::below(e));
+                chunk.picked[m] &= ~detail::below(e + 1);
+                chunk.busy &= ~detail::below(m);
+                if (chunk.picked[m] == 0) chunk.busy &= ~(std::uint64_t{1} << m);
+            } else {
+                found |= detail::keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m]);
+                const std::size_t past = std::min(chunk.end(), n);
+                const void* feed = past < n ? std::memchr(bytes + past, '\n', n - past) : nullptr;
+                end = feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes)
+                           : n;
+                for (std::size_t v = past; v < end; v += WalkWindow) {
+                    std::uint64_t picked = 0;
+                    std::uint64_t feeds = 0;
+                    pass.candidates(bytes + v, 1, &picked, &feeds);
+                    found |= detail::keywordsOf(pass, region, v, picked & detail::below(end - v));
                 }
-                start = detail::afterLastFeed(w, before);
-                feeds &= ~before;
+                chunk.busy = 0;
+                next = end + 1;
             }
-            found |= pass.keywordsAt(region, w + j);
+            if (found != 0 && !pass.line(region.substr(start, end - start), found)) return false;
+            from = end + 1;
         }
-        if (feeds != 0) {
-            if (found != 0) {
-                const std::size_t end = w + static_cast<std::size_t>(std::countr_zero(feeds));
-                if (!pass.line(region.substr(start, end - start), found)) return false;
-                found = 0;
+        // The next chunk's first line starts after this chunk's last feed.
+        for (std::size_t b = chunk.count; b-- > 0;) {
+            if (chunk.feeds[b] != 0) {
+                from = std::max(from, detail::afterLastFeed(chunk.at(b, 0), chunk.feeds[b]));
+                break;
             }
-            start = detail::afterLastFeed(w, feeds);
         }
+        chunk.base = next;
     }
-    return found == 0 || pass.line(region.substr(start), found);
+    return true;
 }
-
 // Every region of the open member through walkRegion. False when the pass asked to stop.
 template <class Pass>
 bool walkMember(MemberRegions& regions, Pass& pass) {
