@@ -122,11 +122,10 @@ void InfScanner::countKeywords(std::uint32_t keywords) {
 
 namespace {
 
-// The INF pass as walkRegion sees it: the plain keywords by their first, second and fourth
-// byte (the item count's only until it is taken: "ITEM" begins every item), the colon
-// keywords by the third and second byte before the colon and the colon ("NAME:", "SPEED:"
-// and "CLIENT:" fit none). Keywords share a bucket where their mixed bytes make no word of
-// a level.
+// The INF pass as walkRegion sees it: the plain keywords by their first three bytes (the
+// item count's only until it is taken: "ITEM" begins every item), the colon keywords by the
+// two bytes before the colon and the colon ("ITEM:", "NAME:", "SPEED:" and "CLIENT:" fit
+// none). Keywords share a bucket where their mixed bytes make no word of a level.
 constexpr FilterKey colonKey(std::size_t i, std::uint8_t bucket) {
     return {colonKeywords()[i], bucket, static_cast<std::uint8_t>(FirstColonBit + i), true};
 }
@@ -137,27 +136,27 @@ constexpr std::array<FilterKey, 17> InfFilterKeys = {{
     {PlainKeywords[SetBitsMark], 1, SetBitsMark},
     {PlainKeywords[ClearBitsMark], 1, ClearBitsMark},
     colonKey(Class, 2),                          // CLASS:
-    colonKey(FirstKeyword + 0, 3),               // ADJOIN:
-    colonKey(FirstKeyword + 1, 2),               // PAGE:
+    colonKey(FirstKeyword + 0, 2),               // ADJOIN:
+    colonKey(FirstKeyword + 1, 3),               // PAGE:
     colonKey(FirstKeyword + 2, 4),               // TEXT:
-    colonKey(FirstKeyword + 3, 5),               // TEXTURE:
-    colonKey(FirstKeyword + 4, 4),               // ANGLE:
-    colonKey(FirstKeyword + 5, 6),               // CENTER:
-    colonKey(FirstKeyword + 6, 6),               // KEY:
-    colonKey(FirstKeyword + MessageKeyword, 2),  // MESSAGE:
-    colonKey(FirstKeyword + 8, 2),               // SLAVE:
-    colonKey(FirstKeyword + 9, 5),               // SOUND:
-    colonKey(FirstKeyword + 10, 2),              // START:
-    colonKey(FirstKeyword + 11, 3),              // STOP:
+    colonKey(FirstKeyword + 3, 3),               // TEXTURE:
+    colonKey(FirstKeyword + 4, 3),               // ANGLE:
+    colonKey(FirstKeyword + 5, 5),               // CENTER:
+    colonKey(FirstKeyword + 6, 5),               // KEY:
+    colonKey(FirstKeyword + MessageKeyword, 3),  // MESSAGE:
+    colonKey(FirstKeyword + 8, 3),               // SLAVE:
+    colonKey(FirstKeyword + 9, 6),               // SOUND:
+    colonKey(FirstKeyword + 10, 4),              // START:
+    colonKey(FirstKeyword + 11, 7),              // STOP:
 }};
 constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
     std::array<FilterKey, 18> keys{};
     std::copy(InfFilterKeys.begin(), InfFilterKeys.end(), keys.begin());
-    keys.back() = {PlainKeywords[ItemsMark], 7, ItemsMark};
+    keys.back() = {PlainKeywords[ItemsMark], 1, ItemsMark};
     return keys;
 }();
-constexpr PairFilter InfFilter({0, 1, 3}, 3, InfFilterKeys);
-constexpr PairFilter HeaderFilter({0, 1, 3}, 3, HeaderFilterKeys);
+constexpr PairFilter InfFilter({0, 1, 2}, 2, InfFilterKeys);
+constexpr PairFilter HeaderFilter({0, 1, 2}, 2, HeaderFilterKeys);
 
 struct InfWalk {
     InfScanner& scanner;

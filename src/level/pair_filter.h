@@ -38,7 +38,7 @@ class PairFilter {
   public:
     static constexpr std::size_t Offsets = 3;
     static constexpr std::size_t MaxBuckets = 8;
-    static constexpr std::size_t MaxKeys = 32;
+    static constexpr std::size_t MaxKeys = 31;
 
     // `offsets`: each at most 8. A keyword ending in a colon has its colon at the picked
     // position + `colonAt`. A plain keyword of two bytes or more; one ending in a colon of
@@ -63,21 +63,19 @@ class PairFilter {
     // The bits of the keywords that stand at `at` of `region` (a plain one beginning there,
     // one ending in a colon with its colon at `at` + colonAt()). Reads up to 16 bytes past
     // the region's end, which the regions' padding allows.
+    // Without branches on the bytes (they would be mispredicted): the keys the bytes fit,
+    // each compared whole; no key fits a position that is picked only now and then.
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
         const auto* p = reinterpret_cast<const unsigned char*>(region.data()) + at;
         std::uint32_t keys =
             fits_[0][p[offsets_[0]]] & fits_[1][p[offsets_[1]]] & fits_[2][p[offsets_[2]]];
         std::uint32_t found = 0;
-        while (keys != 0) {
-            const Entry& e = entries_[static_cast<std::size_t>(std::countr_zero(keys))];
+        do {
+            // With no key left, the last entry: it matches nothing.
+            const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
             keys &= keys - 1;
-            const auto start = static_cast<std::ptrdiff_t>(at) + e.lead;
-            if (start < 0 || static_cast<std::size_t>(start) + e.size > region.size()) continue;
-            const char* s = region.data() + start;
-            if (((load8(s) | e.head.fold) & e.head.keep) != e.head.value) continue;
-            if (e.size > 8 && (load8(s + e.size - 8) | e.tail.fold) != e.tail.value) continue;
-            found |= e.bit;
-        }
+            found |= matchAt(entries_[k], region, at);
+        } while (keys != 0);
         return found;
     }
 
@@ -121,10 +119,21 @@ class PairFilter {
     struct Entry {
         std::int8_t lead = 0;  // where the keyword begins, from the picked position
         std::uint8_t size = 0;
+        std::uint8_t tailAt = 0;  // where its last eight bytes begin (0 for eight or fewer)
         std::uint32_t bit = 0;
         Folded head{};  // its first eight bytes
-        Folded tail{};  // its last eight, for a keyword longer than that
+        Folded tail{};  // its last eight (the first eight again for a short keyword)
     };
+    static constexpr std::uint32_t NoKey = std::uint32_t{1} << MaxKeys;
+
+    static std::uint32_t matchAt(const Entry& e, std::string_view region, std::size_t at) {
+        const auto start = static_cast<std::ptrdiff_t>(at) + e.lead;
+        const bool inside = (start >= 0) & (static_cast<std::size_t>(start) + e.size <= region.size());
+        const char* s = region.data() + (inside ? static_cast<std::size_t>(start) : at);
+        const bool head = ((load8(s) | e.head.fold) & e.head.keep) == e.head.value;
+        const bool tail = ((load8(s + e.tailAt) | e.tail.fold) & e.tail.keep) == e.tail.value;
+        return e.bit & (0u - static_cast<std::uint32_t>(inside & head & tail));
+    }
 
     struct Classes {
         std::array<std::uint8_t, 32> low{};  // by low nibble, twice (one copy per lane)
@@ -142,11 +151,12 @@ class PairFilter {
         e.size = static_cast<std::uint8_t>(size);
         e.bit = std::uint32_t{1} << key.bit;
         e.head = fold8(key.text, 0);
-        if (size > 8) e.tail = fold8(key.text, static_cast<std::size_t>(size - 8));
+        e.tailAt = static_cast<std::uint8_t>(size > 8 ? size - 8 : 0);
+        e.tail = fold8(key.text, e.tailAt);
         for (std::size_t o = 0; o < Offsets; ++o) {
             const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(offsets_[o]) - e.lead;
             if (i < 0 || i >= size) {  // past the keyword: any byte
-                for (unsigned b = 0; b < 256; ++b) fits_[o][b] |= 1u << k;
+                for (unsigned b = 0; b < 256; ++b) fits_[o][b] |= std::uint32_t{1} << k;
                 for (std::size_t n = 0; n < 32; ++n) {
                     classes_[o].low[n] |= static_cast<std::uint8_t>(1u << key.bucket);
                     classes_[o].high[n] |= static_cast<std::uint8_t>(1u << key.bucket);
@@ -155,7 +165,7 @@ class PairFilter {
             }
             const auto c = static_cast<unsigned char>(key.text[static_cast<std::size_t>(i)]);
             for (const unsigned char b : {c, lower(c)}) {
-                fits_[o][b] |= 1u << k;
+                fits_[o][b] |= std::uint32_t{1} << k;
                 mark(classes_[o], key.bucket, b);
             }
         }
@@ -173,7 +183,7 @@ class PairFilter {
     std::size_t colonAt_;
     std::array<Classes, Offsets> classes_{};
     std::array<std::array<std::uint32_t, 256>, Offsets> fits_{};  // keys this byte fits
-    std::array<Entry, MaxKeys> entries_{};
+    std::array<Entry, MaxKeys + 1> entries_{};  // the last matches nothing (bit 0)
 };
 
 }  // namespace gob

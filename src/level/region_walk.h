@@ -96,9 +96,9 @@ void fill(Chunk& chunk, const Pass& pass, const unsigned char* bytes, std::size_
         chunk.busy |= std::uint64_t{chunk.picked[k] != 0} << k;
 }
 
-// The keywords at the picked positions (bit j: base + j).
+// The keywords at the picked positions (bit j: base + j). Inline: most calls test one.
 template <class Pass>
-std::uint32_t keywordsOf(const Pass& pass, std::string_view region, std::size_t base,
+[[gnu::always_inline]] inline std::uint32_t keywordsOf(const Pass& pass, std::string_view region, std::size_t base,
                          std::uint64_t picked) {
     std::uint32_t found = 0;
     while (picked != 0) {
