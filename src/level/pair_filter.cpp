@@ -22,7 +22,7 @@ namespace {
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 __attribute__((target("avx2"))) inline __m256i classOf(const unsigned char* p, __m256i low,
-                                                        __m256i high) {
+                                                       __m256i high) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i lo = _mm256_and_si256(bytes, nibble);
@@ -36,8 +36,7 @@ __attribute__((target("avx2"))) inline __m256i load32(const std::uint8_t* p) {
 
 }  // namespace
 
-__attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p,
-                                                         std::size_t count,
+__attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p, std::size_t count,
                                                          std::uint64_t* candidates,
                                                          std::uint64_t* feeds) const {
     __m256i low[Offsets];
@@ -82,8 +81,7 @@ void PairFilter::windows(const unsigned char* p, std::size_t count, std::uint64_
     for (std::size_t k = 0; k < count; ++k) {
         candidates[k] = ~std::uint64_t{0};
         feeds[k] = 0;
-        for (std::size_t i = 0; i < 64; ++i)
-            feeds[k] |= std::uint64_t{p[64 * k + i] == '\n'} << i;
+        for (std::size_t i = 0; i < 64; ++i) feeds[k] |= std::uint64_t{p[64 * k + i] == '\n'} << i;
     }
 }
 

@@ -128,7 +128,8 @@ class PairFilter {
 
     static std::uint32_t matchAt(const Entry& e, std::string_view region, std::size_t at) {
         const auto start = static_cast<std::ptrdiff_t>(at) + e.lead;
-        const bool inside = (start >= 0) & (static_cast<std::size_t>(start) + e.size <= region.size());
+        const bool inside =
+            (start >= 0) & (static_cast<std::size_t>(start) + e.size <= region.size());
         const char* s = region.data() + (inside ? static_cast<std::size_t>(start) : at);
         const bool head = ((load8(s) | e.head.fold) & e.head.keep) == e.head.value;
         const bool tail = ((load8(s + e.tailAt) | e.tail.fold) & e.tail.keep) == e.tail.value;
@@ -144,8 +145,7 @@ class PairFilter {
         const auto size = static_cast<std::ptrdiff_t>(key.text.size());
         if (size < 2 || size > 16 || key.bucket >= MaxBuckets) throw "bad filter key";
         const auto colonAt = static_cast<std::ptrdiff_t>(colonAt_);
-        if (key.endsAtColon && (size <= colonAt || key.text.back() != ':'))
-            throw "bad colon key";
+        if (key.endsAtColon && (size <= colonAt || key.text.back() != ':')) throw "bad colon key";
         Entry& e = entries_[k];
         e.lead = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - size : 0);
         e.size = static_cast<std::uint8_t>(size);

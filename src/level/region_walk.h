@@ -98,8 +98,8 @@ void fill(Chunk& chunk, const Pass& pass, const unsigned char* bytes, std::size_
 
 // The keywords at the picked positions (bit j: base + j). Inline: most calls test one.
 template <class Pass>
-[[gnu::always_inline]] inline std::uint32_t keywordsOf(const Pass& pass, std::string_view region, std::size_t base,
-                         std::uint64_t picked) {
+[[gnu::always_inline]] inline std::uint32_t keywordsOf(const Pass& pass, std::string_view region,
+                                                       std::size_t base, std::uint64_t picked) {
     std::uint32_t found = 0;
     while (picked != 0) {
         found |= pass.keywordsAt(region, base + static_cast<std::size_t>(std::countr_zero(picked)));
@@ -156,8 +156,9 @@ bool walkRegion(std::string_view region, Pass& pass) {
                 found |= detail::keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m]);
                 const std::size_t past = std::min(chunk.end(), n);
                 const void* feed = past < n ? std::memchr(bytes + past, '\n', n - past) : nullptr;
-                end = feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes)
-                           : n;
+                end =
+                    feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes)
+                         : n;
                 for (std::size_t v = past; v < end; v += WalkWindow) {
                     std::uint64_t picked = 0;
                     std::uint64_t feeds = 0;
