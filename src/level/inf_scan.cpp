@@ -163,15 +163,13 @@ struct InfWalk {
     const LevelStats& stats;
     bool wide = PairFilter::avx2();
 
-    const PairFilter& filter() const {
-        return stats.infItemCount == 0 ? HeaderFilter : InfFilter;
-    }
+    const PairFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
         if (wide) return filter().windows(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
-            picked[k] = PlainKeys.windowCandidates(p) |
-                        ColonKeys.windowAnchors(p + InfFilter.colonAt());
+            picked[k] =
+                PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + InfFilter.colonAt());
             feeds[k] = detail::feedMask(p);
         }
     }

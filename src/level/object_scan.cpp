@@ -328,8 +328,8 @@ struct ObjectWalk {
                     std::uint64_t* feeds) const {
         if (wide) return ObjectFilter.windows(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
-            picked[k] = PlainKeys.windowCandidates(p) |
-                        ColonKeys.windowAnchors(p + ObjectFilter.colonAt());
+            picked[k] =
+                PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + ObjectFilter.colonAt());
             feeds[k] = detail::feedMask(p);
         }
     }

@@ -62,9 +62,8 @@ class PairFilter {
 
     // The bits of the keywords that stand at `at` of `region` (a plain one beginning there,
     // one ending in a colon with its colon at `at` + colonAt()). Reads up to 16 bytes past
-    // the region's end, which the regions' padding allows.
-    // Without branches on the bytes (they would be mispredicted): the keys the bytes fit,
-    // each compared whole; no key fits a position that is picked only now and then.
+    // the region's end, which the regions' padding allows. Without branches on the bytes,
+    // which would be mispredicted: each key the bytes fit is compared whole.
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
         const auto* p = reinterpret_cast<const unsigned char*>(region.data()) + at;
         std::uint32_t keys =
