@@ -331,7 +331,7 @@ constexpr std::array<FilterKey, BodyKeyCount> BodyFilterKeys = {{
     {GeometryKeywords[Layer], 3, Layer},
     {GeometryKeywords[Flags], 4, Flags},
 }};
-constexpr PairFilter BodyFilter({0, 4, 5}, 0, BodyFilterKeys);
+constexpr PairFilter BodyFilter({0, 4, 5}, 0, 1, BodyFilterKeys);
 
 struct GeometryWalk {
     GeometryScanner& scanner;

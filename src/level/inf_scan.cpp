@@ -155,8 +155,8 @@ constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
     keys.back() = {PlainKeywords[ItemsMark], 1, ItemsMark};
     return keys;
 }();
-constexpr PairFilter InfFilter({0, 1, 2}, 2, InfFilterKeys);
-constexpr PairFilter HeaderFilter({0, 1, 2}, 2, HeaderFilterKeys);
+constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
+constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
 
 struct InfWalk {
     InfScanner& scanner;

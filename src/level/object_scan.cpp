@@ -318,7 +318,7 @@ constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {ColonKeywords[Vue - FirstColonKey], 4, Vue, true},
     {ColonKeywords[VueAppend - FirstColonKey], 4, VueAppend, true},
 }};
-constexpr PairFilter ObjectFilter({0, 1, 3}, 1, ObjectFilterKeys);
+constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys);
 
 struct ObjectWalk {
     ObjectScanner& scanner;

@@ -41,12 +41,14 @@ class PairFilter {
     static constexpr std::size_t MaxKeys = 31;
 
     // `offsets`: each at most 8. A keyword ending in a colon has its colon at the picked
-    // position + `colonAt`. A plain keyword of two bytes or more; one ending in a colon of
-    // colonAt + 1 bytes or more; at most sixteen either way.
+    // position + `colonAt`. `alsoAt` (-8 to 8): one more byte that keywordsAt looks at before
+    // it compares, to tell apart keywords that the three bytes leave alike. A plain keyword
+    // of two bytes or more; one ending in a colon of colonAt + 1 bytes or more; at most
+    // sixteen either way.
     template <std::size_t N>
     constexpr PairFilter(const std::array<std::uint8_t, Offsets>& offsets, std::size_t colonAt,
-                         const std::array<FilterKey, N>& keys)
-        : offsets_(offsets), colonAt_(colonAt) {
+                         int alsoAt, const std::array<FilterKey, N>& keys)
+        : offsets_(offsets), colonAt_(colonAt), alsoAt_(alsoAt) {
         static_assert(N <= MaxKeys);
         for (std::size_t k = 0; k < N; ++k) add(k, keys[k]);
     }
@@ -66,8 +68,11 @@ class PairFilter {
     // which would be mispredicted: each key the bytes fit is compared whole.
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
         const auto* p = reinterpret_cast<const unsigned char*>(region.data()) + at;
-        std::uint32_t keys =
-            fits_[0][p[offsets_[0]]] & fits_[1][p[offsets_[1]]] & fits_[2][p[offsets_[2]]];
+        // Before the region, byte 0, which no keyword holds.
+        const auto also = static_cast<std::ptrdiff_t>(at) + alsoAt_;
+        const unsigned char alsoByte = also >= 0 ? p[alsoAt_] : 0;
+        std::uint32_t keys = fits_[0][p[offsets_[0]]] & fits_[1][p[offsets_[1]]] &
+                             fits_[2][p[offsets_[2]]] & fits_[Offsets][alsoByte];
         std::uint32_t found = 0;
         do {
             // With no key left, the last entry: it matches nothing.
@@ -152,11 +157,12 @@ class PairFilter {
         e.head = fold8(key.text, 0);
         e.tailAt = static_cast<std::uint8_t>(size > 8 ? size - 8 : 0);
         e.tail = fold8(key.text, e.tailAt);
-        for (std::size_t o = 0; o < Offsets; ++o) {
-            const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(offsets_[o]) - e.lead;
+        for (std::size_t o = 0; o <= Offsets; ++o) {
+            const std::ptrdiff_t at = o < Offsets ? offsets_[o] : alsoAt_;
+            const std::ptrdiff_t i = at - e.lead;
             if (i < 0 || i >= size) {  // past the keyword: any byte
                 for (unsigned b = 0; b < 256; ++b) fits_[o][b] |= std::uint32_t{1} << k;
-                for (std::size_t n = 0; n < 32; ++n) {
+                for (std::size_t n = 0; n < 32 && o < Offsets; ++n) {
                     classes_[o].low[n] |= static_cast<std::uint8_t>(1u << key.bucket);
                     classes_[o].high[n] |= static_cast<std::uint8_t>(1u << key.bucket);
                 }
@@ -165,7 +171,7 @@ class PairFilter {
             const auto c = static_cast<unsigned char>(key.text[static_cast<std::size_t>(i)]);
             for (const unsigned char b : {c, lower(c)}) {
                 fits_[o][b] |= std::uint32_t{1} << k;
-                mark(classes_[o], key.bucket, b);
+                if (o < Offsets) mark(classes_[o], key.bucket, b);
             }
         }
     }
@@ -180,8 +186,10 @@ class PairFilter {
 
     std::array<std::uint8_t, Offsets> offsets_;
     std::size_t colonAt_;
+    std::ptrdiff_t alsoAt_;
     std::array<Classes, Offsets> classes_{};
-    std::array<std::array<std::uint32_t, 256>, Offsets> fits_{};  // keys this byte fits
+    // The keys each byte fits, at each offset and at alsoAt_.
+    std::array<std::array<std::uint32_t, 256>, Offsets + 1> fits_{};
     std::array<Entry, MaxKeys + 1> entries_{};  // the last matches nothing (bit 0)
 };
 
