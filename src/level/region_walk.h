@@ -182,6 +182,7 @@ bool walkRegion(std::string_view region, Pass& pass) {
     }
     return true;
 }
+
 // Every region of the open member through walkRegion. False when the pass asked to stop.
 template <class Pass>
 bool walkMember(MemberRegions& regions, Pass& pass) {
