@@ -322,7 +322,7 @@ namespace {
 // body keywords after it. The body filter looks at a keyword's first, fifth and sixth byte,
 // which tell "WALLS" from every "WALL " line and "FLAGS " from the "FLAGS:" of each wall,
 // and pass over "FLOOR"; the comment marks by their first byte alone, which is seldom in a
-// body.
+// body. The sixth byte by its low nibble: a blank's is no colon's.
 constexpr std::array<FilterKey, BodyKeyCount> BodyFilterKeys = {{
     {GeometryKeywords[OpensComment], 0, OpensComment},
     {GeometryKeywords[ClosesComment], 0, ClosesComment},
@@ -331,7 +331,7 @@ constexpr std::array<FilterKey, BodyKeyCount> BodyFilterKeys = {{
     {GeometryKeywords[Layer], 3, Layer},
     {GeometryKeywords[Flags], 4, Flags},
 }};
-constexpr PairFilter BodyFilter({0, 4, 5}, 0, 1, BodyFilterKeys);
+constexpr PairFilter BodyFilter({0, 4, 5}, 0, 1, BodyFilterKeys, true);
 
 struct GeometryWalk {
     GeometryScanner& scanner;

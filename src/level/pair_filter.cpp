@@ -39,6 +39,7 @@ __attribute__((target("avx2"))) inline __m256i load32(const std::uint8_t* p) {
 __attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p, std::size_t count,
                                                          std::uint64_t* candidates,
                                                          std::uint64_t* feeds) const {
+    const bool lowOnly = lastByLowNibble_;  // the same for every window: well predicted
     __m256i low[Offsets];
     __m256i high[Offsets];
     for (std::size_t o = 0; o < Offsets; ++o) {
@@ -52,8 +53,17 @@ __attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p,
         std::uint64_t feedMask = 0;
         for (std::size_t i = 0; i < 64; i += 32) {
             __m256i both = classOf(p + i + offsets_[0], low[0], high[0]);
-            for (std::size_t o = 1; o < Offsets; ++o)
+            for (std::size_t o = 1; o + 1 < Offsets; ++o)
                 both = _mm256_and_si256(both, classOf(p + i + offsets_[o], low[o], high[o]));
+            constexpr std::size_t Last = Offsets - 1;
+            if (lowOnly) {
+                const __m256i bytes = load32(p + i + offsets_[Last]);
+                const __m256i lo = _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F));
+                both = _mm256_and_si256(both, _mm256_shuffle_epi8(low[Last], lo));
+            } else {
+                both =
+                    _mm256_and_si256(both, classOf(p + i + offsets_[Last], low[Last], high[Last]));
+            }
             const auto none =
                 static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, zero)));
             mask |= std::uint64_t{~none} << i;

@@ -45,10 +45,13 @@ class PairFilter {
     // it compares, to tell apart keywords that the three bytes leave alike. A plain keyword
     // of two bytes or more; one ending in a colon of colonAt + 1 bytes or more; at most
     // sixteen either way.
+    // `lastByLowNibble`: the byte at the last offset is classed by its low nibble alone, one
+    // shuffle less (enough where that nibble tells the keywords from their near misses).
     template <std::size_t N>
     constexpr PairFilter(const std::array<std::uint8_t, Offsets>& offsets, std::size_t colonAt,
-                         int alsoAt, const std::array<FilterKey, N>& keys)
-        : offsets_(offsets), colonAt_(colonAt), alsoAt_(alsoAt) {
+                         int alsoAt, const std::array<FilterKey, N>& keys,
+                         bool lastByLowNibble = false)
+        : offsets_(offsets), colonAt_(colonAt), alsoAt_(alsoAt), lastByLowNibble_(lastByLowNibble) {
         static_assert(N <= MaxKeys);
         for (std::size_t k = 0; k < N; ++k) add(k, keys[k]);
     }
@@ -187,6 +190,7 @@ class PairFilter {
     std::array<std::uint8_t, Offsets> offsets_;
     std::size_t colonAt_;
     std::ptrdiff_t alsoAt_;
+    bool lastByLowNibble_;
     std::array<Classes, Offsets> classes_{};
     // The keys each byte fits, at each offset and at alsoAt_.
     std::array<std::array<std::uint32_t, 256>, Offsets + 1> fits_{};
