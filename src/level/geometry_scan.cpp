@@ -319,21 +319,36 @@ void GeometryScanner::finish(bool readToEnd) {
 namespace {
 
 // The geometry pass as walkRegion sees it: the header keywords until the sector count, the
-// body keywords after it.
-constexpr PairFilter BodyFilter(BodyKeywords);
-static_assert(BodyFilter.usable());
+// body keywords after it. The body filter looks at a keyword's first, fifth and sixth byte,
+// which tell "WALLS" from every "WALL " line and "FLAGS " from the "FLAGS:" of each wall,
+// and pass over "FLOOR"; the comment marks by their first byte alone, which is seldom in a
+// body. The sixth byte by its low nibble: a blank's is no colon's.
+constexpr std::array<FilterKey, BodyKeyCount> BodyFilterKeys = {{
+    {GeometryKeywords[OpensComment], 0, OpensComment},
+    {GeometryKeywords[ClosesComment], 0, ClosesComment},
+    {GeometryKeywords[Walls], 1, Walls},
+    {GeometryKeywords[Vertices], 2, Vertices},
+    {GeometryKeywords[Layer], 3, Layer},
+    {GeometryKeywords[Flags], 4, Flags},
+}};
+constexpr PairFilter BodyFilter({0, 4, 5}, 0, 1, BodyFilterKeys, true);
 
 struct GeometryWalk {
     GeometryScanner& scanner;
     const LevelStats& stats;
     bool wide = PairFilter::avx2();
 
-    std::uint64_t candidates(const unsigned char* p) const {
-        if (stats.sectorCount == 0) return GeometryKeys.windowCandidates(p);
-        return wide ? BodyFilter.window(p) : BodyKeys.windowCandidates(p);
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const {
+        if (stats.sectorCount != 0 && wide) return BodyFilter.windows(p, count, picked, feeds);
+        for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
+            picked[k] = stats.sectorCount == 0 ? GeometryKeys.windowCandidates(p)
+                                               : BodyKeys.windowCandidates(p);
+            feeds[k] = detail::feedMask(p);
+        }
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
-        return stats.sectorCount != 0 ? BodyKeys.keywordsAt(region, at)
+        return stats.sectorCount != 0 ? BodyFilter.keywordsAt(region, at)
                                       : GeometryKeys.keywordsAt(region, at);
     }
     bool line(std::string_view line, std::uint32_t found) { return scanner.line(line, found); }

@@ -37,8 +37,6 @@ constexpr std::array<std::string_view, 5> PlainKeywords = {
     "/*", "*/", "ITEMS", InfKeywords[SetBitsKeyword], InfKeywords[ClearBitsKeyword]};
 constexpr KeywordSet<PlainKeywords.size()> PlainKeys(PlainKeywords);
 constexpr unsigned FirstColonBit = 5;
-constexpr PairFilter InfFilter(PlainKeywords, colonKeywords());
-static_assert(InfFilter.usable());
 
 constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
@@ -124,23 +122,59 @@ void InfScanner::countKeywords(std::uint32_t keywords) {
 
 namespace {
 
-// The INF pass as walkRegion sees it: the keywords of PlainKeys by their first bytes (the
-// item count's only until it is taken), the colon keywords by the byte before the colon.
+// The INF pass as walkRegion sees it: the plain keywords by their first three bytes (the
+// item count's only until it is taken: "ITEM" begins every item), the colon keywords by the
+// two bytes before the colon and the colon ("ITEM:", "NAME:", "SPEED:" and "CLIENT:" fit
+// none). Keywords share a bucket where their mixed bytes make no word of a level.
+constexpr FilterKey colonKey(std::size_t i, std::uint8_t bucket) {
+    return {colonKeywords()[i], bucket, static_cast<std::uint8_t>(FirstColonBit + i), true};
+}
+
+constexpr std::array<FilterKey, 17> InfFilterKeys = {{
+    {PlainKeywords[0], 0, 0},
+    {PlainKeywords[1], 0, 1},
+    {PlainKeywords[SetBitsMark], 1, SetBitsMark},
+    {PlainKeywords[ClearBitsMark], 1, ClearBitsMark},
+    colonKey(Class, 2),                          // CLASS:
+    colonKey(FirstKeyword + 0, 2),               // ADJOIN:
+    colonKey(FirstKeyword + 1, 3),               // PAGE:
+    colonKey(FirstKeyword + 2, 4),               // TEXT:
+    colonKey(FirstKeyword + 3, 3),               // TEXTURE:
+    colonKey(FirstKeyword + 4, 3),               // ANGLE:
+    colonKey(FirstKeyword + 5, 5),               // CENTER:
+    colonKey(FirstKeyword + 6, 5),               // KEY:
+    colonKey(FirstKeyword + MessageKeyword, 3),  // MESSAGE:
+    colonKey(FirstKeyword + 8, 3),               // SLAVE:
+    colonKey(FirstKeyword + 9, 6),               // SOUND:
+    colonKey(FirstKeyword + 10, 4),              // START:
+    colonKey(FirstKeyword + 11, 7),              // STOP:
+}};
+constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
+    std::array<FilterKey, 18> keys{};
+    std::copy(InfFilterKeys.begin(), InfFilterKeys.end(), keys.begin());
+    keys.back() = {PlainKeywords[ItemsMark], 1, ItemsMark};
+    return keys;
+}();
+constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
+constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
+
 struct InfWalk {
     InfScanner& scanner;
     const LevelStats& stats;
     bool wide = PairFilter::avx2();
 
-    std::uint64_t candidates(const unsigned char* p) const {
-        if (wide) return InfFilter.window(p);
-        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + 1);
+    const PairFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const {
+        if (wide) return filter().windows(p, count, picked, feeds);
+        for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
+            picked[k] =
+                PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + InfFilter.colonAt());
+            feeds[k] = detail::feedMask(p);
+        }
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
-        std::uint32_t found = PlainKeys.keywordsAt(region, at);
-        if (stats.infItemCount != 0) found &= ~(1u << ItemsMark);
-        if (at + 1 < region.size() && region[at + 1] == ':')
-            found |= ColonKeys.keywordsEndingAt(region, at + 1) << FirstColonBit;
-        return found;
+        return filter().keywordsAt(region, at);
     }
     bool line(std::string_view line, std::uint32_t found) {
         scanner.line(line, found);

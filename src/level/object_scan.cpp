@@ -364,24 +364,44 @@ void ObjectScanner::pairStep(std::int32_t value) {
 
 namespace {
 
-// The object pass as walkRegion sees it: the plain keywords by their first bytes, the colon
-// keywords at the colons.
-constexpr PairFilter ObjectFilter(PlainKeywords, ColonKeywords);
-static_assert(ObjectFilter.usable());
+// The object pass as walkRegion sees it: the plain keywords by their first, second and
+// fourth byte ("SEQEND" is no " SEQ" line, "SPRS" no "SPRITE"), the colon keywords by the
+// byte before the colon and the colon. Keywords share a bucket where their mixed bytes make
+// no word of a level.
+constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
+    {PlainKeywords[OpensComment], 0, OpensComment},
+    {PlainKeywords[ClosesComment], 0, ClosesComment},
+    {PlainKeywords[Pods], 1, Pods},
+    {PlainKeywords[Fmes], 1, Fmes},
+    {PlainKeywords[Sprs], 2, Sprs},
+    {PlainKeywords[Sounds], 2, Sounds},
+    {PlainKeywords[Objects], 3, Objects},
+    {PlainKeywords[SeqEnd], 3, SeqEnd},
+    {ColonKeywords[Diff - FirstColonKey], 4, Diff, true},
+    {ColonKeywords[MaxAlive - FirstColonKey], 4, MaxAlive, true},
+    {ColonKeywords[NumTerminate - FirstColonKey], 4, NumTerminate, true},
+    {ColonKeywords[Logic - FirstColonKey], 4, Logic, true},
+    {ColonKeywords[Type - FirstColonKey], 4, Type, true},
+    {ColonKeywords[Vue - FirstColonKey], 4, Vue, true},
+    {ColonKeywords[VueAppend - FirstColonKey], 4, VueAppend, true},
+}};
+constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys);
 
 struct ObjectWalk {
     ObjectScanner& scanner;
     bool wide = PairFilter::avx2();
 
-    std::uint64_t candidates(const unsigned char* p) const {
-        if (wide) return ObjectFilter.window(p);
-        return PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + 1);
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const {
+        if (wide) return ObjectFilter.windows(p, count, picked, feeds);
+        for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
+            picked[k] =
+                PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + ObjectFilter.colonAt());
+            feeds[k] = detail::feedMask(p);
+        }
     }
     static std::uint32_t keywordsAt(std::string_view region, std::size_t at) {
-        std::uint32_t found = PlainKeys.keywordsAt(region, at);
-        if (at + 1 < region.size() && region[at + 1] == ':')
-            found |= ColonKeys.keywordsEndingAt(region, at + 1) << FirstColonKey;
-        return found;
+        return ObjectFilter.keywordsAt(region, at);
     }
     bool line(std::string_view line, std::uint32_t found) {
         scanner.line(line, found);

@@ -1,15 +1,21 @@
-// A wide prefilter for the regions walk of the level passes: which of 64 positions may
-// begin a keyword, judged by the keyword's first two bytes (letters in either case), or may
-// be the byte before the colon that ends a keyword. Each byte is classed by two nibble
-// table lookups (a byte shuffle each, 32 bytes at a time where AVX2 is present), one class
-// for the byte as a keyword's first and one as its second; a position is picked when the
-// two classes share a bucket. Up to eight buckets, one per first byte (a bucket holds every
-// second byte of its keywords), so a few pairs that begin no keyword are picked too: the
-// walk confirms every position exactly.
+// The prefilter of the regions walk of the level passes, and the exact test of the positions
+// it picks. A keyword is looked for by three of its bytes at fixed offsets from a position
+// (letters in either case; the offsets chosen per filter): a plain keyword from its first
+// byte on, a keyword that ends in a colon from a fixed distance before its colon. Three
+// bytes well chosen tell nearly every word of a level that is no keyword from one that is
+// ("SEQ" from "SEQEND" by the fourth byte, "WALL " from "WALLS" by the fifth).
+//
+// Each byte is classed by two nibble lookups per offset (a byte shuffle each, 32 bytes at a
+// time where AVX2 is present); a position is picked when the classes of its three bytes share
+// a bucket. Up to eight buckets; keywords given the same bucket let a few mixed words through
+// as well, which keywordsAt tells apart: a table per offset narrows a position to the
+// keywords its bytes fit, and each of those is compared by one or two 8-byte loads.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,43 +25,66 @@
 
 namespace gob {
 
+// A keyword of a filter: its bytes (letters in upper case), its bucket (below 8), the bit
+// keywordsAt sets for it, and whether it ends in a colon (then found by the bytes before it).
+struct FilterKey {
+    std::string_view text;
+    std::uint8_t bucket;
+    std::uint8_t bit;
+    bool endsAtColon = false;
+};
+
 class PairFilter {
   public:
+    static constexpr std::size_t Offsets = 3;
     static constexpr std::size_t MaxBuckets = 8;
+    static constexpr std::size_t MaxKeys = 31;
 
-    // `keywords`: two bytes or more, letters in upper case, found by their first two bytes.
-    // `ending`: keywords that all end in the same byte that is no letter (the anchor, such as
-    // ":"), found by the byte before the anchor and the anchor: a position is picked where
-    // such a keyword may end one byte later.
-    template <std::size_t N, std::size_t M = 0>
-    constexpr PairFilter(const std::array<std::string_view, N>& keywords,
-                         const std::array<std::string_view, M>& ending = {}) {
-        for (const std::string_view keyword : keywords) {
-            add(static_cast<unsigned char>(keyword[0]), static_cast<unsigned char>(keyword[1]));
-        }
-        if (M > 0) {
-            // One bucket for every byte before the anchor: its only second byte is the anchor.
-            if (count_ == MaxBuckets) return;
-            const auto bucket = static_cast<int>(count_++);
-            const auto anchor = static_cast<unsigned char>(ending[0].back());
-            mark(second_, bucket, anchor);
-            for (const std::string_view keyword : ending) {
-                const auto before = static_cast<unsigned char>(keyword[keyword.size() - 2]);
-                mark(first_, bucket, before);
-                mark(first_, bucket, lower(before));
-            }
-        }
-        usable_ = !overflow_;
+    // `offsets`: each at most 8. A keyword ending in a colon has its colon at the picked
+    // position + `colonAt`. `alsoAt` (-8 to 8): one more byte that keywordsAt looks at before
+    // it compares, to tell apart keywords that the three bytes leave alike. A plain keyword
+    // of two bytes or more; one ending in a colon of colonAt + 1 bytes or more; at most
+    // sixteen either way.
+    // `lastByLowNibble`: the byte at the last offset is classed by its low nibble alone, one
+    // shuffle less (enough where that nibble tells the keywords from their near misses).
+    template <std::size_t N>
+    constexpr PairFilter(const std::array<std::uint8_t, Offsets>& offsets, std::size_t colonAt,
+                         int alsoAt, const std::array<FilterKey, N>& keys,
+                         bool lastByLowNibble = false)
+        : offsets_(offsets), colonAt_(colonAt), alsoAt_(alsoAt), lastByLowNibble_(lastByLowNibble) {
+        static_assert(N <= MaxKeys);
+        for (std::size_t k = 0; k < N; ++k) add(k, keys[k]);
     }
 
-    // False when the keywords need more buckets than there are; the caller then uses an
-    // exact pair compare of its own.
-    constexpr bool usable() const { return usable_; }
+    // For `count` windows of 64 bytes from p on: bit j of candidates[k] set when position
+    // p + 64 k + j may hold a keyword, bit j of feeds[k] when that byte is a line feed. Reads
+    // up to 72 bytes from the last window's start on. Only when avx2() is true.
+    void windows(const unsigned char* p, std::size_t count, std::uint64_t* candidates,
+                 std::uint64_t* feeds) const;
 
-    // Bit j set when position p + j (j below 64) may begin a keyword, or may be the byte
-    // before the anchor of an ending keyword. Reads the 65 bytes from p on. Only when
-    // usable() and avx2() are true.
-    std::uint64_t window(const unsigned char* p) const;
+    // Where the colon of a keyword that ends in one stands, from the picked position.
+    constexpr std::size_t colonAt() const { return colonAt_; }
+
+    // The bits of the keywords that stand at `at` of `region` (a plain one beginning there,
+    // one ending in a colon with its colon at `at` + colonAt()). Reads up to 16 bytes past
+    // the region's end, which the regions' padding allows. Without branches on the bytes,
+    // which would be mispredicted: each key the bytes fit is compared whole.
+    std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(region.data()) + at;
+        // Before the region, byte 0, which no keyword holds.
+        const auto also = static_cast<std::ptrdiff_t>(at) + alsoAt_;
+        const unsigned char alsoByte = also >= 0 ? p[alsoAt_] : 0;
+        std::uint32_t keys = fits_[0][p[offsets_[0]]] & fits_[1][p[offsets_[1]]] &
+                             fits_[2][p[offsets_[2]]] & fits_[Offsets][alsoByte];
+        std::uint32_t found = 0;
+        do {
+            // With no key left, the last entry: it matches nothing.
+            const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
+            keys &= keys - 1;
+            found |= matchAt(entries_[k], region, at);
+        } while (keys != 0);
+        return found;
+    }
 
     // Whether the wide form is to be used: this processor runs it, and tests have not
     // turned it off with useWide(false) to try the narrow forms of the walks.
@@ -66,31 +95,88 @@ class PairFilter {
     static constexpr unsigned char lower(unsigned char c) {
         return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
     }
+    static constexpr bool isLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+    static std::uint64_t load8(const char* p) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, p, 8);  // one load; the packing below is little-endian too
+        return value;
+    }
+
+    // Eight bytes of a keyword as a load of the line gives them where the keyword stands: a
+    // letter matches in either case by bit 5 set on both sides, which makes no other byte
+    // equal to it.
+    struct Folded {
+        std::uint64_t value = 0;  // the keyword's bytes, bit 5 set on letters, 0 off `keep`
+        std::uint64_t fold = 0;   // bit 5 of each letter's byte
+        std::uint64_t keep = 0;   // the bytes that belong to the keyword
+    };
+    static constexpr Folded fold8(std::string_view text, std::size_t from) {
+        Folded f;
+        for (std::size_t i = 0; i < 8 && from + i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[from + i]);
+            const std::uint64_t bit5 = isLetter(c) ? 0x20u : 0u;
+            f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
+            f.fold |= bit5 << (8 * i);
+            f.keep |= std::uint64_t{0xFF} << (8 * i);
+        }
+        return f;
+    }
+
+    struct Entry {
+        std::int8_t lead = 0;  // where the keyword begins, from the picked position
+        std::uint8_t size = 0;
+        std::uint8_t tailAt = 0;  // where its last eight bytes begin (0 for eight or fewer)
+        std::uint32_t bit = 0;
+        Folded head{};  // its first eight bytes
+        Folded tail{};  // its last eight (the first eight again for a short keyword)
+    };
+    static constexpr std::uint32_t NoKey = std::uint32_t{1} << MaxKeys;
+
+    static std::uint32_t matchAt(const Entry& e, std::string_view region, std::size_t at) {
+        const auto start = static_cast<std::ptrdiff_t>(at) + e.lead;
+        const bool inside =
+            (start >= 0) & (static_cast<std::size_t>(start) + e.size <= region.size());
+        const char* s = region.data() + (inside ? static_cast<std::size_t>(start) : at);
+        const bool head = ((load8(s) | e.head.fold) & e.head.keep) == e.head.value;
+        const bool tail = ((load8(s + e.tailAt) | e.tail.fold) & e.tail.keep) == e.tail.value;
+        return e.bit & (0u - static_cast<std::uint32_t>(inside & head & tail));
+    }
 
     struct Classes {
         std::array<std::uint8_t, 32> low{};  // by low nibble, twice (one copy per lane)
         std::array<std::uint8_t, 32> high{};
     };
 
-    constexpr int bucketOf(unsigned char first) {
-        for (std::size_t b = 0; b < count_; ++b) {
-            if (firsts_[b] == first) return static_cast<int>(b);
+    constexpr void add(std::size_t k, const FilterKey& key) {
+        const auto size = static_cast<std::ptrdiff_t>(key.text.size());
+        if (size < 2 || size > 16 || key.bucket >= MaxBuckets) throw "bad filter key";
+        const auto colonAt = static_cast<std::ptrdiff_t>(colonAt_);
+        if (key.endsAtColon && (size <= colonAt || key.text.back() != ':')) throw "bad colon key";
+        Entry& e = entries_[k];
+        e.lead = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - size : 0);
+        e.size = static_cast<std::uint8_t>(size);
+        e.bit = std::uint32_t{1} << key.bit;
+        e.head = fold8(key.text, 0);
+        e.tailAt = static_cast<std::uint8_t>(size > 8 ? size - 8 : 0);
+        e.tail = fold8(key.text, e.tailAt);
+        for (std::size_t o = 0; o <= Offsets; ++o) {
+            const std::ptrdiff_t at = o < Offsets ? offsets_[o] : alsoAt_;
+            const std::ptrdiff_t i = at - e.lead;
+            if (i < 0 || i >= size) {  // past the keyword: any byte
+                for (unsigned b = 0; b < 256; ++b) fits_[o][b] |= std::uint32_t{1} << k;
+                for (std::size_t n = 0; n < 32 && o < Offsets; ++n) {
+                    classes_[o].low[n] |= static_cast<std::uint8_t>(1u << key.bucket);
+                    classes_[o].high[n] |= static_cast<std::uint8_t>(1u << key.bucket);
+                }
+                continue;
+            }
+            const auto c = static_cast<unsigned char>(key.text[static_cast<std::size_t>(i)]);
+            for (const unsigned char b : {c, lower(c)}) {
+                fits_[o][b] |= std::uint32_t{1} << k;
+                if (o < Offsets) mark(classes_[o], key.bucket, b);
+            }
         }
-        if (count_ == MaxBuckets) {
-            overflow_ = true;
-            return -1;
-        }
-        firsts_[count_] = first;
-        mark(first_, static_cast<int>(count_), first);
-        mark(first_, static_cast<int>(count_), lower(first));
-        return static_cast<int>(count_++);
-    }
-
-    constexpr void add(unsigned char first, unsigned char second) {
-        const int bucket = bucketOf(first);
-        if (bucket < 0) return;
-        mark(second_, bucket, second);
-        mark(second_, bucket, lower(second));
     }
 
     static constexpr void mark(Classes& classes, int bucket, unsigned char byte) {
@@ -101,12 +187,14 @@ class PairFilter {
         }
     }
 
-    Classes first_{};
-    Classes second_{};
-    std::array<unsigned char, MaxBuckets> firsts_{};
-    std::size_t count_ = 0;
-    bool overflow_ = false;
-    bool usable_ = false;
+    std::array<std::uint8_t, Offsets> offsets_;
+    std::size_t colonAt_;
+    std::ptrdiff_t alsoAt_;
+    bool lastByLowNibble_;
+    std::array<Classes, Offsets> classes_{};
+    // The keys each byte fits, at each offset and at alsoAt_.
+    std::array<std::array<std::uint32_t, 256>, Offsets + 1> fits_{};
+    std::array<Entry, MaxKeys + 1> entries_{};  // the last matches nothing (bit 0)
 };
 
 }  // namespace gob

@@ -2,20 +2,30 @@
 // that hold a keyword of the pass, or a comment mark, reach the pass's line rules. A line
 // with neither changes nothing in any pass, and most lines are such lines.
 //
+// The walk takes a region a chunk of windows at a time: first the candidates and line
+// feeds of every window of the chunk, then only the windows with a candidate. A line is
+// bounded by the feeds around its first candidate and handed over with the keywords of all
+// its candidates.
+//
 // A Pass provides:
-//   std::uint64_t candidates(const unsigned char* p) const
-//       bit j set when a keyword of its current set may stand at p + j (j below 64); it may
-//       read up to RegionPadding bytes from p on;
+//   void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+//                   std::uint64_t* feeds) const
+//       for `count` windows of 64 bytes from p on: bit j of picked[k] set when a keyword of
+//       its current set may stand at p + 64 k + j, bit j of feeds[k] when that byte is a
+//       line feed; it may read up to RegionPadding bytes from the last window's start on;
 //   std::uint32_t keywordsAt(std::string_view region, std::size_t at) const
-//       the keywords of its current set that stand at `at` (or that end one byte after it,
-//       for those found by the byte before their colon), as bits of its keyword table;
+//       the keywords of its current set that stand at `at` (by the position's meaning in its
+//       candidates), as bits of its keyword table;
 //   bool line(std::string_view line, std::uint32_t keywords)
 //       the line rules, given every keyword the line holds; false when the pass needs no
 //       more lines.
 // The keyword sets of a pass only shrink while it reads (header to body, an item count
 // taken), so candidates picked with a larger set miss nothing: keywordsAt tells them apart.
+// A keyword never holds a line feed, so each candidate belongs to the line it stands in.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -37,19 +47,8 @@ inline std::uint64_t below(std::size_t count) {
     return count >= WalkWindow ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// The keywords at the picked positions (bit j: base + j).
-template <class Pass>
-std::uint32_t keywordsOf(const Pass& pass, std::string_view region, std::size_t base,
-                         std::uint64_t picked) {
-    std::uint32_t found = 0;
-    while (picked != 0) {
-        found |= pass.keywordsAt(region, base + static_cast<std::size_t>(std::countr_zero(picked)));
-        picked &= picked - 1;
-    }
-    return found;
-}
-
-// Bit j set when byte p + j is a line feed, for j below 64.
+// Bit j set when byte p + j is a line feed, for j below 64: for candidates that do not
+// give the feeds themselves.
 inline std::uint64_t feedMask(const unsigned char* p) {
     std::uint64_t mask = 0;
 #if defined(__SSE2__)
@@ -66,29 +65,58 @@ inline std::uint64_t feedMask(const unsigned char* p) {
     return mask;
 }
 
-// The start of the line that holds `at`, in window `w` with line feeds `feeds`; no line
-// starts before `done`.
-inline std::size_t lineStart(const unsigned char* bytes, std::uint64_t feeds, std::size_t w,
-                             std::size_t at, std::size_t done) {
-    std::size_t start = done;
-    if (const std::uint64_t before = feeds & below(at - w); before != 0) {
-        start = w + static_cast<std::size_t>(63 - std::countl_zero(before)) + 1;
-    } else if (done < w) {
-        const void* feed = ::memrchr(bytes + done, '\n', w - done);
-        if (feed) start = static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes) + 1;
-    }
-    return start < done ? done : start;
+// The offset after the last line feed of a window at `w` (feeds not 0).
+inline std::size_t afterLastFeed(std::size_t w, std::uint64_t feeds) {
+    return w + WalkWindow - static_cast<std::size_t>(std::countl_zero(feeds));
 }
 
-// The end (its line feed, or the region's end) of the line that holds `at`.
-inline std::size_t lineEnd(const unsigned char* bytes, std::size_t n, std::uint64_t feeds,
-                           std::size_t w, std::size_t at) {
-    if (const std::uint64_t after = feeds & ~below(at - w); after != 0)
-        return w + static_cast<std::size_t>(std::countr_zero(after));
-    const std::size_t from = w + WalkWindow;
-    if (from >= n) return n;
-    const void* feed = std::memchr(bytes + from, '\n', n - from);
-    return feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes) : n;
+inline constexpr std::size_t ChunkWindows = 64;
+
+// The candidates and line feeds of one chunk of a region, windows from `base` on.
+struct Chunk {
+    std::size_t base = 0;
+    std::size_t count = 0;
+    std::uint64_t busy = 0;  // bit k: window k holds a candidate
+    std::array<std::uint64_t, ChunkWindows> picked;
+    std::array<std::uint64_t, ChunkWindows> feeds;
+
+    std::size_t at(std::size_t k, std::size_t j) const { return base + WalkWindow * k + j; }
+    std::size_t end() const { return base + WalkWindow * count; }
+};
+
+template <class Pass>
+void fill(Chunk& chunk, const Pass& pass, const unsigned char* bytes, std::size_t n) {
+    chunk.count = std::min(ChunkWindows, (n - chunk.base + WalkWindow - 1) / WalkWindow);
+    pass.candidates(bytes + chunk.base, chunk.count, chunk.picked.data(), chunk.feeds.data());
+    const std::uint64_t inside = below(n - chunk.at(chunk.count - 1, 0));
+    chunk.picked[chunk.count - 1] &= inside;
+    chunk.feeds[chunk.count - 1] &= inside;
+    chunk.busy = 0;
+    for (std::size_t k = 0; k < chunk.count; ++k)
+        chunk.busy |= std::uint64_t{chunk.picked[k] != 0} << k;
+}
+
+// The keywords at the picked positions (bit j: base + j). Inline: most calls test one.
+template <class Pass>
+[[gnu::always_inline]] inline std::uint32_t keywordsOf(const Pass& pass, std::string_view region,
+                                                       std::size_t base, std::uint64_t picked) {
+    std::uint32_t found = 0;
+    while (picked != 0) {
+        found |= pass.keywordsAt(region, base + static_cast<std::size_t>(std::countr_zero(picked)));
+        picked &= picked - 1;
+    }
+    return found;
+}
+
+// The start of the line of the candidate at window k, bit j; `from` where the lines before
+// the chunk's feeds end.
+inline std::size_t lineStart(const Chunk& chunk, std::size_t k, std::size_t j, std::size_t from) {
+    if (const std::uint64_t before = chunk.feeds[k] & below(j); before != 0)
+        return afterLastFeed(chunk.at(k, 0), before);
+    for (std::size_t b = k; b-- > 0;) {
+        if (chunk.feeds[b] != 0) return afterLastFeed(chunk.at(b, 0), chunk.feeds[b]);
+    }
+    return from;
 }
 
 }  // namespace detail
@@ -98,36 +126,59 @@ template <class Pass>
 bool walkRegion(std::string_view region, Pass& pass) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(region.data());
     const std::size_t n = region.size();
-    std::size_t done = 0;  // the lines before this offset are taken or passed over
-    for (std::size_t w = 0; w < n;) {
-        std::uint64_t picked = pass.candidates(bytes + w) & detail::below(n - w);
-        if (done > w) picked &= ~detail::below(done - w);
-        std::uint64_t feeds = 0;  // the window's line feeds, once a line of it is taken
-        bool feedsKnown = false;
-        while (picked != 0) {
-            const std::size_t at = w + static_cast<std::size_t>(std::countr_zero(picked));
-            picked &= picked - 1;
-            std::uint32_t found = pass.keywordsAt(region, at);
-            if (found == 0) continue;
-            if (!feedsKnown) {
-                feeds = detail::feedMask(bytes + w) & detail::below(n - w);
-                feedsKnown = true;
+    detail::Chunk chunk;
+    std::size_t from = 0;  // the lines before this offset are taken or passed over
+    while (chunk.base < n) {
+        detail::fill(chunk, pass, bytes, n);
+        std::size_t next = chunk.end();
+        while (chunk.busy != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(chunk.busy));
+            const auto j = static_cast<std::size_t>(std::countr_zero(chunk.picked[k]));
+            const std::size_t start = detail::lineStart(chunk, k, j, from);
+            // The line's end: the first feed after the candidate, in this chunk or past it.
+            std::uint32_t found = 0;
+            std::size_t m = k;
+            std::uint64_t after = chunk.feeds[k] & ~detail::below(j);
+            while (after == 0 && m + 1 < chunk.count) {
+                found |= detail::keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m]);
+                after = chunk.feeds[++m];
             }
-            const std::size_t start = detail::lineStart(bytes, feeds, w, at, done);
-            const std::size_t end = detail::lineEnd(bytes, n, feeds, w, at);
-            // The line's other keywords stand at its later candidates.
-            found |= detail::keywordsOf(pass, region, w, picked & detail::below(end - w));
-            for (std::size_t v = w + WalkWindow; v < end; v += WalkWindow) {
-                found |= detail::keywordsOf(pass, region, v,
-                                            pass.candidates(bytes + v) & detail::below(end - v));
+            std::size_t end = 0;
+            if (after != 0) {
+                const auto e = static_cast<std::size_t>(std::countr_zero(after));
+                end = chunk.at(m, e);
+                found |= detail::keywordsOf(pass, region, chunk.at(m, 0),
+                                            chunk.picked[m] & detail::below(e));
+                chunk.picked[m] &= ~detail::below(e + 1);
+                chunk.busy &= ~detail::below(m);
+                if (chunk.picked[m] == 0) chunk.busy &= ~(std::uint64_t{1} << m);
+            } else {
+                found |= detail::keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m]);
+                const std::size_t past = std::min(chunk.end(), n);
+                const void* feed = past < n ? std::memchr(bytes + past, '\n', n - past) : nullptr;
+                end =
+                    feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes)
+                         : n;
+                for (std::size_t v = past; v < end; v += WalkWindow) {
+                    std::uint64_t picked = 0;
+                    std::uint64_t feeds = 0;
+                    pass.candidates(bytes + v, 1, &picked, &feeds);
+                    found |= detail::keywordsOf(pass, region, v, picked & detail::below(end - v));
+                }
+                chunk.busy = 0;
+                next = end + 1;
             }
-            if (!pass.line(region.substr(start, end - start), found)) return false;
-            done = end + 1;
-            if (done >= w + WalkWindow) break;
-            picked &= ~detail::below(done - w);
+            if (found != 0 && !pass.line(region.substr(start, end - start), found)) return false;
+            from = end + 1;
         }
-        w += WalkWindow;
-        if (done > w) w = done;
+        // The next chunk's first line starts after this chunk's last feed.
+        for (std::size_t b = chunk.count; b-- > 0;) {
+            if (chunk.feeds[b] != 0) {
+                from = std::max(from, detail::afterLastFeed(chunk.at(b, 0), chunk.feeds[b]));
+                break;
+            }
+        }
+        chunk.base = next;
     }
     return true;
 }
