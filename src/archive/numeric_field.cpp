@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_words.h"
 #include "archive/member_reader.h"
 
 namespace gob {
@@ -133,37 +134,41 @@ bool passedOver(char c) {
 // would go on leaves it to the general reading below, which gives the same value for the
 // plain case. Empty when the general reading must decide.
 std::optional<std::int32_t> plainInteger(std::string_view line) {
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n && line[i] == ' ') ++i;
     // The first blank after the first word; a "#" before it cuts the line to no blank at all.
-    for (; i < n && line[i] != ' '; ++i)
-        if (line[i] == '#') return 0;
-    if (i == n) return 0;
-    auto next = [&]() -> char {
-        while (i < n && passedOver(line[i])) ++i;
-        return i < n ? line[i] : '#';  // the end of the line ends a number as "#" does
-    };
-    ++i;
+    line.remove_prefix(leadingBlanks(line));
+    const std::size_t blank = firstOf<' ', '#'>(line);
+    if (blank == line.size() || line[blank] == '#') return 0;
+    const char* p = line.data() + blank + 1;
+    const char* const end = line.data() + line.size();
+    while (p != end && passedOver(*p)) ++p;
     bool negative = false;
-    if (const char c = next(); c == '-' || c == '+') {
-        negative = c == '-';
-        ++i;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
     }
     // Digits past the 32-bit range only saturate, so the value is held at a cap beyond it.
+    // Characters passed over may stand between the digits; the end of the line ends the
+    // number as "#" does.
     constexpr std::int64_t Cap = std::int64_t{Int32Max} + 1;
     std::int64_t value = 0;
-    char c = next();
-    for (; isDigit(c); ++i, c = next()) value = std::min(value * 10 + (c - '0'), Cap);
-    if (c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '&') return std::nullopt;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (isDigit(c)) {
+            value = value * 10 + (c - '0');
+            if (value > Cap) value = Cap;
+        } else if (!passedOver(c)) {
+            if (c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '&')
+                return std::nullopt;
+            break;
+        }
+    }
     if (negative) value = -value;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
 }
 
-}  // namespace
-
-std::int32_t numericField(std::string_view line) {
-    if (const std::optional<std::int32_t> plain = plainInteger(line)) return *plain;
+// Every other field: cut at "#", trimmed, and read from the text after the first blank. Kept
+// out of numericField so that the plain case pays for none of it.
+[[gnu::noinline]] std::int32_t generalField(std::string_view line) {
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
     // Only the space character counts as a blank here; tabs and carriage returns stay.
@@ -180,6 +185,13 @@ std::int32_t numericField(std::string_view line) {
         return 0;
     }
     return readDecimal(text);
+}
+
+}  // namespace
+
+std::int32_t numericField(std::string_view line) {
+    if (const std::optional<std::int32_t> plain = plainInteger(line)) return *plain;
+    return generalField(line);
 }
 
 }  // namespace gob

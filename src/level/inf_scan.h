@@ -8,15 +8,16 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/line_rules.h"
 #include "level/level_stats.h"
+#include "level/line_rules.h"
 #include "level/scan_driver.h"
 
 namespace gob {
 
-// Counts the class text of one "CLASS:" line (upper-cased, the text after the colon and the
-// one character after it): "ELEVATOR <class>", "TRIGGER <class>", a bare "TRIGGER" (the
-// class of TriggerClasses entry 0) or "TELEPORTER CHUTE". Anything else counts nothing.
+// Counts the class text of one "CLASS:" line (the text after the colon and the one character
+// after it, letters a to z matching their upper-case letters): "ELEVATOR <class>",
+// "TRIGGER <class>", a bare "TRIGGER" (the class of TriggerClasses entry 0) or
+// "TELEPORTER CHUTE". Anything else counts nothing.
 void classifyClass(std::string_view text, LevelStats& stats);
 
 // Takes the member's lines one at a time. Construction sets back the counts this pass owns.
@@ -39,7 +40,6 @@ class InfScanner {
 
     LevelStats& stats_;
     CommentState comments_;
-    std::string upper_;
 };
 
 // Opens "<name>.INF", feeds its lines to an InfScanner and writes the progress texts.

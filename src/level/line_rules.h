@@ -491,4 +491,9 @@ inline void addSaturated(std::int32_t& counter, std::int64_t amount) {
     counter = static_cast<std::int32_t>(sum);
 }
 
+// addSaturated(counter, 1) as one compare and one add: the count of one more line.
+inline void countOne(std::int32_t& counter) {
+    if (counter != std::numeric_limits<std::int32_t>::max()) ++counter;
+}
+
 }  // namespace gob
