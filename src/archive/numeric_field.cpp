@@ -166,6 +166,45 @@ std::optional<std::int32_t> plainInteger(std::string_view line) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
 }
 
+#if defined(__SSE2__)
+// The same for a line of at most sixteen bytes written the plainest way, read from the masks
+// of its bytes: a word, one blank or more, perhaps bytes passed over and a sign, digits, and
+// after them only bytes passed over up to the line's end or a "#". Empty for any other line,
+// which plainInteger reads.
+std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
+    const std::size_t n = line.size();
+    const __m128i block = loadBlock(line.data(), n);
+    const std::uint32_t valid = lowBits(n);
+    const std::uint32_t blanks = blockBytes(block, ' ');
+    const std::uint32_t hashes = blockBytes(block, '#');
+    const std::uint32_t words = ~blanks & valid;
+    if (words == 0) return 0;
+    // The first blank or "#" after the first word.
+    const std::uint32_t ends =
+        (blanks | hashes) & valid & ~lowBits(static_cast<std::size_t>(std::countr_zero(words)));
+    if (ends == 0) return 0;
+    const auto blank = static_cast<std::size_t>(std::countr_zero(ends));
+    if ((hashes >> blank) & 1u) return 0;
+    const std::uint32_t over =
+        blanks | blockBytes(block, '\t') | blockBytes(block, '\r') | blockBytes(block, '\n');
+    const std::uint32_t field = valid & ~over & ~lowBits(blank + 1);
+    if (field == 0) return 0;
+    auto at = static_cast<std::size_t>(std::countr_zero(field));
+    const bool negative = line[at] == '-';
+    if (negative || line[at] == '+') ++at;
+    const std::uint32_t digits = blockDigits(block) & valid;
+    const auto end = static_cast<std::size_t>(std::countr_zero(~digits & ~lowBits(at)));
+    if (end == at) return std::nullopt;
+    if (const std::uint32_t rest = valid & ~over & ~lowBits(end);
+        rest != 0 && ((hashes >> std::countr_zero(rest)) & 1u) == 0)
+        return std::nullopt;
+    std::int64_t value = 0;  // at most sixteen digits
+    for (std::size_t i = at; i < end; ++i) value = value * 10 + (line[i] - '0');
+    if (negative) value = -value;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
+}
+#endif
+
 // Every other field: cut at "#", trimmed, and read from the text after the first blank. Kept
 // out of numericField so that the plain case pays for none of it.
 [[gnu::noinline]] std::int32_t generalField(std::string_view line) {
@@ -190,6 +229,11 @@ std::optional<std::int32_t> plainInteger(std::string_view line) {
 }  // namespace
 
 std::int32_t numericField(std::string_view line) {
+#if defined(__SSE2__)
+    if (line.size() <= 16) {
+        if (const std::optional<std::int32_t> plain = shortPlainInteger(line)) return *plain;
+    }
+#endif
     if (const std::optional<std::int32_t> plain = plainInteger(line)) return *plain;
     return generalField(line);
 }

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gob {
 
 inline constexpr std::uint64_t ByteOnes = 0x0101010101010101u;
@@ -81,6 +85,35 @@ inline std::size_t leadingBlanks(std::string_view text) {
             loadBytes(text.data() + at, left < 8 ? left : 8) ^ (ByteOnes * ' ');
         if (others != 0) return at + firstMarked(others);
     }
+}
+
+#if defined(__SSE2__)
+// Bytes 0 to 15 of p, or its first n and zeros after them where n is less: no byte past
+// p + n - 1 is read.
+inline __m128i loadBlock(const char* p, std::size_t n) {
+    if (n >= 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (n <= 8) return _mm_cvtsi64_si128(static_cast<long long>(loadBytes(p, n)));
+    const std::uint64_t high = loadBytes(p + n - 8, 8) >> (8 * (16 - n));
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(loadBytes(p, 8)));
+}
+
+// Bit j set where byte j of the block is `byte`.
+inline std::uint32_t blockBytes(__m128i block, char byte) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
+}
+
+// Bit j set where byte j of the block is a decimal digit.
+inline std::uint32_t blockDigits(__m128i block) {
+    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+}
+#endif
+
+// Bits 0 to n - 1, for n up to 32.
+constexpr std::uint32_t lowBits(std::size_t n) {
+    return static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
 }
 
 }  // namespace gob

@@ -1,96 +1,99 @@
-// A table of class names (as the INF pass counts them) that finds the entry a text names,
-// letters a to z matching their upper-case letters, with one hash and one compare.
+// The class texts of "CLASS:" lines that the INF pass counts, each as written plainly: its
+// kind word, one blank and its name ("ELEVATOR MOVE_FLOOR"), or the bare "TRIGGER". Almost
+// every class line is written so, and then one hash of the upper-cased text and one compare
+// tell which count it adds to, if any.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "base/byte_words.h"
+#include "base/vocabulary.h"
 
 namespace gob {
 
-// A name of at most 24 bytes, upper-cased, zeros after it.
-struct PackedName {
-    std::array<std::uint64_t, 3> words{};
+enum class ClassGroup : std::uint8_t { Trigger, Elevator, Chute };
+
+// One text: its bytes (zeros after them), its size, and the count it stands for.
+struct alignas(16) ClassText {
+    std::array<unsigned char, 32> bytes{};
     std::size_t size = 0;
+    ClassGroup group = ClassGroup::Trigger;
+    std::uint8_t index = 0;  // into TriggerClasses or ElevatorClasses
 };
-constexpr std::size_t PackedNameMax = 24;
 
-// `text` (at most PackedNameMax bytes) packed and upper-cased. A name of eight bytes or more
-// is read as whole words, its second word as the last eight bytes shifted down.
-inline PackedName packUpper(std::string_view text) {
-    PackedName name;
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    name.size = n;
-    if (n < 8) {
-        name.words[0] = upperBytes(loadBytes(p, n));
-        return name;
-    }
-    name.words[0] = upperBytes(loadBytes(p, 8));
-    if (n > 16) {
-        name.words[1] = upperBytes(loadBytes(p + 8, 8));
-        name.words[2] = upperBytes(loadBytes(p + 16, n - 16));
-    } else if (n > 8) {
-        name.words[1] = upperBytes(loadBytes(p + n - 8, 8) >> (8 * (16 - n)));
-    }
-    return name;
+inline constexpr std::size_t ClassTextMax = 32;
+
+// The first 24 bytes of a text (as three little-endian words, zeros after the text) and its
+// size, mixed into one of 128 slots.
+constexpr std::size_t classSlot(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2,
+                                std::size_t size, std::uint64_t multiplier) {
+    const std::uint64_t mixed = w0 ^ (w1 * 0x9E3779B97F4A7C15u) ^ (w2 * 0xC2B2AE3D27D4EB4Fu) ^ size;
+    return static_cast<std::size_t>((mixed * multiplier) >> 57);
 }
 
-constexpr std::size_t nameSlot(const PackedName& name, std::uint64_t multiplier) {
-    const std::uint64_t mixed = name.words[0] ^ (name.words[1] * 0x9E3779B97F4A7C15u) ^ name.size;
-    return static_cast<std::size_t>((mixed * multiplier) >> 58);  // one of 64 slots
-}
-
-// The entries by a hash that gives each its own slot (the multiplier is searched once, as
-// the table is built as a constant), so a name costs one compare.
-template <std::size_t N>
-class ClassTable {
+class ClassTexts {
   public:
-    constexpr explicit ClassTable(const std::array<std::string_view, N>& names) {
-        for (std::size_t k = 0; k < N; ++k) {
-            if (names[k].size() > PackedNameMax) throw "a class name longer than 24 bytes";
-            for (const char c : names[k]) {
-                if (c >= 'a' && c <= 'z') throw "a class name that no upper-cased text equals";
-                if (c == ' ' || c == '\r' || c == '#')
-                    throw "a class name that no name read equals";
-            }
-            for (std::size_t i = 0; i < names[k].size(); i += 8)
-                entries_[k].words[i / 8] = packedBytes(names[k].substr(i));
-            entries_[k].size = names[k].size();
-        }
+    static constexpr std::size_t Count = 1 + TriggerClasses.size() + ElevatorClasses.size() + 1;
+
+    constexpr ClassTexts() {
+        std::size_t k = 0;
+        add(k++, {"TRIGGER"}, {}, ClassGroup::Trigger, 0);  // the bare kind word: entry 0
+        for (std::size_t i = 0; i < TriggerClasses.size(); ++i)
+            add(k++, "TRIGGER ", TriggerClasses[i], ClassGroup::Trigger, i);
+        for (std::size_t i = 0; i < ElevatorClasses.size(); ++i)
+            add(k++, "ELEVATOR ", ElevatorClasses[i], ClassGroup::Elevator, i);
+        add(k++, "TELEPORTER ", "CHUTE", ClassGroup::Chute, 0);
         for (std::uint64_t seed = 1; seed < 100000; ++seed) {
             multiplier_ = (seed * 0xD6E8FEB86659FD93u) | 1u;
             if (fill()) return;
         }
-        throw "no multiplier gives each class name its own slot";
+        throw "no multiplier gives each class text its own slot";
     }
 
-    // The entry that `text` names, letters a to z matching their upper-case letters; -1
-    // when none does.
-    int find(std::string_view text) const {
-        if (text.size() > PackedNameMax) return -1;
-        const PackedName name = packUpper(text);
-        const int k = slots_[nameSlot(name, multiplier_)] - 1;
-        if (k < 0) return -1;
-        const PackedName& entry = entries_[static_cast<std::size_t>(k)];
-        return entry.size == name.size && entry.words == name.words ? k : -1;
+    std::uint64_t multiplier() const { return multiplier_; }
+    // The entry in `slot`, or nullptr.
+    const ClassText* inSlot(std::size_t slot) const {
+        const int k = slots_[slot];
+        return k == 0 ? nullptr : &texts_[static_cast<std::size_t>(k - 1)];
     }
 
   private:
+    constexpr void add(std::size_t k, std::string_view kind, std::string_view name,
+                       ClassGroup group, std::size_t index) {
+        ClassText& text = texts_[k];
+        if (kind.size() + name.size() > ClassTextMax) throw "a class text longer than 32 bytes";
+        for (const char c : name) {
+            // The text of a line is upper-cased and cut at blanks, carriage returns and "#".
+            if ((c >= 'a' && c <= 'z') || c == ' ' || c == '\r' || c == '#')
+                throw "a class name that no line's text equals";
+        }
+        for (const char c : kind) text.bytes[text.size++] = static_cast<unsigned char>(c);
+        for (const char c : name) text.bytes[text.size++] = static_cast<unsigned char>(c);
+        text.group = group;
+        text.index = static_cast<std::uint8_t>(index);
+    }
+
+    static constexpr std::uint64_t word(const ClassText& text, std::size_t from) {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < 8; ++i) w |= std::uint64_t{text.bytes[from + i]} << (8 * i);
+        return w;
+    }
+
     constexpr bool fill() {
         slots_ = {};
-        for (std::size_t k = 0; k < N; ++k) {
-            std::int8_t& slot = slots_[nameSlot(entries_[k], multiplier_)];
+        for (std::size_t k = 0; k < Count; ++k) {
+            const ClassText& text = texts_[k];
+            std::int8_t& slot = slots_[classSlot(word(text, 0), word(text, 8), word(text, 16),
+                                                 text.size, multiplier_)];
             if (slot != 0) return false;
             slot = static_cast<std::int8_t>(k + 1);
         }
         return true;
     }
 
-    std::array<PackedName, N> entries_{};
-    std::array<std::int8_t, 64> slots_{};  // entry + 1, 0 for none
+    std::array<ClassText, Count> texts_{};
+    std::array<std::int8_t, 128> slots_{};  // entry + 1, 0 for none
     std::uint64_t multiplier_ = 0;
 };
 

@@ -289,6 +289,12 @@ void GeometryScanner::bodyLine(std::string_view text, std::uint32_t found) {
 // field follows counts nothing. The two damage bits together count once, as "Both = GAS".
 void GeometryScanner::countFlags(std::string_view text) {
     if (row_ < 0) return;
+#if defined(__SSE2__)
+    if (text.size() <= 16) {
+        countShortFlags(text);
+        return;
+    }
+#endif
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end && *p != ' ') ++p;
@@ -307,6 +313,31 @@ void GeometryScanner::countFlags(std::string_view text) {
     countFlagWord(digits && size <= 9 ? value : readFlagWord(std::string_view(word, size)));
 }
 
+#if defined(__SSE2__)
+// The same for a text of at most sixteen bytes, from the masks of its blanks and digits.
+void GeometryScanner::countShortFlags(std::string_view text) {
+    const __m128i block = loadBlock(text.data(), text.size());
+    const std::uint32_t valid = lowBits(text.size());
+    const std::uint32_t blanks = blockBytes(block, ' ') & valid;
+    if (blanks == 0) return;
+    const std::uint32_t after = ~lowBits(static_cast<std::size_t>(std::countr_zero(blanks)));
+    const std::uint32_t words = ~blanks & valid & after;
+    if (words == 0) return;
+    const auto start = static_cast<std::size_t>(std::countr_zero(words));
+    const std::uint32_t ends = blanks & ~lowBits(start);
+    if (ends == 0) return;
+    const auto size = static_cast<std::size_t>(std::countr_zero(ends)) - start;
+    const std::string_view word(text.data() + start, size);
+    if (size > 9 || ((blockDigits(block) >> start) & lowBits(size)) != lowBits(size)) {
+        countFlagWord(readFlagWord(word));
+        return;
+    }
+    std::uint32_t value = 0;
+    for (const char c : word) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    countFlagWord(value);
+}
+#endif
+
 // Entries 0 to 12 stand for bits 0 to 12, entry 13 for bits 11 and 12 together, and each
 // entry after it for the bit one lower than its index; no entry stands for a higher bit.
 void GeometryScanner::countFlagWord(std::uint32_t word) {
@@ -323,12 +354,12 @@ void GeometryScanner::countFlagWord(std::uint32_t word) {
     SectorFlagRow& counts = stats_.sectorFlagCounts[static_cast<std::size_t>(row_)];
     std::uint32_t bits = word & ((SectorFlagBits.back() << 1) - 1);
     if ((bits & BothBits) == BothBits) {
-        addSaturated(counts[BothDamage], 1);
+        countOne(counts[BothDamage]);
         bits &= ~BothBits;
     }
     for (; bits != 0; bits &= bits - 1) {
         const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
-        addSaturated(counts[bit < BothDamage ? bit : bit + 1], 1);
+        countOne(counts[bit < BothDamage ? bit : bit + 1]);
     }
 }
 

@@ -40,6 +40,7 @@ class GeometryScanner {
     HeaderResult headerLine(std::string_view text, std::uint32_t found, bool commentLine);
     void bodyLine(std::string_view text, std::uint32_t found);
     void countFlags(std::string_view text);
+    void countShortFlags(std::string_view text);
     void countFlagWord(std::uint32_t word);
 
     LevelStats& stats_;

@@ -50,110 +50,131 @@ constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
 }
 
-constexpr ClassTable<ElevatorClasses.size()> ElevatorTable(ElevatorClasses);
-constexpr ClassTable<TriggerClasses.size()> TriggerTable(TriggerClasses);
-constexpr std::array<std::string_view, 1> ChuteClass = {"CHUTE"};
-constexpr ClassTable<ChuteClass.size()> ChuteTable(ChuteClass);
+constexpr ClassTexts Classes;
 
-template <std::size_t N>
-void countName(const ClassTable<N>& table, std::string_view name,
-               std::array<std::int32_t, N>& counts) {
-    if (const int k = table.find(name); k >= 0) countOne(counts[static_cast<std::size_t>(k)]);
-}
-
-// Counts a class text split into its kind word and the name after it (blanks around the
-// name dropped). A bare "TRIGGER" comes here with no name: it stands for TriggerClasses
-// entry 0, the one-byte text 255 that a name also may be.
-void countParts(std::string_view kind, std::string_view name, bool bare, LevelStats& stats) {
-    if (kind.size() < 7) return;
-    const std::uint64_t head =
-        upperBytes(loadBytes(kind.data(), std::min<std::size_t>(kind.size(), 8)));
-    if (kind.size() == 7 && head == packedBytes("TRIGGER")) {
-        if (bare)
-            countOne(stats.triggerCounts[0]);
-        else
-            countName(TriggerTable, name, stats.triggerCounts);
-    } else if (bare) {
-        return;
-    } else if (kind.size() == 8 && head == packedBytes("ELEVATOR")) {
-        countName(ElevatorTable, name, stats.elevatorCounts);
-    } else if (kind.size() == 10 && head == packedBytes("TELEPORT") &&
-               upperBytes(loadBytes(kind.data() + 8, 2)) == packedBytes("ER") &&
-               ChuteTable.find(name) == 0) {
-        countOne(stats.teleporterChuteCount);
+void countClass(const ClassText& text, LevelStats& stats) {
+    switch (text.group) {
+        case ClassGroup::Trigger:
+            countOne(stats.triggerCounts[text.index]);
+            break;
+        case ClassGroup::Elevator:
+            countOne(stats.elevatorCounts[text.index]);
+            break;
+        case ClassGroup::Chute:
+            countOne(stats.teleporterChuteCount);
+            break;
     }
 }
 
-// The class text cut at its first carriage return or "#", less blanks, and split at its
-// first blank: the plain reading, for any text.
-void splitPlain(std::string_view text, LevelStats& stats) {
+// `text` equals the upper-case `key` once its letters a to z are upper-cased.
+bool equalsUpper(std::string_view text, std::string_view key) {
+    if (text.size() != key.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != key[i]) return false;
+    }
+    return true;
+}
+
+template <std::size_t N>
+void countMatches(const std::array<std::string_view, N>& classes, std::string_view name,
+                  std::array<std::int32_t, N>& counts) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (equalsUpper(name, classes[i])) countOne(counts[i]);
+    }
+}
+
+// The plain reading, for any text: cut at the first carriage return or "#", less blanks,
+// split at the first blank into the kind word and the name (less blanks); a text without a
+// blank counts only as the bare "TRIGGER", the class of TriggerClasses entry 0.
+void classifyPlain(std::string_view text, LevelStats& stats) {
     std::size_t cut = 0;
     while (cut < text.size() && text[cut] != '\r' && text[cut] != '#') ++cut;
     text = trimBlanks(text.substr(0, cut));
     const std::size_t blank = text.find(' ');
     if (blank == std::string_view::npos) {
-        countParts(text, {}, true, stats);
-    } else {
-        countParts(text.substr(0, blank), trimLeadingBlanks(text.substr(blank + 1)), false, stats);
+        if (equalsUpper(text, "TRIGGER")) countOne(stats.triggerCounts[0]);
+        return;
     }
+    const std::string_view kind = text.substr(0, blank);
+    const std::string_view name = trimLeadingBlanks(text.substr(blank + 1));
+    if (equalsUpper(kind, "TELEPORTER") && equalsUpper(name, "CHUTE"))
+        countOne(stats.teleporterChuteCount);
+    if (equalsUpper(kind, "ELEVATOR")) countMatches(ElevatorClasses, name, stats.elevatorCounts);
+    if (equalsUpper(kind, "TRIGGER")) countMatches(TriggerClasses, name, stats.triggerCounts);
 }
 
 #if defined(__SSE2__)
-// Bytes 0 to 15 of p, or its first n and zeros after them where n is less: no byte past
-// p + n - 1 is read.
-inline __m128i loadBlock(const char* p, std::size_t n) {
-    if (n >= 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (n <= 8) return _mm_cvtsi64_si128(static_cast<long long>(loadBytes(p, n)));
-    const std::uint64_t high = loadBytes(p + n - 8, 8) >> (8 * (16 - n));
-    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(loadBytes(p, 8)));
+// Bit j set where byte j of the block is `a` or `b`.
+inline std::uint32_t bytesOf(__m128i block, char a, char b) {
+    return blockBytes(block, a) | blockBytes(block, b);
 }
 
-// Bits 0 to n - 1, for n up to 32.
-inline std::uint32_t below32(std::size_t n) {
-    return static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
+inline __m128i upperBlock(__m128i block) {
+    // A byte a to z is the one whose offset from "a", moved to the signed range, is below 26.
+    const __m128i offset =
+        _mm_add_epi8(_mm_sub_epi8(block, _mm_set1_epi8('a')), _mm_set1_epi8(-128));
+    const __m128i lower = _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 26), offset);
+    return _mm_sub_epi8(block, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
 }
 
-// The same split from the masks of the text's blanks and cut bytes, when its first 32 bytes
-// hold all of it that counts (it is no longer, or it is cut within them). False otherwise.
-bool splitShort(std::string_view text, LevelStats& stats) {
+inline std::uint64_t word64(__m128i block) {
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(block));
+}
+
+// From byte 32 - n on: n bytes 0xFF, then zeros.
+alignas(16) constexpr std::array<unsigned char, 64> KeepBytes = [] {
+    std::array<unsigned char, 64> bytes{};
+    for (std::size_t i = 0; i < 32; ++i) bytes[i] = 0xFF;
+    return bytes;
+}();
+
+// The class text as ClassTexts holds it, when it is written plainly within its first 32
+// bytes: no blank before it, cut or ended within them. True when this decided the count.
+bool classifyShort(std::string_view text, LevelStats& stats) {
     const std::size_t n = text.size();
     const __m128i low = loadBlock(text.data(), n);
     const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
-    const auto mask = [](__m128i block, char a, char b) {
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(a)),
-                                          _mm_cmpeq_epi8(block, _mm_set1_epi8(b)));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
-    };
-    const std::uint32_t cuts = mask(low, '\r', '#') | mask(high, '\r', '#') << 16;
-    if (cuts == 0 && n > 32) return false;
+    const std::uint32_t cuts = bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16;
+    if (cuts == 0 && n > ClassTextMax) return false;
     const std::size_t cut = cuts != 0 ? static_cast<std::size_t>(std::countr_zero(cuts)) : n;
-    const std::uint32_t blanks = (mask(low, ' ', ' ') | mask(high, ' ', ' ') << 16) & below32(cut);
-    const std::uint32_t words = ~blanks & below32(cut);
+    const std::uint32_t blanks =
+        (blockBytes(low, ' ') | blockBytes(high, ' ') << 16) & lowBits(cut);
+    const std::uint32_t words = ~blanks & lowBits(cut);
     if (words == 0) return true;
-    const auto first = static_cast<std::size_t>(std::countr_zero(words));
+    if ((words & 1u) == 0) return false;
     const auto end = static_cast<std::size_t>(32 - std::countl_zero(words));
-    const std::uint32_t gaps = blanks & ~below32(first) & below32(end);
-    if (gaps == 0) {
-        countParts({text.data() + first, end - first}, {}, true, stats);
-        return true;
+    // The text up to its last word, upper-cased, zeros after it.
+    const auto keep = [](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepBytes.data() + at));
+    };
+    const __m128i a = _mm_and_si128(upperBlock(low), keep(32 - end));
+    const __m128i b = _mm_and_si128(upperBlock(high), keep(48 - end));
+    const std::size_t slot = classSlot(word64(a), word64(_mm_unpackhi_epi64(a, a)), word64(b), end,
+                                       Classes.multiplier());
+    if (const ClassText* entry = Classes.inSlot(slot); entry != nullptr && entry->size == end) {
+        const auto* bytes = reinterpret_cast<const __m128i*>(entry->bytes.data());
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(a, _mm_load_si128(bytes)),
+                                           _mm_cmpeq_epi8(b, _mm_load_si128(bytes + 1)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+            countClass(*entry, stats);
+            return true;
+        }
     }
-    const auto kindEnd = static_cast<std::size_t>(std::countr_zero(gaps));
-    const auto name = static_cast<std::size_t>(std::countr_zero(words & ~below32(kindEnd)));
-    countParts({text.data() + first, kindEnd - first}, {text.data() + name, end - name}, false,
-               stats);
-    return true;
+    // A text of one word, or of two parted by one blank, that is none of them counts
+    // nothing; the plain reading decides the others.
+    const std::uint32_t gaps = blanks & lowBits(end);
+    return (gaps & (gaps - 1)) == 0;
 }
 #endif
 
 }  // namespace
 
-// The class text, cut at its first carriage return or "#" and less blanks, is a kind word, a
-// blank and a name, or the bare kind word "TRIGGER".
 void classifyClass(std::string_view text, LevelStats& stats) {
 #if defined(__SSE2__)
-    if (splitShort(text, stats)) return;
+    if (classifyShort(text, stats)) return;
 #endif
-    splitPlain(text, stats);
+    classifyPlain(text, stats);
 }
 
 InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
@@ -177,22 +198,16 @@ void InfScanner::line(std::string_view line, std::uint32_t keywords) {
         stats_.infItemCount = numericField(text);
         return;
     }
-    takeKeywords(text, keywords);
-}
-
-// A line that no comment rule and no item count took, with its colon keywords.
-void InfScanner::takeKeywords(std::string_view text, std::uint32_t keywords) {
-    const std::uint32_t found = keywords >> FirstColonBit;
-    if (has(found, Class)) {
+    if (has(keywords >> FirstColonBit, Class)) {
         // The class text follows the line's first colon and the one character after it.
         const std::size_t colon = firstOf<':'>(text);
         // A line given the bit without a colon is read from its second byte, as find() and
         // its npos + 2 always read it.
         const std::size_t start = colon < text.size() ? colon + 2 : 1;
         if (start < text.size()) classifyClass({text.data() + start, text.size() - start}, stats_);
-    } else {
-        countKeywords(keywords);
+        return;
     }
+    countKeywords(keywords);
 }
 
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS

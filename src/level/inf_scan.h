@@ -35,7 +35,6 @@ class InfScanner {
     void walk(MemberRegions& regions);
 
   private:
-    void takeKeywords(std::string_view text, std::uint32_t found);
     void countKeywords(std::uint32_t keywords);
 
     LevelStats& stats_;
