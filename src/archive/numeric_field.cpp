@@ -226,9 +226,8 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
     return readDecimal(text);
 }
 
-}  // namespace
-
-std::int32_t numericField(std::string_view line) {
+// The field of every line that the quickest reading in numericField leaves.
+[[gnu::noinline]] std::int32_t otherField(std::string_view line) {
 #if defined(__SSE2__)
     if (line.size() <= 16) {
         if (const std::optional<std::int32_t> plain = shortPlainInteger(line)) return *plain;
@@ -236,6 +235,33 @@ std::int32_t numericField(std::string_view line) {
 #endif
     if (const std::optional<std::int32_t> plain = plainInteger(line)) return *plain;
     return generalField(line);
+}
+
+}  // namespace
+
+std::int32_t numericField(std::string_view line) {
+#if defined(__SSE2__)
+    // The most usual line of all: a word of no "#", one blank, perhaps a minus, up to nine
+    // digits, perhaps a carriage return, the end.
+    const std::size_t n = line.size();
+    if (n <= 16) {
+        const __m128i block = loadBlock(line.data(), n);
+        const std::uint32_t blanks = blockBytes(block, ' ') & lowBits(n);
+        const auto blank = static_cast<std::size_t>(std::countr_zero(blanks));
+        if (blank != 0 && blank + 1 < n && (blockBytes(block, '#') & lowBits(blank)) == 0) {
+            const bool negative = line[blank + 1] == '-';
+            const std::size_t first = blank + 1 + (negative ? 1 : 0);
+            const std::size_t end = line[n - 1] == '\r' ? n - 1 : n;
+            const std::size_t digits = end > first ? end - first : 0;
+            if (digits - 1 < 9 && blockDigits(block) >> first == lowBits(digits)) {
+                std::int32_t value = 0;
+                for (std::size_t i = first; i < end; ++i) value = value * 10 + (line[i] - '0');
+                return negative ? -value : value;
+            }
+        }
+    }
+#endif
+    return otherField(line);
 }
 
 }  // namespace gob

@@ -78,6 +78,10 @@ std::size_t firstOf(std::string_view text) {
 
 // The number of blanks (space characters only) at the start of `text`.
 inline std::size_t leadingBlanks(std::string_view text) {
+    if (text.size() >= 8) {  // the usual line: one load tells
+        if (const std::uint64_t others = loadBytes(text.data(), 8) ^ (ByteOnes * ' '); others != 0)
+            return firstMarked(others);
+    }
     for (std::size_t at = 0;; at += 8) {
         const std::size_t left = text.size() - at;
         // The zeros after a short load are no blanks, so the count stops at the text's end.

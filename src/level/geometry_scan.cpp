@@ -226,9 +226,11 @@ bool GeometryScanner::line(std::string_view line) {
 }
 
 bool GeometryScanner::line(std::string_view line, std::uint32_t found) {
-    const std::string_view text = line.substr(leadingBlanks(line));
-    trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
-    const bool commentLine = comments_.inComment || (!text.empty() && text.front() == '#');
+    const bool outside =
+        outsideComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    const std::size_t blanks = leadingBlanks(line);
+    const std::string_view text(line.data() + blanks, line.size() - blanks);
+    const bool commentLine = !outside || (!text.empty() && text.front() == '#');
     // A negative sector count ends the header as well: comment lines are never body lines.
     if (stats_.sectorCount != 0) {
         if (commentLine) return true;

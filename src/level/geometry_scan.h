@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/level_stats.h"
 #include "level/line_rules.h"
+#include "level/level_stats.h"
 #include "level/scan_driver.h"
 
 namespace gob {

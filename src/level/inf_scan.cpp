@@ -190,10 +190,10 @@ void InfScanner::line(std::string_view line) {
 // The keywords are matched in the line as it stands, blind to letter case.
 // Blanks after the text change nothing here: numericField and the class rule pass over them.
 void InfScanner::line(std::string_view line, std::uint32_t keywords) {
+    if (!outsideComments(comments_, keywords & 1u, keywords & 2u)) return;
     const std::size_t blanks = leadingBlanks(line);
     const std::string_view text(line.data() + blanks, line.size() - blanks);
-    trackComments(comments_, keywords & 1u, keywords & 2u);
-    if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
+    if (!text.empty() && text.front() == '#') return;
     if (stats_.infItemCount == 0 && (keywords & (1u << ItemsMark)) != 0) {
         stats_.infItemCount = numericField(text);
         return;
