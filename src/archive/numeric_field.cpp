@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_words.h"
 #include "archive/member_reader.h"
 
 namespace gob {
@@ -133,37 +134,80 @@ bool passedOver(char c) {
 // would go on leaves it to the general reading below, which gives the same value for the
 // plain case. Empty when the general reading must decide.
 std::optional<std::int32_t> plainInteger(std::string_view line) {
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n && line[i] == ' ') ++i;
     // The first blank after the first word; a "#" before it cuts the line to no blank at all.
-    for (; i < n && line[i] != ' '; ++i)
-        if (line[i] == '#') return 0;
-    if (i == n) return 0;
-    auto next = [&]() -> char {
-        while (i < n && passedOver(line[i])) ++i;
-        return i < n ? line[i] : '#';  // the end of the line ends a number as "#" does
-    };
-    ++i;
+    line.remove_prefix(leadingBlanks(line));
+    const std::size_t blank = firstOf<' ', '#'>(line);
+    if (blank == line.size() || line[blank] == '#') return 0;
+    const char* p = line.data() + blank + 1;
+    const char* const end = line.data() + line.size();
+    while (p != end && passedOver(*p)) ++p;
     bool negative = false;
-    if (const char c = next(); c == '-' || c == '+') {
-        negative = c == '-';
-        ++i;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
     }
     // Digits past the 32-bit range only saturate, so the value is held at a cap beyond it.
+    // Characters passed over may stand between the digits; the end of the line ends the
+    // number as "#" does.
     constexpr std::int64_t Cap = std::int64_t{Int32Max} + 1;
     std::int64_t value = 0;
-    char c = next();
-    for (; isDigit(c); ++i, c = next()) value = std::min(value * 10 + (c - '0'), Cap);
-    if (c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '&') return std::nullopt;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (isDigit(c)) {
+            value = value * 10 + (c - '0');
+            if (value > Cap) value = Cap;
+        } else if (!passedOver(c)) {
+            if (c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '&')
+                return std::nullopt;
+            break;
+        }
+    }
     if (negative) value = -value;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
 }
 
-}  // namespace
+#if defined(__SSE2__)
+// The same for a line of at most sixteen bytes written the plainest way, read from the masks
+// of its bytes: a word, one blank or more, perhaps bytes passed over and a sign, digits, and
+// after them only bytes passed over up to the line's end or a "#". Empty for any other line,
+// which plainInteger reads.
+std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
+    const std::size_t n = line.size();
+    const __m128i block = loadBlock(line.data(), n);
+    const std::uint32_t valid = lowBits(n);
+    const std::uint32_t blanks = blockBytes(block, ' ');
+    const std::uint32_t hashes = blockBytes(block, '#');
+    const std::uint32_t words = ~blanks & valid;
+    if (words == 0) return 0;
+    // The first blank or "#" after the first word.
+    const std::uint32_t ends =
+        (blanks | hashes) & valid & ~lowBits(static_cast<std::size_t>(std::countr_zero(words)));
+    if (ends == 0) return 0;
+    const auto blank = static_cast<std::size_t>(std::countr_zero(ends));
+    if ((hashes >> blank) & 1u) return 0;
+    const std::uint32_t over =
+        blanks | blockBytes(block, '\t') | blockBytes(block, '\r') | blockBytes(block, '\n');
+    const std::uint32_t field = valid & ~over & ~lowBits(blank + 1);
+    if (field == 0) return 0;
+    auto at = static_cast<std::size_t>(std::countr_zero(field));
+    const bool negative = line[at] == '-';
+    if (negative || line[at] == '+') ++at;
+    const std::uint32_t digits = blockDigits(block) & valid;
+    const auto end = static_cast<std::size_t>(std::countr_zero(~digits & ~lowBits(at)));
+    if (end == at) return std::nullopt;
+    if (const std::uint32_t rest = valid & ~over & ~lowBits(end);
+        rest != 0 && ((hashes >> std::countr_zero(rest)) & 1u) == 0)
+        return std::nullopt;
+    std::int64_t value = 0;  // at most sixteen digits
+    for (std::size_t i = at; i < end; ++i) value = value * 10 + (line[i] - '0');
+    if (negative) value = -value;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
+}
+#endif
 
-std::int32_t numericField(std::string_view line) {
-    if (const std::optional<std::int32_t> plain = plainInteger(line)) return *plain;
+// Every other field: cut at "#", trimmed, and read from the text after the first blank. Kept
+// out of numericField so that the plain case pays for none of it.
+[[gnu::noinline]] std::int32_t generalField(std::string_view line) {
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
     // Only the space character counts as a blank here; tabs and carriage returns stay.
@@ -180,6 +224,44 @@ std::int32_t numericField(std::string_view line) {
         return 0;
     }
     return readDecimal(text);
+}
+
+// The field of every line that the quickest reading in numericField leaves.
+[[gnu::noinline]] std::int32_t otherField(std::string_view line) {
+#if defined(__SSE2__)
+    if (line.size() <= 16) {
+        if (const std::optional<std::int32_t> plain = shortPlainInteger(line)) return *plain;
+    }
+#endif
+    if (const std::optional<std::int32_t> plain = plainInteger(line)) return *plain;
+    return generalField(line);
+}
+
+}  // namespace
+
+std::int32_t numericField(std::string_view line) {
+#if defined(__SSE2__)
+    // The most usual line of all: a word of no "#", one blank, perhaps a minus, up to nine
+    // digits, perhaps a carriage return, the end.
+    const std::size_t n = line.size();
+    if (n <= 16) {
+        const __m128i block = loadBlock(line.data(), n);
+        const std::uint32_t blanks = blockBytes(block, ' ') & lowBits(n);
+        const auto blank = static_cast<std::size_t>(std::countr_zero(blanks));
+        if (blank != 0 && blank + 1 < n && (blockBytes(block, '#') & lowBits(blank)) == 0) {
+            const bool negative = line[blank + 1] == '-';
+            const std::size_t first = blank + 1 + (negative ? 1 : 0);
+            const std::size_t end = line[n - 1] == '\r' ? n - 1 : n;
+            const std::size_t digits = end > first ? end - first : 0;
+            if (digits - 1 < 9 && blockDigits(block) >> first == lowBits(digits)) {
+                std::int32_t value = 0;
+                for (std::size_t i = first; i < end; ++i) value = value * 10 + (line[i] - '0');
+                return negative ? -value : value;
+            }
+        }
+    }
+#endif
+    return otherField(line);
 }
 
 }  // namespace gob

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
+#include "base/byte_words.h"
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
 #include "level/pair_filter.h"
@@ -224,9 +226,11 @@ bool GeometryScanner::line(std::string_view line) {
 }
 
 bool GeometryScanner::line(std::string_view line, std::uint32_t found) {
-    const std::string_view text = trimLeadingBlanks(line);
-    trackComments(comments_, has(found, OpensComment), has(found, ClosesComment));
-    const bool commentLine = comments_.inComment || (!text.empty() && text.front() == '#');
+    const bool outside =
+        outsideComments(comments_, has(found, OpensComment), has(found, ClosesComment));
+    const std::size_t blanks = leadingBlanks(line);
+    const std::string_view text(line.data() + blanks, line.size() - blanks);
+    const bool commentLine = !outside || (!text.empty() && text.front() == '#');
     // A negative sector count ends the header as well: comment lines are never body lines.
     if (stats_.sectorCount != 0) {
         if (commentLine) return true;
@@ -287,24 +291,77 @@ void GeometryScanner::bodyLine(std::string_view text, std::uint32_t found) {
 // field follows counts nothing. The two damage bits together count once, as "Both = GAS".
 void GeometryScanner::countFlags(std::string_view text) {
     if (row_ < 0) return;
-    const auto blank = text.find(' ');
-    const std::string_view rest = trimLeadingBlanks(text.substr(blank + 1));
-    const auto end = rest.find(' ');
-    if (end == std::string_view::npos) return;
-    const std::uint32_t word = readFlagWord(rest.substr(0, end));
-    SectorFlagRow& counts = stats_.sectorFlagCounts[static_cast<std::size_t>(row_)];
-    constexpr int LowDamage = 11;
-    constexpr int BothDamage = 13;
+#if defined(__SSE2__)
+    if (text.size() <= 16) {
+        countShortFlags(text);
+        return;
+    }
+#endif
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p != ' ') ++p;
+    while (p != end && *p == ' ') ++p;
+    // The usual word is a few decimal digits, read as it is walked.
+    const char* const word = p;
+    std::uint32_t value = 0;
+    bool digits = true;
+    for (; p != end && *p != ' '; ++p) {
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*p) - '0');
+        digits = digits && digit <= 9;
+        value = value * 10 + digit;  // wraps harmlessly when it is no plain word
+    }
+    if (p == end) return;
+    const auto size = static_cast<std::size_t>(p - word);
+    countFlagWord(digits && size <= 9 ? value : readFlagWord(std::string_view(word, size)));
+}
+
+#if defined(__SSE2__)
+// The same for a text of at most sixteen bytes, from the masks of its blanks and digits.
+void GeometryScanner::countShortFlags(std::string_view text) {
+    const __m128i block = loadBlock(text.data(), text.size());
+    const std::uint32_t valid = lowBits(text.size());
+    const std::uint32_t blanks = blockBytes(block, ' ') & valid;
+    if (blanks == 0) return;
+    const std::uint32_t after = ~lowBits(static_cast<std::size_t>(std::countr_zero(blanks)));
+    const std::uint32_t words = ~blanks & valid & after;
+    if (words == 0) return;
+    const auto start = static_cast<std::size_t>(std::countr_zero(words));
+    const std::uint32_t ends = blanks & ~lowBits(start);
+    if (ends == 0) return;
+    const auto size = static_cast<std::size_t>(std::countr_zero(ends)) - start;
+    const std::string_view word(text.data() + start, size);
+    if (size > 9 || ((blockDigits(block) >> start) & lowBits(size)) != lowBits(size)) {
+        countFlagWord(readFlagWord(word));
+        return;
+    }
+    std::uint32_t value = 0;
+    for (const char c : word) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    countFlagWord(value);
+}
+#endif
+
+// Entries 0 to 12 stand for bits 0 to 12, entry 13 for bits 11 and 12 together, and each
+// entry after it for the bit one lower than its index; no entry stands for a higher bit.
+void GeometryScanner::countFlagWord(std::uint32_t word) {
+    constexpr std::size_t BothDamage = 13;
     constexpr std::uint32_t BothBits = SectorFlagBits[BothDamage];
-    for (int i = 0; i < SectorFlagCount; ++i) {
-        const std::uint32_t bit = SectorFlagBits[static_cast<std::size_t>(i)];
-        if (bit > word) break;
-        if (i == LowDamage && (word & BothBits) == BothBits) {
-            addSaturated(counts[BothDamage], 1);
-            i = BothDamage;  // the loop goes on with the entry after "Both = GAS"
-            continue;
+    static_assert([] {
+        for (std::size_t i = 0; i < SectorFlagBits.size(); ++i) {
+            const std::uint32_t bit = i < BothDamage ? 1u << i : 1u << (i - 1);
+            if (i != BothDamage && SectorFlagBits[i] != bit) return false;
         }
-        if ((word & bit) == bit) addSaturated(counts[static_cast<std::size_t>(i)], 1);
+        return BothBits == (SectorFlagBits[11] | SectorFlagBits[12]) &&
+               SectorFlagBits.size() == SectorFlagCount;
+    }());
+    SectorFlagRow& counts = stats_.sectorFlagCounts[static_cast<std::size_t>(row_)];
+    std::uint32_t bits = word & ((SectorFlagBits.back() << 1) - 1);
+    if ((bits & BothBits) == BothBits) {
+        countOne(counts[BothDamage]);
+        bits &= ~BothBits;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(bits));
+        countOne(counts[bit < BothDamage ? bit : bit + 1]);
     }
 }
 

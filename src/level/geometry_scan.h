@@ -40,6 +40,8 @@ class GeometryScanner {
     HeaderResult headerLine(std::string_view text, std::uint32_t found, bool commentLine);
     void bodyLine(std::string_view text, std::uint32_t found);
     void countFlags(std::string_view text);
+    void countShortFlags(std::string_view text);
+    void countFlagWord(std::uint32_t word);
 
     LevelStats& stats_;
     std::int32_t row_ = -1;  // -1 when the level has no row

@@ -1,10 +1,17 @@
 #include "level/inf_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/byte_words.h"
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
+#include "level/class_table.h"
 #include "level/line_pass.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
@@ -16,7 +23,6 @@ namespace {
 constexpr unsigned MessageKeyword = 7;
 constexpr unsigned SetBitsKeyword = 12;
 constexpr unsigned ClearBitsKeyword = 13;
-constexpr std::string_view BareTrigger = "TRIGGER \xFF";
 
 // "CLASS:" and the InfKeywords before SET_BITS all end in a colon, so they are found at the
 // line's colons; bit 0 is "CLASS:", InfKeywords follow from bit 1 on.
@@ -42,30 +48,131 @@ constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
 }
 
+constexpr ClassTexts Classes;
+
+void countClass(const ClassText& text, LevelStats& stats) {
+    switch (text.group) {
+        case ClassGroup::Trigger:
+            countOne(stats.triggerCounts[text.index]);
+            break;
+        case ClassGroup::Elevator:
+            countOne(stats.elevatorCounts[text.index]);
+            break;
+        case ClassGroup::Chute:
+            countOne(stats.teleporterChuteCount);
+            break;
+    }
+}
+
+// `text` equals the upper-case `key` once its letters a to z are upper-cased.
+bool equalsUpper(std::string_view text, std::string_view key) {
+    if (text.size() != key.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != key[i]) return false;
+    }
+    return true;
+}
+
 template <std::size_t N>
 void countMatches(const std::array<std::string_view, N>& classes, std::string_view name,
                   std::array<std::int32_t, N>& counts) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (classes[i] == name) addSaturated(counts[i], 1);
+        if (equalsUpper(name, classes[i])) countOne(counts[i]);
     }
 }
+
+// The plain reading, for any text: cut at the first carriage return or "#", less blanks,
+// split at the first blank into the kind word and the name (less blanks); a text without a
+// blank counts only as the bare "TRIGGER", the class of TriggerClasses entry 0.
+void classifyPlain(std::string_view text, LevelStats& stats) {
+    std::size_t cut = 0;
+    while (cut < text.size() && text[cut] != '\r' && text[cut] != '#') ++cut;
+    text = trimBlanks(text.substr(0, cut));
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) {
+        if (equalsUpper(text, "TRIGGER")) countOne(stats.triggerCounts[0]);
+        return;
+    }
+    const std::string_view kind = text.substr(0, blank);
+    const std::string_view name = trimLeadingBlanks(text.substr(blank + 1));
+    if (equalsUpper(kind, "TELEPORTER") && equalsUpper(name, "CHUTE"))
+        countOne(stats.teleporterChuteCount);
+    if (equalsUpper(kind, "ELEVATOR")) countMatches(ElevatorClasses, name, stats.elevatorCounts);
+    if (equalsUpper(kind, "TRIGGER")) countMatches(TriggerClasses, name, stats.triggerCounts);
+}
+
+#if defined(__SSE2__)
+// Bit j set where byte j of the block is `a` or `b`.
+inline std::uint32_t bytesOf(__m128i block, char a, char b) {
+    return blockBytes(block, a) | blockBytes(block, b);
+}
+
+inline __m128i upperBlock(__m128i block) {
+    // A byte a to z is the one whose offset from "a", moved to the signed range, is below 26.
+    const __m128i offset =
+        _mm_add_epi8(_mm_sub_epi8(block, _mm_set1_epi8('a')), _mm_set1_epi8(-128));
+    const __m128i lower = _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 26), offset);
+    return _mm_sub_epi8(block, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+}
+
+inline std::uint64_t word64(__m128i block) {
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(block));
+}
+
+// From byte 32 - n on: n bytes 0xFF, then zeros.
+alignas(16) constexpr std::array<unsigned char, 64> KeepBytes = [] {
+    std::array<unsigned char, 64> bytes{};
+    for (std::size_t i = 0; i < 32; ++i) bytes[i] = 0xFF;
+    return bytes;
+}();
+
+// The class text as ClassTexts holds it, when it is written plainly within its first 32
+// bytes: no blank before it, cut or ended within them. True when this decided the count.
+bool classifyShort(std::string_view text, LevelStats& stats) {
+    const std::size_t n = text.size();
+    const __m128i low = loadBlock(text.data(), n);
+    const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
+    const std::uint32_t cuts = bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16;
+    if (cuts == 0 && n > ClassTextMax) return false;
+    const std::size_t cut = cuts != 0 ? static_cast<std::size_t>(std::countr_zero(cuts)) : n;
+    const std::uint32_t blanks =
+        (blockBytes(low, ' ') | blockBytes(high, ' ') << 16) & lowBits(cut);
+    const std::uint32_t words = ~blanks & lowBits(cut);
+    if (words == 0) return true;
+    if ((words & 1u) == 0) return false;
+    const auto end = static_cast<std::size_t>(32 - std::countl_zero(words));
+    // The text up to its last word, upper-cased, zeros after it.
+    const auto keep = [](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepBytes.data() + at));
+    };
+    const __m128i a = _mm_and_si128(upperBlock(low), keep(32 - end));
+    const __m128i b = _mm_and_si128(upperBlock(high), keep(48 - end));
+    const std::size_t slot = classSlot(word64(a), word64(_mm_unpackhi_epi64(a, a)), word64(b), end,
+                                       Classes.multiplier());
+    if (const ClassText* entry = Classes.inSlot(slot); entry != nullptr && entry->size == end) {
+        const auto* bytes = reinterpret_cast<const __m128i*>(entry->bytes.data());
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(a, _mm_load_si128(bytes)),
+                                           _mm_cmpeq_epi8(b, _mm_load_si128(bytes + 1)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+            countClass(*entry, stats);
+            return true;
+        }
+    }
+    // A text of one word, or of two parted by one blank, that is none of them counts
+    // nothing; the plain reading decides the others.
+    const std::uint32_t gaps = blanks & lowBits(end);
+    return (gaps & (gaps - 1)) == 0;
+}
+#endif
 
 }  // namespace
 
 void classifyClass(std::string_view text, LevelStats& stats) {
-    text = text.substr(0, text.find('\r'));
-    text = trimBlanks(text.substr(0, text.find('#')));
-    auto blank = text.find(' ');
-    if (blank == std::string_view::npos) {
-        if (text != "TRIGGER") return;
-        text = BareTrigger;
-        blank = text.find(' ');
-    }
-    const std::string_view kind = text.substr(0, blank);
-    const std::string_view name = trimBlanks(text.substr(blank + 1));
-    if (kind == "TELEPORTER" && name == "CHUTE") addSaturated(stats.teleporterChuteCount, 1);
-    if (kind == "ELEVATOR") countMatches(ElevatorClasses, name, stats.elevatorCounts);
-    if (kind == "TRIGGER") countMatches(TriggerClasses, name, stats.triggerCounts);
+#if defined(__SSE2__)
+    if (classifyShort(text, stats)) return;
+#endif
+    classifyPlain(text, stats);
 }
 
 InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
@@ -79,30 +186,26 @@ void InfScanner::line(std::string_view line) {
 }
 
 // The keywords are matched in the line as it stands, blind to letter case.
+// Blanks after the text change nothing here: numericField and the class rule pass over them.
 void InfScanner::line(std::string_view line, std::uint32_t keywords) {
-    const std::string_view text = trimBlanks(line);
-    trackComments(comments_, keywords & 1u, keywords & 2u);
-    if (comments_.inComment || (!text.empty() && text.front() == '#')) return;
+    if (!outsideComments(comments_, keywords & 1u, keywords & 2u)) return;
+    const std::size_t blanks = leadingBlanks(line);
+    const std::string_view text(line.data() + blanks, line.size() - blanks);
+    if (!text.empty() && text.front() == '#') return;
     if (stats_.infItemCount == 0 && (keywords & (1u << ItemsMark)) != 0) {
         stats_.infItemCount = numericField(text);
         return;
     }
-    takeKeywords(text, keywords);
-}
-
-// A line that no comment rule and no item count took, with its colon keywords.
-void InfScanner::takeKeywords(std::string_view text, std::uint32_t keywords) {
-    const std::uint32_t found = keywords >> FirstColonBit;
-    if (has(found, Class)) {
+    if (has(keywords >> FirstColonBit, Class)) {
         // The class text follows the line's first colon and the one character after it.
-        const std::string_view upper = upperInto(upper_, text);
-        const std::size_t start = upper.find(':') + 2;
-        classifyClass(
-            start >= upper.size() ? std::string_view{} : trimTrailingBlanks(upper.substr(start)),
-            stats_);
-    } else {
-        countKeywords(keywords);
+        const std::size_t colon = firstOf<':'>(text);
+        // A line given the bit without a colon is read from its second byte, as find() and
+        // its npos + 2 always read it.
+        const std::size_t start = colon < text.size() ? colon + 2 : 1;
+        if (start < text.size()) classifyClass({text.data() + start, text.size() - start}, stats_);
+        return;
     }
+    countKeywords(keywords);
 }
 
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS
@@ -112,11 +215,10 @@ void InfScanner::countKeywords(std::uint32_t keywords) {
     const std::uint32_t held = (found >> FirstKeyword) & ((1u << SetBitsKeyword) - 1);
     if (held == 0) return;
     const auto i = static_cast<unsigned>(std::countr_zero(held));  // the first in table order
-    addSaturated(stats_.infKeywordCounts[i], 1);
+    countOne(stats_.infKeywordCounts[i]);
     if (i == MessageKeyword) {
-        if ((keywords >> SetBitsMark) & 1u) addSaturated(stats_.infKeywordCounts[SetBitsKeyword], 1);
-        if ((keywords >> ClearBitsMark) & 1u)
-            addSaturated(stats_.infKeywordCounts[ClearBitsKeyword], 1);
+        if ((keywords >> SetBitsMark) & 1u) countOne(stats_.infKeywordCounts[SetBitsKeyword]);
+        if ((keywords >> ClearBitsMark) & 1u) countOne(stats_.infKeywordCounts[ClearBitsKeyword]);
     }
 }
 

@@ -14,9 +14,10 @@
 
 namespace gob {
 
-// Counts the class text of one "CLASS:" line (upper-cased, the text after the colon and the
-// one character after it): "ELEVATOR <class>", "TRIGGER <class>", a bare "TRIGGER" (the
-// class of TriggerClasses entry 0) or "TELEPORTER CHUTE". Anything else counts nothing.
+// Counts the class text of one "CLASS:" line (the text after the colon and the one character
+// after it, letters a to z matching their upper-case letters): "ELEVATOR <class>",
+// "TRIGGER <class>", a bare "TRIGGER" (the class of TriggerClasses entry 0) or
+// "TELEPORTER CHUTE". Anything else counts nothing.
 void classifyClass(std::string_view text, LevelStats& stats);
 
 // Takes the member's lines one at a time. Construction sets back the counts this pass owns.
@@ -34,12 +35,10 @@ class InfScanner {
     void walk(MemberRegions& regions);
 
   private:
-    void takeKeywords(std::string_view text, std::uint32_t found);
     void countKeywords(std::uint32_t keywords);
 
     LevelStats& stats_;
     CommentState comments_;
-    std::string upper_;
 };
 
 // Opens "<name>.INF", feeds its lines to an InfScanner and writes the progress texts.

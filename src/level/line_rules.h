@@ -488,4 +488,20 @@ inline void addSaturated(std::int32_t& counter, std::int64_t amount) {
     counter = static_cast<std::int32_t>(std::clamp(counter + step, low, high));
 }
 
+// trackComments for a line, false when the line is in a comment. Most lines hold neither
+// mark outside any comment, and for them it is two tests.
+inline bool outsideComments(CommentState& state, bool opens, bool closes) {
+    if (!opens && !closes && state.commentDepth == 0) {
+        state.inComment = false;
+        return true;
+    }
+    trackComments(state, opens, closes);
+    return !state.inComment;
+}
+
+// addSaturated(counter, 1) as one compare and one add: the count of one more line.
+inline void countOne(std::int32_t& counter) {
+    if (counter != std::numeric_limits<std::int32_t>::max()) ++counter;
+}
+
 }  // namespace gob

@@ -78,6 +78,16 @@ TEST(NumericField, ReadsTheNumberAfterTheFirstBlank) {
         {"X -#5", 0},
         {"X\t5 6", 6},
         {"X 5\t# 6", 5},
+        // The quickest reading takes a word, one blank and up to nine digits in sixteen bytes.
+        {"WALLS 123456789", 123456789},
+        {"WALLS 1234567890", 1234567890},
+        {"VERTICESVERTI 12", 12},
+        {"VERTICESVERTIC 12", 12},
+        {"W#LLS 12", 0},
+        {"X\t 5", 5},
+        {"X -12", -12},
+        {"X 12 #", 12},
+        {"X 1\r", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(numericField(c.line), c.expected) << c.line;
 }

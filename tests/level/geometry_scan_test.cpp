@@ -105,6 +105,11 @@ TEST(GeometryScan, SectorFlags) {
         {"FLAGS 4294967295 0", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"FLAGS 99999999999 0", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"FLAGS -1 0", {}},
+        // Past sixteen bytes, and words that are not plain digits, read by the general rule.
+        {"  FLAGS    6145      0 0", {0, 13}},
+        {"FLAGS 2049.4 0", {0, 11}},
+        {"FLAGS 1234567890 0", {1, 4, 6, 7, 9, 18, 19}},
+        {"FLAGS\t1 0 0", {}},
     };
     for (const FlagCase& c : cases) {
         const LevelStats stats = scanned("NUMSECTORS 1\n" + c.line + "\n");

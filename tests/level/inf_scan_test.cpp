@@ -43,6 +43,20 @@ TEST(InfScan, ClassLines) {
         {"CLASS:X", -1, -1, 0},
         {"/* CLASS: ELEVATOR MOVE_FLOOR */", -1, -1, 0},
         {"# CLASS: ELEVATOR MOVE_FLOOR", -1, -1, 0},
+        // Texts not written plainly, or longer than the quick reading takes, read the same.
+        {"CLASS:  ELEVATOR DOOR", 18, -1, 0},
+        {"CLASS: ELEVATOR  DOOR  ", 18, -1, 0},
+        {"CLASS: ELEVATOR DOOR" + std::string(40, ' ') + "# x", 18, -1, 0},
+        {"CLASS: ELEVATOR DOOR" + std::string(40, ' ') + "X", -1, -1, 0},
+        {"CLASS: ELEVATOR change_WALL_light", 1, -1, 0},
+        {"CLASS: ELEVATOR DOOR#x", 18, -1, 0},
+        {"CLASS: ELEVATOR DOO", -1, -1, 0},
+        {"CLASS: ELEVATOR DOOR_MIDX", -1, -1, 0},
+        {"CLASS: TRIGGER \xFF", -1, 0, 0},
+        {"CLASS: TRIGGERS SWITCH1", -1, -1, 0},
+        {"CLASS: TRIGGER\tSWITCH1", -1, -1, 0},
+        {"CLASS: TRIGGER  # none", -1, 0, 0},
+        {"STOP: 1 CLASS: TRIGGER", -1, -1, 0},
     };
     for (const Case& c : cases) {
         const LevelStats stats = scanned(c.line + "\n");

@@ -1,0 +1,123 @@
+// Up to eight bytes of a text as one little-endian word, for the line rules that test a few
+// bytes at once: loads that never read past the text, upper-casing by the system's rule
+// (only "a" to "z" change), and the first byte of a word that equals a given one.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gob {
+
+inline constexpr std::uint64_t ByteOnes = 0x0101010101010101u;
+inline constexpr std::uint64_t ByteHighs = 0x8080808080808080u;
+
+// Bytes 0 to n - 1 of p (n at most 8), zeros above them; no byte past p + n - 1 is read.
+inline std::uint64_t loadBytes(const char* p, std::size_t n) {
+    const auto load = [p](std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, p + at, size);  // one load: x86 is little-endian
+        return value;
+    };
+    if (n >= 8) return load(0, 8);
+    if (n >= 4) return load(0, 4) | load(n - 4, 4) << (8 * (n - 4));
+    if (n == 0) return 0;
+    const auto byte = [p](std::size_t at) {
+        return std::uint64_t{static_cast<unsigned char>(p[at])} << (8 * at);
+    };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// The first eight bytes of a text packed as loadBytes packs them.
+constexpr std::uint64_t packedBytes(std::string_view text) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return word;
+}
+
+// `word` with the bytes a to z upper-cased and every other byte kept.
+constexpr std::uint64_t upperBytes(std::uint64_t word) {
+    const std::uint64_t low = word & ~ByteHighs;  // each byte below 0x80: no carry between bytes
+    const std::uint64_t fromA = low + ByteOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = low + ByteOnes * (0x80 - 'z' - 1);
+    return word ^ ((fromA & ~pastZ & ~word & ByteHighs) >> 2);
+}
+
+// Bit 7 of each byte of `word` that equals `byte`, exact up to and including the first such
+// byte (a borrow may mark bytes above it), so the lowest bit set finds the first.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (ByteOnes * byte);
+    return (x - ByteOnes) & ~x & ByteHighs;
+}
+
+// The index of the byte that the lowest mark of a bytesEqual mask stands for (8 for none).
+constexpr std::size_t firstMarked(std::uint64_t marks) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+}
+
+// Where the first byte of `text` that is one of `Bytes` stands; `text.size()` when none is.
+// Eight bytes at a time: most texts it reads are a word or two.
+template <char... Bytes>
+std::size_t firstOf(std::string_view text) {
+    static_assert(((Bytes != '\0') && ...), "the zeros after a short load would match");
+    for (std::size_t at = 0; at < text.size(); at += 8) {
+        const std::size_t n = text.size() - at < 8 ? text.size() - at : 8;
+        const std::uint64_t word = loadBytes(text.data() + at, n);
+        const std::size_t hit =
+            firstMarked((bytesEqual(word, static_cast<unsigned char>(Bytes)) | ...));
+        if (hit < n) return at + hit;
+    }
+    return text.size();
+}
+
+// The number of blanks (space characters only) at the start of `text`.
+inline std::size_t leadingBlanks(std::string_view text) {
+    if (text.size() >= 8) {  // the usual line: one load tells
+        if (const std::uint64_t others = loadBytes(text.data(), 8) ^ (ByteOnes * ' '); others != 0)
+            return firstMarked(others);
+    }
+    for (std::size_t at = 0;; at += 8) {
+        const std::size_t left = text.size() - at;
+        // The zeros after a short load are no blanks, so the count stops at the text's end.
+        const std::uint64_t others =
+            loadBytes(text.data() + at, left < 8 ? left : 8) ^ (ByteOnes * ' ');
+        if (others != 0) return at + firstMarked(others);
+    }
+}
+
+#if defined(__SSE2__)
+// Bytes 0 to 15 of p, or its first n and zeros after them where n is less: no byte past
+// p + n - 1 is read.
+inline __m128i loadBlock(const char* p, std::size_t n) {
+    if (n >= 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (n <= 8) return _mm_cvtsi64_si128(static_cast<long long>(loadBytes(p, n)));
+    const std::uint64_t high = loadBytes(p + n - 8, 8) >> (8 * (16 - n));
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(loadBytes(p, 8)));
+}
+
+// Bit j set where byte j of the block is `byte`.
+inline std::uint32_t blockBytes(__m128i block, char byte) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
+}
+
+// Bit j set where byte j of the block is a decimal digit.
+inline std::uint32_t blockDigits(__m128i block) {
+    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+}
+#endif
+
+// Bits 0 to n - 1, for n up to 32.
+constexpr std::uint32_t lowBits(std::size_t n) {
+    return static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
+}
+
+}  // namespace gob
