@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstring>
 
-#include "base/vocabulary.h"
 #include "archive/member_reader.h"
+#include "base/vocabulary.h"
 #include "level/line_pass.h"
 #include "level/logic_line.h"
 #include "level/pair_filter.h"
@@ -246,7 +246,9 @@ bool ObjectScanner::line(std::string_view line) {
     return this->line(text, keywordsOf(text));
 }
 
-bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
+// Inlined into the walk's loop, which then makes no call for most lines.
+[[gnu::always_inline]] inline bool ObjectScanner::rules(std::string_view line, std::uint32_t found,
+                                                        std::size_t diffAt) {
     const std::string_view text = withoutLeadingBlanks(line);
     // Most lines hold no mark outside a comment: then the rule leaves them outside.
     constexpr std::uint32_t Marks = 1u << OpensComment | 1u << ClosesComment;
@@ -287,8 +289,10 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
         case Diff: {
             // Only the text from the first "DIFF:" on decides.
             static_assert(ColonKeywords[Diff - FirstColonKey] == DiffKey);
-            state_.difficultyCode =
-                diffCodeOfRest(text.substr(firstDiffKey(text) + DiffKey.size()));
+            const std::size_t at = diffAt != std::string_view::npos
+                                       ? diffAt - (line.size() - text.size())
+                                       : firstDiffKey(text);
+            state_.difficultyCode = diffCodeOfRest(text.substr(at + DiffKey.size()));
             break;
         }
         case MaxAlive:
@@ -315,6 +319,10 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
             break;
     }
     return false;
+}
+
+bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
+    return rules(line, found, std::string_view::npos);
 }
 
 // Statistic 1 gets the smaller of the pair's values: MAX_ALIVE is cut to an earlier
@@ -387,7 +395,9 @@ constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
 }};
 constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys);
 
-struct ObjectWalk {
+}  // namespace
+
+struct ObjectScanner::Walk {
     ObjectScanner& scanner;
     bool wide = PairFilter::avx2();
 
@@ -403,16 +413,18 @@ struct ObjectWalk {
     static std::uint32_t keywordsAt(std::string_view region, std::size_t at) {
         return ObjectFilter.keywordsAt(region, at);
     }
-    bool line(std::string_view line, std::uint32_t found) {
-        scanner.line(line, found);
+    // A "DIFF:" at the line's first candidate is its first: none stands before that.
+    [[gnu::always_inline]] bool line(std::string_view line, std::uint32_t found,
+                                     const LeadKeywords& lead) {
+        constexpr std::size_t DiffLead = DiffKey.size() - 1 - ObjectFilter.colonAt();
+        scanner.rules(line, found,
+                      has(lead.keywords, Diff) ? lead.at - DiffLead : std::string_view::npos);
         return true;
     }
 };
 
-}  // namespace
-
 void ObjectScanner::walk(MemberRegions& regions) {
-    ObjectWalk pass{*this};
+    Walk pass{*this};
     walkMember(regions, pass);
 }
 
