@@ -58,12 +58,15 @@ constexpr bool has(std::uint32_t found, ObjectKey key) {
 
 // trimLeadingBlanks through one load of eight bytes where the line has them: the number of
 // blanks (mostly none to two, varying line by line) is then found without a branch on it.
-std::string_view withoutLeadingBlanks(std::string_view line) {
+[[gnu::always_inline]] inline std::string_view withoutLeadingBlanks(std::string_view line) {
     if (line.size() >= 8) {
         std::uint64_t bytes = 0;
         std::memcpy(&bytes, line.data(), 8);
         bytes ^= 0x2020202020202020u;  // a blank becomes a zero byte
-        if (bytes != 0) return line.substr(static_cast<std::size_t>(std::countr_zero(bytes)) / 8);
+        if (bytes != 0) {
+            const auto blanks = static_cast<std::size_t>(std::countr_zero(bytes)) / 8;
+            return {line.data() + blanks, line.size() - blanks};  // blanks < 8: no check
+        }
     }
     return trimLeadingBlanks(line);
 }

@@ -70,18 +70,10 @@ class PairFilter {
     // the region's end, which the regions' padding allows. Without branches on the bytes,
     // which would be mispredicted: each key the bytes fit is compared whole.
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
-        // Near the region's start the fixed spans below would begin before it.
+        // Near the region's start a key's span of sixteen bytes would begin before it.
         if (at + colonAt_ + 1 < Span) [[unlikely]]
             return keywordsNearStart(region, at);
         const auto* p = reinterpret_cast<const unsigned char*>(region.data()) + at;
-        // The sixteen bytes from the position (where a plain keyword stands) and the sixteen
-        // that end with the colon: loaded before the keys are known, so that no load waits
-        // for the entry of a key.
-        const char* colonSpan = region.data() + at + colonAt_ + 1 - Span;
-        const std::uint64_t colon0 = load8(colonSpan);
-        const std::uint64_t colon1 = load8(colonSpan + 8);
-        const std::uint64_t plain0 = load8(region.data() + at);
-        const std::uint64_t plain1 = load8(region.data() + at + 8);
         std::uint32_t keys = fits_[0][p[offsets_[0]]] & fits_[1][p[offsets_[1]]] &
                              fits_[2][p[offsets_[2]]] & fits_[Offsets][p[alsoAt_]];
         const std::size_t room = region.size() - at;
@@ -91,13 +83,8 @@ class PairFilter {
             const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
             keys &= keys - 1;
             const Entry& e = entries_[k];
-            // Chosen by a mask: a branch on the kind of key would be mispredicted.
-            const std::uint64_t low = (colon0 & e.atColon) | (plain0 & ~e.atColon);
-            const std::uint64_t high = (colon1 & e.atColon) | (plain1 & ~e.atColon);
-            const bool lowFits = ((low | e.span[0].fold) & e.span[0].keep) == e.span[0].value;
-            const bool highFits = ((high | e.span[1].fold) & e.span[1].keep) == e.span[1].value;
-            const bool match = lowFits & highFits;
-            found |= e.bit & (0u - static_cast<std::uint32_t>(match & (e.reach <= room)));
+            found |= e.bit & (0u - static_cast<std::uint32_t>(spanFits(e, region.data() + at) &
+                                                              (e.reach <= room)));
         } while (keys != 0);
         return found;
     }
@@ -139,21 +126,6 @@ class PairFilter {
         return f;
     }
 
-    // Bytes 8 half to 8 half + 7 of a span of sixteen that holds the keyword from `from` on.
-    static constexpr Folded fold8At(std::string_view text, std::size_t from, std::size_t half) {
-        Folded f;
-        for (std::size_t i = 0; i < 8; ++i) {
-            const std::size_t at = 8 * half + i;
-            if (at < from || at - from >= text.size()) continue;
-            const auto c = static_cast<unsigned char>(text[at - from]);
-            const std::uint64_t bit5 = isLetter(c) ? 0x20u : 0u;
-            f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
-            f.fold |= bit5 << (8 * i);
-            f.keep |= std::uint64_t{0xFF} << (8 * i);
-        }
-        return f;
-    }
-
     struct Entry {
         std::int8_t lead = 0;  // where the keyword begins, from the picked position
         std::uint8_t size = 0;
@@ -163,9 +135,11 @@ class PairFilter {
         Folded tail{};  // its last eight (the first eight again for a short keyword)
         // The same within the sixteen bytes from the position (a plain keyword) or those
         // that end with the colon (atColon), and where the keyword ends from the position.
-        std::uint64_t atColon = 0;  // all ones for a keyword that ends in a colon
+        std::int8_t spanFrom = 0;
         std::uint8_t reach = 0;
-        std::array<Folded, 2> span{};
+        alignas(16) std::array<std::uint8_t, 16> value{};
+        alignas(16) std::array<std::uint8_t, 16> fold{};
+        alignas(16) std::array<std::uint8_t, 16> keep{};
     };
     static constexpr std::size_t Span = 16;
     static constexpr std::uint32_t NoKey = std::uint32_t{1} << MaxKeys;
@@ -187,6 +161,27 @@ class PairFilter {
         } while (keys != 0);
         return found;
     }
+
+    // Whether the sixteen bytes from the position (a plain keyword) or those that end with
+    // the colon hold the entry's keyword where it stands.
+    static bool spanFits(const Entry& e, const char* at) {
+        const char* span = at + e.spanFrom;
+#if defined(__SSE2__)
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span));
+        const __m128i kept = _mm_and_si128(_mm_or_si128(bytes, load16(e.fold)), load16(e.keep));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(kept, load16(e.value))) == 0xFFFF;
+#else
+        bool fits = true;
+        for (std::size_t i = 0; i < Span; ++i)
+            fits &= ((static_cast<unsigned char>(span[i]) | e.fold[i]) & e.keep[i]) == e.value[i];
+        return fits;
+#endif
+    }
+#if defined(__SSE2__)
+    static __m128i load16(const std::array<std::uint8_t, 16>& bytes) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+    }
+#endif
 
     static std::uint32_t matchAt(const Entry& e, std::string_view region, std::size_t at) {
         const auto start = static_cast<std::ptrdiff_t>(at) + e.lead;
@@ -215,10 +210,16 @@ class PairFilter {
         e.head = fold8(key.text, 0);
         e.tailAt = static_cast<std::uint8_t>(size > 8 ? size - 8 : 0);
         e.tail = fold8(key.text, e.tailAt);
-        e.atColon = key.endsAtColon ? ~std::uint64_t{0} : 0;
+        e.spanFrom = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - 16 : 0);
         e.reach = static_cast<std::uint8_t>(e.lead + size);
         const std::size_t from = key.endsAtColon ? Span - static_cast<std::size_t>(size) : 0;
-        for (std::size_t half = 0; half < 2; ++half) e.span[half] = fold8At(key.text, from, half);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
+            const auto c = static_cast<unsigned char>(key.text[i]);
+            const auto bit5 = static_cast<std::uint8_t>(isLetter(c) ? 0x20u : 0u);
+            e.value[from + i] = static_cast<std::uint8_t>(c | bit5);
+            e.fold[from + i] = bit5;
+            e.keep[from + i] = 0xFF;
+        }
         for (std::size_t o = 0; o <= Offsets; ++o) {
             const std::ptrdiff_t at = o < Offsets ? offsets_[o] : alsoAt_;
             const std::ptrdiff_t i = at - e.lead;

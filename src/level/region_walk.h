@@ -170,8 +170,8 @@ bool walkRegion(std::string_view region, Pass& pass) {
                 const std::uint64_t rest = picked & (~std::uint64_t{1} << e);
                 chunk.picked[k] = rest;
                 chunk.busy &= ~(std::uint64_t{rest == 0} << k);
-                if (!detail::handOver(pass, region.substr(start, end - start), found,
-                                      {lead, chunk.at(k, j) - start}))
+                if (!detail::handOver(pass, std::string_view(region.data() + start, end - start),
+                                      found, {lead, chunk.at(k, j) - start}))
                     return false;
                 from = end + 1;
                 continue;
@@ -212,7 +212,7 @@ bool walkRegion(std::string_view region, Pass& pass) {
                 chunk.busy = 0;
                 next = end + 1;
             }
-            if (!detail::handOver(pass, region.substr(start, end - start), found,
+            if (!detail::handOver(pass, std::string_view(region.data() + start, end - start), found,
                                   {lead, chunk.at(k, j) - start}))
                 return false;
             from = end + 1;
