@@ -177,7 +177,11 @@ std::int32_t diffCodeOfRest(std::string_view rest) {
 
 }  // namespace
 
-bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
+namespace {
+
+// classifyLogic, inlined into the object rules.
+[[gnu::always_inline]] inline bool classify(std::string_view line, LogicState& state,
+                                            LevelStats& stats) {
     LogicLine named;
     readLogicLine(line, named);
 
@@ -228,6 +232,12 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
     auto& counts = stats.logicCounts[static_cast<std::size_t>(i)];
     addPerDifficulty(state.difficultyCode, 1, [&](std::size_t d) { return &counts[d]; });
     return false;
+}
+
+}  // namespace
+
+bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
+    return classify(line, state, stats);
 }
 
 ObjectScanner::ObjectScanner(LevelStats& stats) : stats_(stats) {
@@ -306,7 +316,7 @@ bool ObjectScanner::line(std::string_view line) {
             break;
         case Logic:
         case Type:
-            return classifyLogic(text, state_, stats_);
+            return classify(text, state_, stats_);
         case Vue:
         case VueAppend:
             addSaturated(stats_.vueCount, 1);
