@@ -388,7 +388,8 @@ namespace {
 // The object pass as walkRegion sees it: the plain keywords by their first, second and
 // fourth byte ("SEQEND" is no " SEQ" line, "SPRS" no "SPRITE"), the colon keywords by the
 // byte before the colon and the colon. Keywords share a bucket where their mixed bytes make
-// no word of a level.
+// no word of a level. The fourth byte is classed by its low nibble alone: the few words
+// that it lets through more are told apart by keywordsAt.
 constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {PlainKeywords[OpensComment], 0, OpensComment},
     {PlainKeywords[ClosesComment], 0, ClosesComment},
@@ -406,7 +407,7 @@ constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {ColonKeywords[Vue - FirstColonKey], 4, Vue, true},
     {ColonKeywords[VueAppend - FirstColonKey], 4, VueAppend, true},
 }};
-constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys);
+constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys, true);
 
 }  // namespace
 
