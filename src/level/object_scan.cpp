@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstring>
 
-#include "base/vocabulary.h"
 #include "archive/member_reader.h"
+#include "base/vocabulary.h"
 #include "level/line_pass.h"
 #include "level/logic_line.h"
 #include "level/pair_filter.h"
@@ -58,12 +58,15 @@ constexpr bool has(std::uint32_t found, ObjectKey key) {
 
 // trimLeadingBlanks through one load of eight bytes where the line has them: the number of
 // blanks (mostly none to two, varying line by line) is then found without a branch on it.
-std::string_view withoutLeadingBlanks(std::string_view line) {
+[[gnu::always_inline]] inline std::string_view withoutLeadingBlanks(std::string_view line) {
     if (line.size() >= 8) {
         std::uint64_t bytes = 0;
         std::memcpy(&bytes, line.data(), 8);
         bytes ^= 0x2020202020202020u;  // a blank becomes a zero byte
-        if (bytes != 0) return line.substr(static_cast<std::size_t>(std::countr_zero(bytes)) / 8);
+        if (bytes != 0) {
+            const auto blanks = static_cast<std::size_t>(std::countr_zero(bytes)) / 8;
+            return {line.data() + blanks, line.size() - blanks};  // blanks < 8: no check
+        }
     }
     return trimLeadingBlanks(line);
 }
@@ -174,7 +177,11 @@ std::int32_t diffCodeOfRest(std::string_view rest) {
 
 }  // namespace
 
-bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
+namespace {
+
+// classifyLogic, inlined into the object rules.
+[[gnu::always_inline]] inline bool classify(std::string_view line, LogicState& state,
+                                            LevelStats& stats) {
     LogicLine named;
     readLogicLine(line, named);
 
@@ -227,6 +234,12 @@ bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) 
     return false;
 }
 
+}  // namespace
+
+bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
+    return classify(line, state, stats);
+}
+
 ObjectScanner::ObjectScanner(LevelStats& stats) : stats_(stats) {
     stats_.podCount = 0;
     stats_.frameCount = 0;
@@ -246,7 +259,9 @@ bool ObjectScanner::line(std::string_view line) {
     return this->line(text, keywordsOf(text));
 }
 
-bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
+// Inlined into the walk's loop, which then makes no call for most lines.
+[[gnu::always_inline]] inline bool ObjectScanner::rules(std::string_view line, std::uint32_t found,
+                                                        std::size_t diffAt) {
     const std::string_view text = withoutLeadingBlanks(line);
     // Most lines hold no mark outside a comment: then the rule leaves them outside.
     constexpr std::uint32_t Marks = 1u << OpensComment | 1u << ClosesComment;
@@ -287,8 +302,10 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
         case Diff: {
             // Only the text from the first "DIFF:" on decides.
             static_assert(ColonKeywords[Diff - FirstColonKey] == DiffKey);
-            state_.difficultyCode =
-                diffCodeOfRest(text.substr(firstDiffKey(text) + DiffKey.size()));
+            const std::size_t at = diffAt != std::string_view::npos
+                                       ? diffAt - (line.size() - text.size())
+                                       : firstDiffKey(text);
+            state_.difficultyCode = diffCodeOfRest(text.substr(at + DiffKey.size()));
             break;
         }
         case MaxAlive:
@@ -299,7 +316,7 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
             break;
         case Logic:
         case Type:
-            return classifyLogic(text, state_, stats_);
+            return classify(text, state_, stats_);
         case Vue:
         case VueAppend:
             addSaturated(stats_.vueCount, 1);
@@ -315,6 +332,10 @@ bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
             break;
     }
     return false;
+}
+
+bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
+    return rules(line, found, std::string_view::npos);
 }
 
 // Statistic 1 gets the smaller of the pair's values: MAX_ALIVE is cut to an earlier
@@ -367,7 +388,8 @@ namespace {
 // The object pass as walkRegion sees it: the plain keywords by their first, second and
 // fourth byte ("SEQEND" is no " SEQ" line, "SPRS" no "SPRITE"), the colon keywords by the
 // byte before the colon and the colon. Keywords share a bucket where their mixed bytes make
-// no word of a level.
+// no word of a level. The fourth byte is classed by its low nibble alone: the few words
+// that it lets through more are told apart by keywordsAt.
 constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {PlainKeywords[OpensComment], 0, OpensComment},
     {PlainKeywords[ClosesComment], 0, ClosesComment},
@@ -385,9 +407,11 @@ constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {ColonKeywords[Vue - FirstColonKey], 4, Vue, true},
     {ColonKeywords[VueAppend - FirstColonKey], 4, VueAppend, true},
 }};
-constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys);
+constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys, true);
 
-struct ObjectWalk {
+}  // namespace
+
+struct ObjectScanner::Walk {
     ObjectScanner& scanner;
     bool wide = PairFilter::avx2();
 
@@ -403,16 +427,18 @@ struct ObjectWalk {
     static std::uint32_t keywordsAt(std::string_view region, std::size_t at) {
         return ObjectFilter.keywordsAt(region, at);
     }
-    bool line(std::string_view line, std::uint32_t found) {
-        scanner.line(line, found);
+    // A "DIFF:" at the line's first candidate is its first: none stands before that.
+    [[gnu::always_inline]] bool line(std::string_view line, std::uint32_t found,
+                                     const LeadKeywords& lead) {
+        constexpr std::size_t DiffLead = DiffKey.size() - 1 - ObjectFilter.colonAt();
+        scanner.rules(line, found,
+                      has(lead.keywords, Diff) ? lead.at - DiffLead : std::string_view::npos);
         return true;
     }
 };
 
-}  // namespace
-
 void ObjectScanner::walk(MemberRegions& regions) {
-    ObjectWalk pass{*this};
+    Walk pass{*this};
     walkMember(regions, pass);
 }
 

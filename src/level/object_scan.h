@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/line_rules.h"
 #include "level/level_stats.h"
+#include "level/line_rules.h"
 #include "level/scan_driver.h"
 
 namespace gob {
@@ -54,6 +54,9 @@ class ObjectScanner {
     const LogicState& state() const { return state_; }
 
   private:
+    struct Walk;
+    // `diffAt`: where the line's first "DIFF:" begins when the caller knows, or npos.
+    bool rules(std::string_view line, std::uint32_t keywords, std::size_t diffAt);
     void maxAlive(std::string_view text);
     void numTerminate(std::string_view text);
     void pairStep(std::int32_t value);

@@ -70,18 +70,21 @@ class PairFilter {
     // the region's end, which the regions' padding allows. Without branches on the bytes,
     // which would be mispredicted: each key the bytes fit is compared whole.
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
+        // Near the region's start a key's span of sixteen bytes would begin before it.
+        if (at + colonAt_ + 1 < Span) [[unlikely]]
+            return keywordsNearStart(region, at);
         const auto* p = reinterpret_cast<const unsigned char*>(region.data()) + at;
-        // Before the region, byte 0, which no keyword holds.
-        const auto also = static_cast<std::ptrdiff_t>(at) + alsoAt_;
-        const unsigned char alsoByte = also >= 0 ? p[alsoAt_] : 0;
         std::uint32_t keys = fits_[0][p[offsets_[0]]] & fits_[1][p[offsets_[1]]] &
-                             fits_[2][p[offsets_[2]]] & fits_[Offsets][alsoByte];
+                             fits_[2][p[offsets_[2]]] & fits_[Offsets][p[alsoAt_]];
+        const std::size_t room = region.size() - at;
         std::uint32_t found = 0;
         do {
             // With no key left, the last entry: it matches nothing.
             const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
             keys &= keys - 1;
-            found |= matchAt(entries_[k], region, at);
+            const Entry& e = entries_[k];
+            found |= e.bit & (0u - static_cast<std::uint32_t>(spanFits(e, region.data() + at) &
+                                                              (e.reach <= room)));
         } while (keys != 0);
         return found;
     }
@@ -130,8 +133,55 @@ class PairFilter {
         std::uint32_t bit = 0;
         Folded head{};  // its first eight bytes
         Folded tail{};  // its last eight (the first eight again for a short keyword)
+        // The same within the sixteen bytes from the position (a plain keyword) or those
+        // that end with the colon (atColon), and where the keyword ends from the position.
+        std::int8_t spanFrom = 0;
+        std::uint8_t reach = 0;
+        alignas(16) std::array<std::uint8_t, 16> value{};
+        alignas(16) std::array<std::uint8_t, 16> fold{};
+        alignas(16) std::array<std::uint8_t, 16> keep{};
     };
+    static constexpr std::size_t Span = 16;
     static constexpr std::uint32_t NoKey = std::uint32_t{1} << MaxKeys;
+
+    // keywordsAt where a span of it would begin before the region: each key is compared at
+    // its own place.
+    std::uint32_t keywordsNearStart(std::string_view region, std::size_t at) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(region.data()) + at;
+        // Before the region, byte 0, which no keyword holds.
+        const auto also = static_cast<std::ptrdiff_t>(at) + alsoAt_;
+        const unsigned char alsoByte = also >= 0 ? p[alsoAt_] : 0;
+        std::uint32_t keys = fits_[0][p[offsets_[0]]] & fits_[1][p[offsets_[1]]] &
+                             fits_[2][p[offsets_[2]]] & fits_[Offsets][alsoByte];
+        std::uint32_t found = 0;
+        do {
+            const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
+            keys &= keys - 1;
+            found |= matchAt(entries_[k], region, at);
+        } while (keys != 0);
+        return found;
+    }
+
+    // Whether the sixteen bytes from the position (a plain keyword) or those that end with
+    // the colon hold the entry's keyword where it stands.
+    static bool spanFits(const Entry& e, const char* at) {
+        const char* span = at + e.spanFrom;
+#if defined(__SSE2__)
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span));
+        const __m128i kept = _mm_and_si128(_mm_or_si128(bytes, load16(e.fold)), load16(e.keep));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(kept, load16(e.value))) == 0xFFFF;
+#else
+        bool fits = true;
+        for (std::size_t i = 0; i < Span; ++i)
+            fits &= ((static_cast<unsigned char>(span[i]) | e.fold[i]) & e.keep[i]) == e.value[i];
+        return fits;
+#endif
+    }
+#if defined(__SSE2__)
+    static __m128i load16(const std::array<std::uint8_t, 16>& bytes) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+    }
+#endif
 
     static std::uint32_t matchAt(const Entry& e, std::string_view region, std::size_t at) {
         const auto start = static_cast<std::ptrdiff_t>(at) + e.lead;
@@ -160,6 +210,16 @@ class PairFilter {
         e.head = fold8(key.text, 0);
         e.tailAt = static_cast<std::uint8_t>(size > 8 ? size - 8 : 0);
         e.tail = fold8(key.text, e.tailAt);
+        e.spanFrom = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - 16 : 0);
+        e.reach = static_cast<std::uint8_t>(e.lead + size);
+        const std::size_t from = key.endsAtColon ? Span - static_cast<std::size_t>(size) : 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
+            const auto c = static_cast<unsigned char>(key.text[i]);
+            const auto bit5 = static_cast<std::uint8_t>(isLetter(c) ? 0x20u : 0u);
+            e.value[from + i] = static_cast<std::uint8_t>(c | bit5);
+            e.fold[from + i] = bit5;
+            e.keep[from + i] = 0xFF;
+        }
         for (std::size_t o = 0; o <= Offsets; ++o) {
             const std::ptrdiff_t at = o < Offsets ? offsets_[o] : alsoAt_;
             const std::ptrdiff_t i = at - e.lead;

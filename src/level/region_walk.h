@@ -18,7 +18,10 @@
 //       candidates), as bits of its keyword table;
 //   bool line(std::string_view line, std::uint32_t keywords)
 //       the line rules, given every keyword the line holds; false when the pass needs no
-//       more lines.
+//       more lines. A pass may take instead
+//   bool line(std::string_view line, std::uint32_t keywords, const LeadKeywords& lead)
+//       given as well the keywords at the line's first candidate and its place, so that
+//       it need not look for the first of those keywords again.
 // The keyword sets of a pass only shrink while it reads (header to body, an item count
 // taken), so candidates picked with a larger set miss nothing: keywordsAt tells them apart.
 // A keyword never holds a line feed, so each candidate belongs to the line it stands in.
@@ -40,6 +43,13 @@
 namespace gob {
 
 inline constexpr std::size_t WalkWindow = 64;
+
+// The keywords at a line's first candidate and where it stands in the line: its first
+// keywords, when there are any there (a candidate may hold none).
+struct LeadKeywords {
+    std::uint32_t keywords = 0;
+    std::size_t at = 0;
+};
 
 namespace detail {
 
@@ -119,6 +129,17 @@ inline std::size_t lineStart(const Chunk& chunk, std::size_t k, std::size_t j, s
     return from;
 }
 
+// Hands a line with keywords to the pass, with its first candidate where the pass takes it.
+template <class Pass>
+[[gnu::always_inline]] inline bool handOver(Pass& pass, std::string_view line, std::uint32_t found,
+                                            const LeadKeywords& lead) {
+    if (found == 0) return true;
+    if constexpr (requires { pass.line(line, found, lead); })
+        return pass.line(line, found, lead);
+    else
+        return pass.line(line, found);
+}
+
 }  // namespace detail
 
 // Feeds the picked lines of one region to the pass. False when the pass asked to stop.
@@ -133,10 +154,33 @@ bool walkRegion(std::string_view region, Pass& pass) {
         std::size_t next = chunk.end();
         while (chunk.busy != 0) {
             const auto k = static_cast<std::size_t>(std::countr_zero(chunk.busy));
-            const auto j = static_cast<std::size_t>(std::countr_zero(chunk.picked[k]));
+            const std::uint64_t picked = chunk.picked[k];
+            const auto j = static_cast<std::size_t>(std::countr_zero(picked));
+            // Most lines begin and end within the window of their first candidate.
+            if (const std::uint64_t feeds = chunk.feeds[k];
+                (feeds & detail::below(j)) != 0 && (feeds >> j) != 0) [[likely]] {
+                const auto e = static_cast<std::size_t>(std::countr_zero(feeds >> j)) + j;
+                const std::size_t start =
+                    detail::afterLastFeed(chunk.at(k, 0), feeds & detail::below(j));
+                const std::size_t end = chunk.at(k, e);
+                const std::uint32_t lead = pass.keywordsAt(region, chunk.at(k, j));
+                const std::uint32_t found =
+                    lead | detail::keywordsOf(pass, region, chunk.at(k, 0),
+                                              picked & (picked - 1) & detail::below(e));
+                const std::uint64_t rest = picked & (~std::uint64_t{1} << e);
+                chunk.picked[k] = rest;
+                chunk.busy &= ~(std::uint64_t{rest == 0} << k);
+                if (!detail::handOver(pass, std::string_view(region.data() + start, end - start),
+                                      found, {lead, chunk.at(k, j) - start}))
+                    return false;
+                from = end + 1;
+                continue;
+            }
             const std::size_t start = detail::lineStart(chunk, k, j, from);
+            const std::uint32_t lead = pass.keywordsAt(region, chunk.at(k, j));
+            chunk.picked[k] = picked & (picked - 1);
             // The line's end: the first feed after the candidate, in this chunk or past it.
-            std::uint32_t found = 0;
+            std::uint32_t found = lead;
             std::size_t m = k;
             std::uint64_t after = chunk.feeds[k] & ~detail::below(j);
             while (after == 0 && m + 1 < chunk.count) {
@@ -168,7 +212,9 @@ bool walkRegion(std::string_view region, Pass& pass) {
                 chunk.busy = 0;
                 next = end + 1;
             }
-            if (found != 0 && !pass.line(region.substr(start, end - start), found)) return false;
+            if (!detail::handOver(pass, std::string_view(region.data() + start, end - start), found,
+                                  {lead, chunk.at(k, j) - start}))
+                return false;
             from = end + 1;
         }
         // The next chunk's first line starts after this chunk's last feed.
