@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "archive/member_reader.h"
 #include "base/byte_words.h"
 #include "base/vocabulary.h"
-#include "archive/member_reader.h"
 #include "level/class_table.h"
 #include "level/line_pass.h"
 #include "level/pair_filter.h"
@@ -50,18 +51,13 @@ constexpr bool has(std::uint32_t found, unsigned key) {
 
 constexpr ClassTexts Classes;
 
+// The counter by a pointer chosen without a branch: class lines of all groups come mixed.
 void countClass(const ClassText& text, LevelStats& stats) {
-    switch (text.group) {
-        case ClassGroup::Trigger:
-            countOne(stats.triggerCounts[text.index]);
-            break;
-        case ClassGroup::Elevator:
-            countOne(stats.elevatorCounts[text.index]);
-            break;
-        case ClassGroup::Chute:
-            countOne(stats.teleporterChuteCount);
-            break;
-    }
+    std::int32_t* const counters = text.group == ClassGroup::Trigger ? stats.triggerCounts.data()
+                                   : text.group == ClassGroup::Elevator
+                                       ? stats.elevatorCounts.data()
+                                       : &stats.teleporterChuteCount;
+    countOne(counters[text.index]);
 }
 
 // `text` equals the upper-case `key` once its letters a to z are upper-cased.
@@ -128,12 +124,12 @@ alignas(16) constexpr std::array<unsigned char, 64> KeepBytes = [] {
 }();
 
 // The class text as ClassTexts holds it, when it is written plainly within its first 32
-// bytes: no blank before it, cut or ended within them. True when this decided the count.
-bool classifyShort(std::string_view text, LevelStats& stats) {
-    const std::size_t n = text.size();
-    const __m128i low = loadBlock(text.data(), n);
-    const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
-    const std::uint32_t cuts = bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16;
+// bytes: no blank before it, cut or ended within them. `low` and `high` hold the text's first
+// 32 bytes; what they hold past its `n` bytes is never looked at. True when this decided the
+// count.
+bool classifyBlocks(__m128i low, __m128i high, std::size_t n, LevelStats& stats) {
+    const std::uint32_t cuts = (bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16) &
+                               lowBits(std::min(n, ClassTextMax));
     if (cuts == 0 && n > ClassTextMax) return false;
     const std::size_t cut = cuts != 0 ? static_cast<std::size_t>(std::countr_zero(cuts)) : n;
     const std::uint32_t blanks =
@@ -163,6 +159,17 @@ bool classifyShort(std::string_view text, LevelStats& stats) {
     // nothing; the plain reading decides the others.
     const std::uint32_t gaps = blanks & lowBits(end);
     return (gaps & (gaps - 1)) == 0;
+}
+
+bool classifyShort(std::string_view text, LevelStats& stats) {
+    const std::size_t n = text.size();
+    const __m128i low = loadBlock(text.data(), n);
+    const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
+    return classifyBlocks(low, high, n, stats);
+}
+
+inline __m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 #endif
 
@@ -210,7 +217,7 @@ void InfScanner::line(std::string_view line, std::uint32_t keywords) {
 
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS
 // count on "MESSAGE:" lines only.
-void InfScanner::countKeywords(std::uint32_t keywords) {
+inline void InfScanner::countKeywords(std::uint32_t keywords) {
     const std::uint32_t found = keywords >> FirstColonBit;
     const std::uint32_t held = (found >> FirstKeyword) & ((1u << SetBitsKeyword) - 1);
     if (held == 0) return;
@@ -220,6 +227,40 @@ void InfScanner::countKeywords(std::uint32_t keywords) {
         if ((keywords >> SetBitsMark) & 1u) countOne(stats_.infKeywordCounts[SetBitsKeyword]);
         if ((keywords >> ClearBitsMark) & 1u) countOne(stats_.infKeywordCounts[ClearBitsKeyword]);
     }
+}
+
+// line(line, keywords) for the usual line of the walk, with no comment mark in or around it
+// and the item count taken: its blanks, "#", first colon and class text read from loads of
+// sixteen bytes that the region's padding allows past the line.
+inline void InfScanner::walkLine(std::string_view line, std::uint32_t keywords) {
+#if defined(__SSE2__)
+    constexpr std::uint32_t Marks = 1u << 0 | 1u << 1 | 1u << ItemsMark;
+    const std::size_t size = line.size();
+    if ((keywords & Marks) == 0 && comments_.commentDepth == 0 && size != 0) {
+        const std::uint32_t blanks = blockBytes(load16(line.data()), ' ');
+        const auto lead = static_cast<std::size_t>(std::countr_zero(~blanks));
+        if (lead < std::min<std::size_t>(size, 16)) {
+            comments_.inComment = false;
+            const char* text = line.data() + lead;
+            const std::size_t n = size - lead;
+            if (*text == '#') return;
+            if (!has(keywords >> FirstColonBit, Class)) return countKeywords(keywords);
+            const std::uint32_t colons =
+                (blockBytes(load16(text), ':') | blockBytes(load16(text + 16), ':') << 16) &
+                lowBits(std::min(n, ClassTextMax));
+            if (colons != 0) {
+                const auto start = static_cast<std::size_t>(std::countr_zero(colons)) + 2;
+                if (start >= n) return;
+                // The class text lies inside the line, so 32 bytes from it are readable.
+                if (!classifyBlocks(load16(text + start), load16(text + start + 16), n - start,
+                                    stats_))
+                    classifyPlain({text + start, n - start}, stats_);
+                return;
+            }
+        }
+    }
+#endif
+    this->line(line, keywords);
 }
 
 namespace {
@@ -260,6 +301,117 @@ constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
 constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
 constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
 
+#if defined(__SSE2__)
+// The walk's exact test of a picked position, for the INF keywords alone: the two bytes there
+// (bit 5 set) choose a slot of a perfect hash, and the slot's keywords, at most two, are
+// compared with the sixteen bytes from six before the position on, which hold a colon keyword
+// ending two after it and a plain keyword beginning at it. No branch, no load that waits on
+// another but the slot's.
+struct alignas(16) KeyProbe {
+    std::array<std::uint8_t, 16> value{};  // the keyword's bytes, bit 5 set on letters
+    std::array<std::uint8_t, 16> fold{};   // bit 5 of the letters' bytes
+    std::array<std::uint8_t, 16> keep{};   // the keyword's bytes
+    std::uint32_t bit = 0;                 // 0 in an empty probe, which matches anything
+    std::uint32_t end = 0;                 // where the keyword ends, from the position
+};
+
+inline constexpr std::size_t ProbeBefore = 6;
+
+struct ProbeSlot {
+    std::array<KeyProbe, 2> probes{};
+};
+
+class InfProbes {
+  public:
+    static constexpr std::size_t Slots = 64;
+
+    constexpr InfProbes() {
+        for (std::uint32_t seed = 1; seed < 100000; ++seed) {
+            multiplier_ = (seed * 0x9E3779B97F4A7C15u) | 1u;
+            if (fill()) return;
+        }
+        throw "no multiplier gives the INF keywords' pairs their own slots";
+    }
+
+    std::uint32_t at(std::string_view region, std::size_t at) const {
+        const char* p = region.data() + at;
+        std::uint16_t pair = 0;
+        std::memcpy(&pair, p, 2);
+        const ProbeSlot& slot = slots_[slotOf(pair)];
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - ProbeBefore));
+        const std::size_t left = region.size() - at;
+        return match(slot.probes[0], bytes, left) | match(slot.probes[1], bytes, left);
+    }
+
+  private:
+    constexpr std::size_t slotOf(std::uint16_t pair) const {
+        return static_cast<std::size_t>(((pair | 0x2020u) * multiplier_) >> 58);
+    }
+
+    static std::uint32_t match(const KeyProbe& probe, __m128i bytes, std::size_t left) {
+        const auto vector = [](const std::array<std::uint8_t, 16>& b) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
+        };
+        const __m128i folded =
+            _mm_and_si128(_mm_or_si128(bytes, vector(probe.fold)), vector(probe.keep));
+        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(folded, vector(probe.value))) == 0xFFFF;
+        return probe.bit & (0u - static_cast<std::uint32_t>(same & (probe.end <= left)));
+    }
+
+    static constexpr bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+    static constexpr KeyProbe probeOf(std::string_view text, bool endsAtColon, unsigned bit) {
+        KeyProbe probe;
+        const std::size_t from = endsAtColon ? ProbeBefore + 3 - text.size() : ProbeBefore;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<std::uint8_t>(text[i]);
+            const std::uint8_t bit5 = isLetter(text[i]) ? 0x20 : 0;
+            probe.value[from + i] = c | bit5;
+            probe.fold[from + i] = bit5;
+            probe.keep[from + i] = 0xFF;
+        }
+        probe.bit = std::uint32_t{1} << bit;
+        probe.end = endsAtColon ? 3 : static_cast<std::uint32_t>(text.size());
+        return probe;
+    }
+
+    // Any pairs may share a slot, two keywords at most: each is compared whole.
+    // The pair at the position: a plain keyword's first two bytes, a colon keyword's two
+    // before its colon.
+    static constexpr std::uint16_t pairOf(std::string_view text, bool endsAtColon) {
+        const std::size_t i = endsAtColon ? text.size() - 3 : 0;
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(text[i]) |
+                                          static_cast<std::uint8_t>(text[i + 1]) << 8);
+    }
+
+    constexpr bool add(std::string_view text, bool endsAtColon, unsigned bit) {
+        ProbeSlot& slot = slots_[slotOf(pairOf(text, endsAtColon))];
+        for (KeyProbe& probe : slot.probes) {
+            if (probe.bit == 0) {
+                probe = probeOf(text, endsAtColon, bit);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    constexpr bool fill() {
+        slots_ = {};
+        for (std::size_t k = 0; k < PlainKeywords.size(); ++k)
+            if (!add(PlainKeywords[k], false, static_cast<unsigned>(k))) return false;
+        for (std::size_t k = 0; k < colonKeywords().size(); ++k)
+            if (!add(colonKeywords()[k], true, static_cast<unsigned>(FirstColonBit + k)))
+                return false;
+        return true;
+    }
+
+    std::array<ProbeSlot, Slots> slots_{};
+    std::uint64_t multiplier_ = 0;
+};
+
+constexpr InfProbes Probes;
+#endif
+
 struct InfWalk {
     InfScanner& scanner;
     const LevelStats& stats;
@@ -275,11 +427,18 @@ struct InfWalk {
             feeds[k] = detail::feedMask(p);
         }
     }
+    // The item count's keyword only while the count is not taken, as filter() picks it.
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
+#if defined(__SSE2__)
+        if (at >= ProbeBefore) {
+            const std::uint32_t items = stats.infItemCount == 0 ? 1u << ItemsMark : 0u;
+            return Probes.at(region, at) & ~((1u << ItemsMark) & ~items);
+        }
+#endif
         return filter().keywordsAt(region, at);
     }
     bool line(std::string_view line, std::uint32_t found) {
-        scanner.line(line, found);
+        scanner.walkLine(line, found);
         return true;
     }
 };
