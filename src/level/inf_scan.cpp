@@ -302,11 +302,12 @@ constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
 constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
 
 #if defined(__SSE2__)
-// The walk's exact test of a picked position, for the INF keywords alone: the two bytes there
-// (bit 5 set) choose a slot of a perfect hash, and the slot's keywords, at most two, are
-// compared with the sixteen bytes from six before the position on, which hold a colon keyword
-// ending two after it and a plain keyword beginning at it. No branch, no load that waits on
-// another but the slot's.
+// The walk's exact test of a picked position, for the INF keywords alone: the low five bits
+// of the byte there choose a slot (no two of its keywords' first bytes, a plain keyword's
+// first or a colon keyword's third from last, share them but in pairs), and the slot's
+// keywords, at most two, are compared with the sixteen bytes from six before the position
+// on, which hold a colon keyword ending two after it and a plain keyword beginning at it.
+// No branch, and but one load that waits on another.
 struct alignas(16) KeyProbe {
     std::array<std::uint8_t, 16> value{};  // the keyword's bytes, bit 5 set on letters
     std::array<std::uint8_t, 16> fold{};   // bit 5 of the letters' bytes
@@ -323,31 +324,24 @@ struct ProbeSlot {
 
 class InfProbes {
   public:
-    static constexpr std::size_t Slots = 64;
+    static constexpr std::size_t Slots = 32;
 
     constexpr InfProbes() {
-        for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-            multiplier_ = (seed * 0x9E3779B97F4A7C15u) | 1u;
-            if (fill()) return;
-        }
-        throw "no multiplier gives the INF keywords' pairs their own slots";
+        for (std::size_t k = 0; k < PlainKeywords.size(); ++k)
+            add(PlainKeywords[k], false, static_cast<unsigned>(k));
+        for (std::size_t k = 0; k < colonKeywords().size(); ++k)
+            add(colonKeywords()[k], true, static_cast<unsigned>(FirstColonBit + k));
     }
 
     std::uint32_t at(std::string_view region, std::size_t at) const {
         const char* p = region.data() + at;
-        std::uint16_t pair = 0;
-        std::memcpy(&pair, p, 2);
-        const ProbeSlot& slot = slots_[slotOf(pair)];
+        const ProbeSlot& slot = slots_[static_cast<unsigned char>(*p) % Slots];
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - ProbeBefore));
         const std::size_t left = region.size() - at;
         return match(slot.probes[0], bytes, left) | match(slot.probes[1], bytes, left);
     }
 
   private:
-    constexpr std::size_t slotOf(std::uint16_t pair) const {
-        return static_cast<std::size_t>(((pair | 0x2020u) * multiplier_) >> 58);
-    }
-
     static std::uint32_t match(const KeyProbe& probe, __m128i bytes, std::size_t left) {
         const auto vector = [](const std::array<std::uint8_t, 16>& b) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
@@ -375,38 +369,19 @@ class InfProbes {
         return probe;
     }
 
-    // Any pairs may share a slot, two keywords at most: each is compared whole.
-    // The pair at the position: a plain keyword's first two bytes, a colon keyword's two
-    // before its colon.
-    static constexpr std::uint16_t pairOf(std::string_view text, bool endsAtColon) {
-        const std::size_t i = endsAtColon ? text.size() - 3 : 0;
-        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(text[i]) |
-                                          static_cast<std::uint8_t>(text[i + 1]) << 8);
-    }
-
-    constexpr bool add(std::string_view text, bool endsAtColon, unsigned bit) {
-        ProbeSlot& slot = slots_[slotOf(pairOf(text, endsAtColon))];
-        for (KeyProbe& probe : slot.probes) {
+    // Upper and lower case of a letter have the same low five bits.
+    constexpr void add(std::string_view text, bool endsAtColon, unsigned bit) {
+        const auto first = static_cast<unsigned char>(text[endsAtColon ? text.size() - 3 : 0]);
+        for (KeyProbe& probe : slots_[first % Slots].probes) {
             if (probe.bit == 0) {
                 probe = probeOf(text, endsAtColon, bit);
-                return true;
+                return;
             }
         }
-        return false;
-    }
-
-    constexpr bool fill() {
-        slots_ = {};
-        for (std::size_t k = 0; k < PlainKeywords.size(); ++k)
-            if (!add(PlainKeywords[k], false, static_cast<unsigned>(k))) return false;
-        for (std::size_t k = 0; k < colonKeywords().size(); ++k)
-            if (!add(colonKeywords()[k], true, static_cast<unsigned>(FirstColonBit + k)))
-                return false;
-        return true;
+        throw "three INF keywords in one slot";
     }
 
     std::array<ProbeSlot, Slots> slots_{};
-    std::uint64_t multiplier_ = 0;
 };
 
 constexpr InfProbes Probes;
