@@ -313,10 +313,11 @@ struct alignas(16) KeyProbe {
     std::array<std::uint8_t, 16> fold{};   // bit 5 of the letters' bytes
     std::array<std::uint8_t, 16> keep{};   // the keyword's bytes
     std::uint32_t bit = 0;                 // 0 in an empty probe, which matches anything
-    std::uint32_t end = 0;                 // where the keyword ends, from the position
 };
 
+// The sixteen bytes compared: from ProbeBefore before the position to ProbeAfter after it.
 inline constexpr std::size_t ProbeBefore = 6;
+inline constexpr std::size_t ProbeAfter = 10;
 
 struct ProbeSlot {
     std::array<KeyProbe, 2> probes{};
@@ -333,23 +334,22 @@ class InfProbes {
             add(colonKeywords()[k], true, static_cast<unsigned>(FirstColonBit + k));
     }
 
-    std::uint32_t at(std::string_view region, std::size_t at) const {
-        const char* p = region.data() + at;
+    // The keywords at p, which has ProbeBefore bytes before it and ProbeAfter from it on.
+    std::uint32_t at(const char* p) const {
         const ProbeSlot& slot = slots_[static_cast<unsigned char>(*p) % Slots];
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - ProbeBefore));
-        const std::size_t left = region.size() - at;
-        return match(slot.probes[0], bytes, left) | match(slot.probes[1], bytes, left);
+        return match(slot.probes[0], bytes) | match(slot.probes[1], bytes);
     }
 
   private:
-    static std::uint32_t match(const KeyProbe& probe, __m128i bytes, std::size_t left) {
+    static std::uint32_t match(const KeyProbe& probe, __m128i bytes) {
         const auto vector = [](const std::array<std::uint8_t, 16>& b) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
         };
         const __m128i folded =
             _mm_and_si128(_mm_or_si128(bytes, vector(probe.fold)), vector(probe.keep));
         const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(folded, vector(probe.value))) == 0xFFFF;
-        return probe.bit & (0u - static_cast<std::uint32_t>(same & (probe.end <= left)));
+        return probe.bit & (0u - static_cast<std::uint32_t>(same));
     }
 
     static constexpr bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -364,8 +364,8 @@ class InfProbes {
             probe.fold[from + i] = bit5;
             probe.keep[from + i] = 0xFF;
         }
+        if (from + text.size() > ProbeBefore + ProbeAfter) throw "an INF keyword past the probe";
         probe.bit = std::uint32_t{1} << bit;
-        probe.end = endsAtColon ? 3 : static_cast<std::uint32_t>(text.size());
         return probe;
     }
 
@@ -391,6 +391,8 @@ struct InfWalk {
     InfScanner& scanner;
     const LevelStats& stats;
     bool wide = PairFilter::avx2();
+    // The item count's keyword only while the count is not taken, as filter() picks it.
+    std::uint32_t keys = ~std::uint32_t{0};
 
     const PairFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
@@ -402,18 +404,16 @@ struct InfWalk {
             feeds[k] = detail::feedMask(p);
         }
     }
-    // The item count's keyword only while the count is not taken, as filter() picks it.
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
 #if defined(__SSE2__)
-        if (at >= ProbeBefore) {
-            const std::uint32_t items = stats.infItemCount == 0 ? 1u << ItemsMark : 0u;
-            return Probes.at(region, at) & ~((1u << ItemsMark) & ~items);
-        }
+        if (at >= ProbeBefore && region.size() - at >= ProbeAfter)
+            return Probes.at(region.data() + at) & keys;
 #endif
         return filter().keywordsAt(region, at);
     }
     bool line(std::string_view line, std::uint32_t found) {
         scanner.walkLine(line, found);
+        keys = stats.infItemCount == 0 ? ~std::uint32_t{0} : ~(1u << ItemsMark);
         return true;
     }
 };
