@@ -229,6 +229,10 @@ inline void InfScanner::countKeywords(std::uint32_t keywords) {
     }
 }
 
+// "CLASS:" as the first six bytes of a load give it, bit 5 set on its letters.
+constexpr std::uint64_t ClassFold = 0x2020202020u;
+constexpr std::uint64_t ClassHead = packedBytes("class:");
+
 // line(line, keywords) for the usual line of the walk, with no comment mark in or around it
 // and the item count taken: its blanks, "#", first colon and class text read from loads of
 // sixteen bytes that the region's padding allows past the line.
@@ -245,9 +249,15 @@ inline void InfScanner::walkLine(std::string_view line, std::uint32_t keywords) 
             const std::size_t n = size - lead;
             if (*text == '#') return;
             if (!has(keywords >> FirstColonBit, Class)) return countKeywords(keywords);
+            // Mostly the line begins with the keyword, and its colon is the first.
+            std::uint64_t head = 0;
+            std::memcpy(&head, text, 8);
+            const bool leading = ((head | ClassFold) & 0xFFFFFFFFFFFFu) == ClassHead && n > 6;
             const std::uint32_t colons =
-                (blockBytes(load16(text), ':') | blockBytes(load16(text + 16), ':') << 16) &
-                lowBits(std::min(n, ClassTextMax));
+                leading
+                    ? 1u << 5
+                    : (blockBytes(load16(text), ':') | blockBytes(load16(text + 16), ':') << 16) &
+                          lowBits(std::min(n, ClassTextMax));
             if (colons != 0) {
                 const auto start = static_cast<std::size_t>(std::countr_zero(colons)) + 2;
                 if (start >= n) return;
