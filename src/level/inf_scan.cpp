@@ -13,6 +13,7 @@
 #include "base/byte_words.h"
 #include "base/vocabulary.h"
 #include "level/class_table.h"
+#include "level/keyword_probes.h"
 #include "level/line_pass.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
@@ -312,89 +313,19 @@ constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
 constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
 
 #if defined(__SSE2__)
-// The walk's exact test of a picked position, for the INF keywords alone: the low five bits
-// of the byte there choose a slot (no two of its keywords' first bytes, a plain keyword's
-// first or a colon keyword's third from last, share them but in pairs), and the slot's
-// keywords, at most two, are compared with the sixteen bytes from six before the position
-// on, which hold a colon keyword ending two after it and a plain keyword beginning at it.
-// No branch, and but one load that waits on another.
-struct alignas(16) KeyProbe {
-    std::array<std::uint8_t, 16> value{};  // the keyword's bytes, bit 5 set on letters
-    std::array<std::uint8_t, 16> fold{};   // bit 5 of the letters' bytes
-    std::array<std::uint8_t, 16> keep{};   // the keyword's bytes
-    std::uint32_t bit = 0;                 // 0 in an empty probe, which matches anything
-};
-
-// The sixteen bytes compared: from ProbeBefore before the position to ProbeAfter after it.
-inline constexpr std::size_t ProbeBefore = 6;
-inline constexpr std::size_t ProbeAfter = 10;
-
-struct ProbeSlot {
-    std::array<KeyProbe, 2> probes{};
-};
-
-class InfProbes {
-  public:
-    static constexpr std::size_t Slots = 32;
-
-    constexpr InfProbes() {
-        for (std::size_t k = 0; k < PlainKeywords.size(); ++k)
-            add(PlainKeywords[k], false, static_cast<unsigned>(k));
-        for (std::size_t k = 0; k < colonKeywords().size(); ++k)
-            add(colonKeywords()[k], true, static_cast<unsigned>(FirstColonBit + k));
-    }
-
-    // The keywords at p, which has ProbeBefore bytes before it and ProbeAfter from it on.
-    std::uint32_t at(const char* p) const {
-        const ProbeSlot& slot = slots_[static_cast<unsigned char>(*p) % Slots];
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - ProbeBefore));
-        return match(slot.probes[0], bytes) | match(slot.probes[1], bytes);
-    }
-
-  private:
-    static std::uint32_t match(const KeyProbe& probe, __m128i bytes) {
-        const auto vector = [](const std::array<std::uint8_t, 16>& b) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
-        };
-        const __m128i folded =
-            _mm_and_si128(_mm_or_si128(bytes, vector(probe.fold)), vector(probe.keep));
-        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(folded, vector(probe.value))) == 0xFFFF;
-        return probe.bit & (0u - static_cast<std::uint32_t>(same));
-    }
-
-    static constexpr bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
-    static constexpr KeyProbe probeOf(std::string_view text, bool endsAtColon, unsigned bit) {
-        KeyProbe probe;
-        const std::size_t from = endsAtColon ? ProbeBefore + 3 - text.size() : ProbeBefore;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto c = static_cast<std::uint8_t>(text[i]);
-            const std::uint8_t bit5 = isLetter(text[i]) ? 0x20 : 0;
-            probe.value[from + i] = c | bit5;
-            probe.fold[from + i] = bit5;
-            probe.keep[from + i] = 0xFF;
-        }
-        if (from + text.size() > ProbeBefore + ProbeAfter) throw "an INF keyword past the probe";
-        probe.bit = std::uint32_t{1} << bit;
-        return probe;
-    }
-
-    // Upper and lower case of a letter have the same low five bits.
-    constexpr void add(std::string_view text, bool endsAtColon, unsigned bit) {
-        const auto first = static_cast<unsigned char>(text[endsAtColon ? text.size() - 3 : 0]);
-        for (KeyProbe& probe : slots_[first % Slots].probes) {
-            if (probe.bit == 0) {
-                probe = probeOf(text, endsAtColon, bit);
-                return;
-            }
-        }
-        throw "three INF keywords in one slot";
-    }
-
-    std::array<ProbeSlot, Slots> slots_{};
-};
-
-constexpr InfProbes Probes;
+// The walk's exact test of a picked position: both sets of the filters in one.
+constexpr std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> ProbeKeys = [] {
+    std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> keys{};
+    for (std::size_t k = 0; k < PlainKeywords.size(); ++k)
+        keys[k] = {PlainKeywords[k], false, static_cast<unsigned>(k)};
+    for (std::size_t k = 0; k < colonKeywords().size(); ++k)
+        keys[PlainKeywords.size() + k] = {colonKeywords()[k], true,
+                                          static_cast<unsigned>(FirstColonBit + k)};
+    return keys;
+}();
+constexpr KeywordProbes Probes(ProbeKeys);
+static_assert(InfFilter.colonAt() == 2 && HeaderFilter.colonAt() == 2,
+              "the probes' colon keywords end two bytes after the position");
 #endif
 
 struct InfWalk {
@@ -416,7 +347,7 @@ struct InfWalk {
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
 #if defined(__SSE2__)
-        if (at >= ProbeBefore && region.size() - at >= ProbeAfter)
+        if (at >= KeywordProbes::Before && region.size() - at >= KeywordProbes::After)
             return Probes.at(region.data() + at) & keys;
 #endif
         return filter().keywordsAt(region, at);
