@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "archive/member_reader.h"
 #include "base/byte_words.h"
 #include "base/vocabulary.h"
-#include "archive/member_reader.h"
 #include "level/class_table.h"
+#include "level/keyword_probes.h"
 #include "level/line_pass.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
@@ -50,18 +52,13 @@ constexpr bool has(std::uint32_t found, unsigned key) {
 
 constexpr ClassTexts Classes;
 
+// The counter by a pointer chosen without a branch: class lines of all groups come mixed.
 void countClass(const ClassText& text, LevelStats& stats) {
-    switch (text.group) {
-        case ClassGroup::Trigger:
-            countOne(stats.triggerCounts[text.index]);
-            break;
-        case ClassGroup::Elevator:
-            countOne(stats.elevatorCounts[text.index]);
-            break;
-        case ClassGroup::Chute:
-            countOne(stats.teleporterChuteCount);
-            break;
-    }
+    std::int32_t* const counters = text.group == ClassGroup::Trigger ? stats.triggerCounts.data()
+                                   : text.group == ClassGroup::Elevator
+                                       ? stats.elevatorCounts.data()
+                                       : &stats.teleporterChuteCount;
+    countOne(counters[text.index]);
 }
 
 // `text` equals the upper-case `key` once its letters a to z are upper-cased.
@@ -128,12 +125,12 @@ alignas(16) constexpr std::array<unsigned char, 64> KeepBytes = [] {
 }();
 
 // The class text as ClassTexts holds it, when it is written plainly within its first 32
-// bytes: no blank before it, cut or ended within them. True when this decided the count.
-bool classifyShort(std::string_view text, LevelStats& stats) {
-    const std::size_t n = text.size();
-    const __m128i low = loadBlock(text.data(), n);
-    const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
-    const std::uint32_t cuts = bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16;
+// bytes: no blank before it, cut or ended within them. `low` and `high` hold the text's first
+// 32 bytes; what they hold past its `n` bytes is never looked at. True when this decided the
+// count.
+bool classifyBlocks(__m128i low, __m128i high, std::size_t n, LevelStats& stats) {
+    const std::uint32_t cuts = (bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16) &
+                               lowBits(std::min(n, ClassTextMax));
     if (cuts == 0 && n > ClassTextMax) return false;
     const std::size_t cut = cuts != 0 ? static_cast<std::size_t>(std::countr_zero(cuts)) : n;
     const std::uint32_t blanks =
@@ -163,6 +160,17 @@ bool classifyShort(std::string_view text, LevelStats& stats) {
     // nothing; the plain reading decides the others.
     const std::uint32_t gaps = blanks & lowBits(end);
     return (gaps & (gaps - 1)) == 0;
+}
+
+bool classifyShort(std::string_view text, LevelStats& stats) {
+    const std::size_t n = text.size();
+    const __m128i low = loadBlock(text.data(), n);
+    const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
+    return classifyBlocks(low, high, n, stats);
+}
+
+inline __m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 #endif
 
@@ -210,7 +218,7 @@ void InfScanner::line(std::string_view line, std::uint32_t keywords) {
 
 // Only the first keyword of the table that the line holds counts; SET_BITS and CLEAR_BITS
 // count on "MESSAGE:" lines only.
-void InfScanner::countKeywords(std::uint32_t keywords) {
+inline void InfScanner::countKeywords(std::uint32_t keywords) {
     const std::uint32_t found = keywords >> FirstColonBit;
     const std::uint32_t held = (found >> FirstKeyword) & ((1u << SetBitsKeyword) - 1);
     if (held == 0) return;
@@ -220,6 +228,50 @@ void InfScanner::countKeywords(std::uint32_t keywords) {
         if ((keywords >> SetBitsMark) & 1u) countOne(stats_.infKeywordCounts[SetBitsKeyword]);
         if ((keywords >> ClearBitsMark) & 1u) countOne(stats_.infKeywordCounts[ClearBitsKeyword]);
     }
+}
+
+// "CLASS:" as the first six bytes of a load give it, bit 5 set on its letters.
+constexpr std::uint64_t ClassFold = 0x2020202020u;
+constexpr std::uint64_t ClassHead = packedBytes("class:");
+
+// line(line, keywords) for the usual line of the walk, with no comment mark in or around it
+// and the item count taken: its blanks, "#", first colon and class text read from loads of
+// sixteen bytes that the region's padding allows past the line.
+inline void InfScanner::walkLine(std::string_view line, std::uint32_t keywords) {
+#if defined(__SSE2__)
+    constexpr std::uint32_t Marks = 1u << 0 | 1u << 1 | 1u << ItemsMark;
+    const std::size_t size = line.size();
+    if ((keywords & Marks) == 0 && comments_.commentDepth == 0 && size != 0) {
+        const std::uint32_t blanks = blockBytes(load16(line.data()), ' ');
+        const auto lead = static_cast<std::size_t>(std::countr_zero(~blanks));
+        if (lead < std::min<std::size_t>(size, 16)) {
+            comments_.inComment = false;
+            const char* text = line.data() + lead;
+            const std::size_t n = size - lead;
+            if (*text == '#') return;
+            if (!has(keywords >> FirstColonBit, Class)) return countKeywords(keywords);
+            // Mostly the line begins with the keyword, and its colon is the first.
+            std::uint64_t head = 0;
+            std::memcpy(&head, text, 8);
+            const bool leading = ((head | ClassFold) & 0xFFFFFFFFFFFFu) == ClassHead && n > 6;
+            const std::uint32_t colons =
+                leading
+                    ? 1u << 5
+                    : (blockBytes(load16(text), ':') | blockBytes(load16(text + 16), ':') << 16) &
+                          lowBits(std::min(n, ClassTextMax));
+            if (colons != 0) {
+                const auto start = static_cast<std::size_t>(std::countr_zero(colons)) + 2;
+                if (start >= n) return;
+                // The class text lies inside the line, so 32 bytes from it are readable.
+                if (!classifyBlocks(load16(text + start), load16(text + start + 16), n - start,
+                                    stats_))
+                    classifyPlain({text + start, n - start}, stats_);
+                return;
+            }
+        }
+    }
+#endif
+    this->line(line, keywords);
 }
 
 namespace {
@@ -260,10 +312,28 @@ constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
 constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
 constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
 
+#if defined(__SSE2__)
+// The walk's exact test of a picked position: both sets of the filters in one.
+constexpr std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> ProbeKeys = [] {
+    std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> keys{};
+    for (std::size_t k = 0; k < PlainKeywords.size(); ++k)
+        keys[k] = {PlainKeywords[k], false, static_cast<unsigned>(k)};
+    for (std::size_t k = 0; k < colonKeywords().size(); ++k)
+        keys[PlainKeywords.size() + k] = {colonKeywords()[k], true,
+                                          static_cast<unsigned>(FirstColonBit + k)};
+    return keys;
+}();
+constexpr KeywordProbes Probes(ProbeKeys);
+static_assert(InfFilter.colonAt() == 2 && HeaderFilter.colonAt() == 2,
+              "the probes' colon keywords end two bytes after the position");
+#endif
+
 struct InfWalk {
     InfScanner& scanner;
     const LevelStats& stats;
     bool wide = PairFilter::avx2();
+    // The item count's keyword only while the count is not taken, as filter() picks it.
+    std::uint32_t keys = ~std::uint32_t{0};
 
     const PairFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
@@ -276,10 +346,15 @@ struct InfWalk {
         }
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
+#if defined(__SSE2__)
+        if (at >= KeywordProbes::Before && region.size() - at >= KeywordProbes::After)
+            return Probes.at(region.data() + at) & keys;
+#endif
         return filter().keywordsAt(region, at);
     }
     bool line(std::string_view line, std::uint32_t found) {
-        scanner.line(line, found);
+        scanner.walkLine(line, found);
+        keys = stats.infItemCount == 0 ? ~std::uint32_t{0} : ~(1u << ItemsMark);
         return true;
     }
 };

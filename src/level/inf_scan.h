@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/line_rules.h"
 #include "level/level_stats.h"
+#include "level/line_rules.h"
 #include "level/scan_driver.h"
 
 namespace gob {
@@ -29,6 +29,9 @@ class InfScanner {
     // bits 3 and 4 "SET_BITS" and "CLEAR_BITS", then the colon keywords from bit 5 on
     // ("CLASS:", then InfKeywords up to "STOP:" in table order).
     void line(std::string_view line, std::uint32_t keywords);
+    // The same for a line of a region (MemberRegions), whose padding lets it load past the
+    // line's end; what walk() calls.
+    void walkLine(std::string_view line, std::uint32_t keywords);
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.

@@ -1,7 +1,7 @@
 // The regions walk against the line rules on every line: generated levels with comments,
-// mixed case, CR and tab, numbers of every form, no final line feed, lines longer than a
-// read, lines of many keywords run together and lines over many windows of the walk must
-// leave the same statistics, every field of them.
+// mixed case, CR and tab, long runs of leading blanks, numbers of every form, no final line
+// feed, lines longer than a read, lines of many keywords run together and lines over many
+// windows of the walk must leave the same statistics, every field of them.
 #include "level/text_scan.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,9 @@ class LevelWriter {
     }
 
     void line(std::string& text) {
-        text.append(static_cast<std::size_t>(pick(4)), pick(4) == 0 ? '\t' : ' ');
+        // Sometimes more blanks than one load of sixteen bytes holds.
+        const int blanks = pick(30) == 0 ? 14 + pick(6) : pick(4);
+        text.append(static_cast<std::size_t>(blanks), pick(4) == 0 ? '\t' : ' ');
         const int parts = pick(7) + 1;
         for (int p = 0; p < parts; ++p) {
             if (p > 0) text += Gaps[static_cast<std::size_t>(pick(Gaps.size()))];

@@ -1,0 +1,99 @@
+// The exact test of a position that a level pass's prefilter picked, for a small keyword set
+// whose keywords begin at the position (plain ones) or end two bytes after it with a colon:
+// the low five bits of the byte there choose a slot (upper and lower case of a letter share
+// them), and the slot's keywords, two at most, are compared with the sixteen bytes from
+// Before bytes before the position on. No branch, and but one load that waits on another.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace gob {
+
+// A keyword of the set: its bytes (letters in upper case), whether it ends in the colon two
+// after the position, and the bit the test sets for it.
+struct ProbeKey {
+    std::string_view text;
+    bool endsAtColon = false;
+    unsigned bit = 0;
+};
+
+class KeywordProbes {
+  public:
+    // The bytes compared: from Before before the position to After after it.
+    static constexpr std::size_t Before = 6;
+    static constexpr std::size_t After = 10;
+
+    template <std::size_t N>
+    constexpr explicit KeywordProbes(const std::array<ProbeKey, N>& keys) {
+        for (const ProbeKey& key : keys) add(key);
+    }
+
+    // The bits of the keywords at p, which has Before readable bytes before it and After
+    // from it on.
+    std::uint32_t at(const char* p) const {
+        const Slot& slot = slots_[static_cast<unsigned char>(*p) % Slots];
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - Before));
+        return match(slot[0], bytes) | match(slot[1], bytes);
+    }
+
+  private:
+    static constexpr std::size_t Slots = 32;
+
+    struct alignas(16) Probe {
+        std::array<std::uint8_t, 16> value{};  // the keyword's bytes, bit 5 set on letters
+        std::array<std::uint8_t, 16> fold{};   // bit 5 of the letters' bytes
+        std::array<std::uint8_t, 16> keep{};   // the keyword's bytes
+        std::uint32_t bit = 0;                 // 0 in an empty probe, which matches anything
+    };
+    using Slot = std::array<Probe, 2>;
+
+    static std::uint32_t match(const Probe& probe, __m128i bytes) {
+        const auto vector = [](const std::array<std::uint8_t, 16>& b) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
+        };
+        const __m128i folded =
+            _mm_and_si128(_mm_or_si128(bytes, vector(probe.fold)), vector(probe.keep));
+        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(folded, vector(probe.value))) == 0xFFFF;
+        return probe.bit & (0u - static_cast<std::uint32_t>(same));
+    }
+
+    static constexpr bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+    static constexpr Probe probeOf(const ProbeKey& key) {
+        const std::size_t size = key.text.size();
+        if (size < 2 || size > (key.endsAtColon ? Before + 3 : After) || key.bit >= 32)
+            throw "a keyword the probe does not hold";
+        Probe probe;
+        const std::size_t from = key.endsAtColon ? Before + 3 - size : Before;
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint8_t bit5 = isLetter(key.text[i]) ? 0x20 : 0;
+            probe.value[from + i] = static_cast<std::uint8_t>(key.text[i]) | bit5;
+            probe.fold[from + i] = bit5;
+            probe.keep[from + i] = 0xFF;
+        }
+        probe.bit = std::uint32_t{1} << key.bit;
+        return probe;
+    }
+
+    constexpr void add(const ProbeKey& key) {
+        const std::size_t at = key.endsAtColon ? key.text.size() - 3 : 0;
+        for (Probe& probe : slots_[static_cast<unsigned char>(key.text[at]) % Slots]) {
+            if (probe.bit == 0) {
+                probe = probeOf(key);
+                return;
+            }
+        }
+        throw "three keywords in one slot";
+    }
+
+    std::array<Slot, Slots> slots_{};
+};
+
+}  // namespace gob
+
+#endif
