@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -31,6 +32,40 @@ inline std::uint64_t loadBytes(const char* p, std::size_t n) {
         return std::uint64_t{static_cast<unsigned char>(p[at])} << (8 * at);
     };
     return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// Eight bytes from p in one load; the caller knows they may be read.
+inline std::uint64_t loadWord(const char* p) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, p, 8);  // one load: x86 is little-endian, as the packings here are
+    return value;
+}
+
+// Eight bytes of an upper-case keyword as loadWord gives them where the keyword stands, for a
+// test blind to letter case: bit 5 set on both sides makes a letter equal to its lower-case
+// form and no other byte equal to it.
+struct FoldedWord {
+    std::uint64_t value = 0;  // the keyword's bytes, bit 5 set on letters, 0 off `keep`
+    std::uint64_t fold = 0;   // bit 5 of each letter's byte
+    std::uint64_t keep = 0;   // the bytes that belong to the keyword
+
+    constexpr bool matches(std::uint64_t loaded) const { return ((loaded | fold) & keep) == value; }
+};
+
+// Bytes `from` to `from` + 7 of the keyword (a negative `from`: bytes before it), the bytes
+// outside the keyword left out of `keep`.
+constexpr FoldedWord foldedWord(std::string_view keyword, std::ptrdiff_t from) {
+    FoldedWord f;
+    for (std::ptrdiff_t i = 0; i < 8; ++i) {
+        const std::ptrdiff_t at = from + i;
+        if (at < 0 || at >= static_cast<std::ptrdiff_t>(keyword.size())) continue;
+        const auto c = static_cast<unsigned char>(keyword[static_cast<std::size_t>(at)]);
+        const std::uint64_t bit5 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 0x20u : 0u;
+        f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
+        f.fold |= bit5 << (8 * i);
+        f.keep |= std::uint64_t{0xFF} << (8 * i);
+    }
+    return f;
 }
 
 // The first eight bytes of a text packed as loadBytes packs them.

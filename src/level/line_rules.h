@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/byte_words.h"
 #include "level/block_comment.h"
 
 namespace gob {
@@ -297,8 +298,8 @@ class AnchoredKeywords {
         for (std::size_t k = 0; k < N; ++k) {
             const auto size = static_cast<std::ptrdiff_t>(keywords[k].size());
             if (size > 16) throw "a keyword longer than sixteen bytes";
-            tails_[k] = fold8(keywords[k], size - 8);
-            heads_[k] = fold8(keywords[k], 0);
+            tails_[k] = foldedWord(keywords[k], size - 8);
+            heads_[k] = foldedWord(keywords[k], 0);
         }
     }
 
@@ -341,15 +342,16 @@ class AnchoredKeywords {
         const std::size_t n = line.size();
         for (std::size_t base = 0; base < n; base += 16) {
 #if defined(__SSE2__)
-            const __m128i block = n - base >= 16
-                                      ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
-                                      : loadShort(bytes + base, n - base);
+            const __m128i block =
+                n - base >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
+                               : loadShort(bytes + base, n - base);
             auto anchors = static_cast<std::uint32_t>(
                 _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(anchor_))));
 #else
             std::uint32_t anchors = 0;
             for (std::size_t j = 0; j < 16 && base + j < n; ++j)
-                anchors |= std::uint32_t{bytes[base + j] == static_cast<unsigned char>(anchor_)} << j;
+                anchors |= std::uint32_t{bytes[base + j] == static_cast<unsigned char>(anchor_)}
+                           << j;
 #endif
             while (anchors != 0) {
                 const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(anchors));
@@ -366,9 +368,11 @@ class AnchoredKeywords {
         std::uint64_t mask = 0;
 #if defined(__SSE2__)
         const __m128i anchor = _mm_set1_epi8(anchor_);
-        for (std::size_t i = 0; i < 64; i += 16) mask |= std::uint64_t{blockAnchors(p + i, anchor)} << i;
+        for (std::size_t i = 0; i < 64; i += 16)
+            mask |= std::uint64_t{blockAnchors(p + i, anchor)} << i;
 #else
-        for (std::size_t i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == static_cast<unsigned char>(anchor_)} << i;
+        for (std::size_t i = 0; i < 64; ++i)
+            mask |= std::uint64_t{p[i] == static_cast<unsigned char>(anchor_)} << i;
 #endif
         return mask;
     }
@@ -425,11 +429,8 @@ class AnchoredKeywords {
         if (keyword.size() > at + 1) return false;
         const std::size_t start = at + 1 - keyword.size();
         if (at >= 7) {
-            if (((load8(line.data() + at - 7) | tails_[k].fold) & tails_[k].keep) !=
-                tails_[k].value)
-                return false;
-            return keyword.size() <= 8 ||
-                   (load8(line.data() + start) | heads_[k].fold) == heads_[k].value;
+            if (!tails_[k].matches(loadWord(line.data() + at - 7))) return false;
+            return keyword.size() <= 8 || heads_[k].matches(loadWord(line.data() + start));
         }
         for (std::size_t j = 0; j + 1 < keyword.size(); ++j) {
             if (upper(static_cast<unsigned char>(line[start + j])) !=
@@ -439,41 +440,10 @@ class AnchoredKeywords {
         return true;
     }
 
-    static std::uint64_t load8(const char* p) {
-        std::uint64_t value = 0;
-        std::memcpy(&value, p, 8);  // one load; the packing below is little-endian too
-        return value;
-    }
-
-    // Eight bytes of a keyword as a load of the line gives them where the keyword stands.
-    struct Folded {
-        std::uint64_t value = 0;  // the keyword's bytes, bit 5 set on letters, 0 off `keep`
-        std::uint64_t fold = 0;   // bit 5 of each letter's byte
-        std::uint64_t keep = 0;   // the bytes that belong to the keyword
-    };
-    static constexpr bool isLetter(unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    }
-    // Bytes `from` to `from` + 7 of a load that begins at keyword offset `from` (negative:
-    // before the keyword).
-    static constexpr Folded fold8(std::string_view keyword, std::ptrdiff_t from) {
-        Folded f;
-        for (std::ptrdiff_t i = 0; i < 8; ++i) {
-            const std::ptrdiff_t at = from + i;
-            if (at < 0 || at >= static_cast<std::ptrdiff_t>(keyword.size())) continue;
-            const auto c = static_cast<unsigned char>(keyword[static_cast<std::size_t>(at)]);
-            const std::uint64_t bit5 = isLetter(c) ? 0x20u : 0u;
-            f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
-            f.fold |= bit5 << (8 * i);
-            f.keep |= std::uint64_t{0xFF} << (8 * i);
-        }
-        return f;
-    }
-
     std::array<std::string_view, N> keywords_;
     char anchor_;
-    std::array<Folded, N> tails_{};  // the last eight bytes up to the anchor
-    std::array<Folded, N> heads_{};  // the first eight, for keywords longer than that
+    std::array<FoldedWord, N> tails_{};          // the last eight bytes up to the anchor
+    std::array<FoldedWord, N> heads_{};          // the first eight, for keywords longer than that
     std::array<std::uint32_t, 256> byBefore_{};  // keywords with this byte before the anchor
     std::array<std::uint32_t, 256> byTwoBefore_{};  // ... and with this byte before that one
 };

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/byte_words.h"
 #include "base/vocabulary.h"
 #include "level/line_rules.h"
 
@@ -14,19 +15,13 @@ namespace {
 constexpr std::uint64_t Ones = 0x0101010101010101;
 constexpr std::uint64_t Bit5 = 0x20 * Ones;  // a letter's case bit in each byte
 
-std::uint64_t load8(const char* p) {
-    std::uint64_t value = 0;
-    std::memcpy(&value, p, 8);  // one load; the packing below is little-endian too
-    return value;
-}
-
 std::uint32_t load4(const char* p) {
     std::uint32_t value = 0;
     std::memcpy(&value, p, 4);
     return value;
 }
 
-// Bytes `from` to `from` + 7 of a text as load8 gives them, zeros past its end.
+// Bytes `from` to `from` + 7 of a text as loadWord gives them, zeros past its end.
 constexpr std::uint64_t pack(std::string_view text, std::size_t from = 0) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < 8 && from + i < text.size(); ++i)
@@ -46,8 +41,8 @@ Name loadName(const char* p, std::size_t n) {
     Name name;
     name.size = n;
     if (n >= 8) {
-        name.low = load8(p);
-        if (n > 8) name.high = load8(p + n - 8) >> (8 * (16 - n));
+        name.low = loadWord(p);
+        if (n > 8) name.high = loadWord(p + n - 8) >> (8 * (16 - n));
     } else if (n >= 4) {
         name.low = load4(p) | (std::uint64_t{load4(p + n - 4)} >> (8 * (8 - n))) << 32;
     } else {
@@ -306,7 +301,7 @@ void readLogicLine(std::string_view line, LogicLine& named) {
         return;
 
     // Letters only in both prefixes: bit 5 set on both sides matches either case exactly.
-    if (end - at > 8 && (load8(p + at) | Bit5) == Generato && (p[at + 8] | 0x20) == 'r') {
+    if (end - at > 8 && (loadWord(p + at) | Bit5) == Generato && (p[at + 8] | 0x20) == 'r') {
         named.generator = 1;
         at = skipBlanks(p, at + 9, end);
     }

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/byte_words.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GOB_PAIR_FILTER_AVX2 1
@@ -100,39 +102,13 @@ class PairFilter {
     }
     static constexpr bool isLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
-    static std::uint64_t load8(const char* p) {
-        std::uint64_t value = 0;
-        std::memcpy(&value, p, 8);  // one load; the packing below is little-endian too
-        return value;
-    }
-
-    // Eight bytes of a keyword as a load of the line gives them where the keyword stands: a
-    // letter matches in either case by bit 5 set on both sides, which makes no other byte
-    // equal to it.
-    struct Folded {
-        std::uint64_t value = 0;  // the keyword's bytes, bit 5 set on letters, 0 off `keep`
-        std::uint64_t fold = 0;   // bit 5 of each letter's byte
-        std::uint64_t keep = 0;   // the bytes that belong to the keyword
-    };
-    static constexpr Folded fold8(std::string_view text, std::size_t from) {
-        Folded f;
-        for (std::size_t i = 0; i < 8 && from + i < text.size(); ++i) {
-            const auto c = static_cast<unsigned char>(text[from + i]);
-            const std::uint64_t bit5 = isLetter(c) ? 0x20u : 0u;
-            f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
-            f.fold |= bit5 << (8 * i);
-            f.keep |= std::uint64_t{0xFF} << (8 * i);
-        }
-        return f;
-    }
-
     struct Entry {
         std::int8_t lead = 0;  // where the keyword begins, from the picked position
         std::uint8_t size = 0;
         std::uint8_t tailAt = 0;  // where its last eight bytes begin (0 for eight or fewer)
         std::uint32_t bit = 0;
-        Folded head{};  // its first eight bytes
-        Folded tail{};  // its last eight (the first eight again for a short keyword)
+        FoldedWord head{};  // its first eight bytes
+        FoldedWord tail{};  // its last eight (the first eight again for a short keyword)
         // The same within the sixteen bytes from the position (a plain keyword) or those
         // that end with the colon (atColon), and where the keyword ends from the position.
         std::int8_t spanFrom = 0;
@@ -188,8 +164,8 @@ class PairFilter {
         const bool inside =
             (start >= 0) & (static_cast<std::size_t>(start) + e.size <= region.size());
         const char* s = region.data() + (inside ? static_cast<std::size_t>(start) : at);
-        const bool head = ((load8(s) | e.head.fold) & e.head.keep) == e.head.value;
-        const bool tail = ((load8(s + e.tailAt) | e.tail.fold) & e.tail.keep) == e.tail.value;
+        const bool head = e.head.matches(loadWord(s));
+        const bool tail = e.tail.matches(loadWord(s + e.tailAt));
         return e.bit & (0u - static_cast<std::uint32_t>(inside & head & tail));
     }
 
@@ -207,9 +183,9 @@ class PairFilter {
         e.lead = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - size : 0);
         e.size = static_cast<std::uint8_t>(size);
         e.bit = std::uint32_t{1} << key.bit;
-        e.head = fold8(key.text, 0);
+        e.head = foldedWord(key.text, 0);
         e.tailAt = static_cast<std::uint8_t>(size > 8 ? size - 8 : 0);
-        e.tail = fold8(key.text, e.tailAt);
+        e.tail = foldedWord(key.text, e.tailAt);
         e.spanFrom = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - 16 : 0);
         e.reach = static_cast<std::uint8_t>(e.lead + size);
         const std::size_t from = key.endsAtColon ? Span - static_cast<std::size_t>(size) : 0;
