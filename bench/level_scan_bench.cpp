@@ -7,28 +7,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/vocabulary.h"
 #include "archive/gob_directory.h"
+#include "base/vocabulary.h"
 #include "bench_support.h"
-#include "synthetic_level.h"
 #include "level/catalogue.h"
 #include "level/geometry_scan.h"
 #include "level/inf_scan.h"
-#include "level/object_scan.h"
 #include "level/level_stats.h"
+#include "level/object_scan.h"
 #include "level/scan_driver.h"
+#include "synthetic_level.h"
 
 namespace gob {
 namespace {
 
 constexpr std::uint64_t SmallBytes = 1ull << 20;
 constexpr std::uint64_t BigBytes = 64ull << 20;
-
 
 struct Fixture {
     bench::BenchDir dir;
@@ -152,6 +152,55 @@ void BM_BaselineGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineGeometry)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The two goals' ratios once more from pairs run in turn, the order swapped every other pair,
+// as the median of the pairs' ratios: the machine's speed drifts during a run (other work,
+// clocks), and then a drift falls on both sides of a pair alike.
+template <class Measured, class Baseline>
+double pairedRatio(Measured measured, Baseline baseline) {
+    constexpr int Pairs = 9;
+    const auto seconds = [](auto& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    for (int i = 0; i < Pairs; ++i) {
+        double first = 0;
+        double second = 0;
+        if (i % 2 == 0) {
+            first = seconds(measured);
+            second = seconds(baseline);
+        } else {
+            second = seconds(baseline);
+            first = seconds(measured);
+        }
+        ratios.push_back(first / second);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[Pairs / 2];
+}
+
+void printPairedRatios() {
+    Fixture& f = fixture();
+    if (!f.ready()) return;
+    bench::printRatio("level_scan one thread/baseline, median of 9 pairs in turn",
+                      pairedRatio([&] { benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath)); },
+                                  [&] { benchmark::DoNotOptimize(countLineFeeds(f, 3)); }),
+                      2.3);
+    bench::printRatio(
+        "geometry_pass/baseline, median of 9 pairs in turn",
+        pairedRatio(
+            [&] {
+                LevelStats stats;
+                stats.ensureLevelRows(1);
+                NullProgress progress;
+                runGeometryPass(stats, {f.bigPath, f.big, f.catalogue}, 1, false, progress);
+                benchmark::DoNotOptimize(stats.levelGeometry[0].walls);
+            },
+            [&] { benchmark::DoNotOptimize(countLineFeeds(f, 1)); }),
+        1.8);
+}
+
 std::int64_t peakGrowthKib(const Fixture& f, const Archive& archive, std::string_view path) {
     bench::resetPeakRss();
     const std::int64_t before = bench::currentRssKib();
@@ -224,12 +273,13 @@ void printPeakMemory() {
 }  // namespace gob
 
 int main(int argc, char** argv) {
-    const int status = gob::bench::runBenchmarks(
-        argc, argv,
-        {{"level_scan one thread/baseline", "BM_ScanLevel/iterations:5",
-          "BM_BaselineLevel/iterations:5", 2.3},
-         {"geometry_pass/baseline", "BM_GeometryPass/iterations:5",
-          "BM_BaselineGeometry/iterations:5", 1.8}});
+    const int status =
+        gob::bench::runBenchmarks(argc, argv,
+                                  {{"level_scan one thread/baseline", "BM_ScanLevel/iterations:5",
+                                    "BM_BaselineLevel/iterations:5", 2.3},
+                                   {"geometry_pass/baseline", "BM_GeometryPass/iterations:5",
+                                    "BM_BaselineGeometry/iterations:5", 1.8}});
+    if (status == 0) gob::printPairedRatios();
     if (status == 0) gob::printPeakMemory();
     return status;
 }
