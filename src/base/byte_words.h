@@ -3,6 +3,7 @@
 // (only "a" to "z" change), and the first byte of a word that equals a given one.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,47 @@ constexpr FoldedWord foldedWord(std::string_view keyword, std::ptrdiff_t from) {
         f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
         f.fold |= bit5 << (8 * i);
         f.keep |= std::uint64_t{0xFF} << (8 * i);
+    }
+    return f;
+}
+
+// The same test over sixteen bytes: an upper-case keyword of up to sixteen bytes placed at
+// byte `from` of a sixteen-byte load, the other bytes left out of `keep`.
+struct FoldedSpan {
+    alignas(16) std::array<std::uint8_t, 16> value{};
+    alignas(16) std::array<std::uint8_t, 16> fold{};
+    alignas(16) std::array<std::uint8_t, 16> keep{};
+
+#if defined(__SSE2__)
+    bool matches(__m128i loaded) const {
+        const auto vector = [](const std::array<std::uint8_t, 16>& b) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
+        };
+        const __m128i kept = _mm_and_si128(_mm_or_si128(loaded, vector(fold)), vector(keep));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(kept, vector(value))) == 0xFFFF;
+    }
+#endif
+    // The sixteen bytes from p, which may all be read.
+    bool matches(const char* p) const {
+#if defined(__SSE2__)
+        return matches(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+#else
+        bool fits = true;
+        for (std::size_t i = 0; i < 16; ++i)
+            fits &= ((static_cast<unsigned char>(p[i]) | fold[i]) & keep[i]) == value[i];
+        return fits;
+#endif
+    }
+};
+
+constexpr FoldedSpan foldedSpan(std::string_view keyword, std::size_t from) {
+    FoldedSpan f;
+    for (std::size_t i = 0; i < keyword.size() && from + i < 16; ++i) {
+        const auto c = static_cast<unsigned char>(keyword[i]);
+        const std::uint8_t bit5 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 0x20 : 0;
+        f.value[from + i] = static_cast<std::uint8_t>(c | bit5);
+        f.fold[from + i] = bit5;
+        f.keep[from + i] = 0xFF;
     }
     return f;
 }

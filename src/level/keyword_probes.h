@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/byte_words.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -44,40 +46,22 @@ class KeywordProbes {
   private:
     static constexpr std::size_t Slots = 32;
 
-    struct alignas(16) Probe {
-        std::array<std::uint8_t, 16> value{};  // the keyword's bytes, bit 5 set on letters
-        std::array<std::uint8_t, 16> fold{};   // bit 5 of the letters' bytes
-        std::array<std::uint8_t, 16> keep{};   // the keyword's bytes
-        std::uint32_t bit = 0;                 // 0 in an empty probe, which matches anything
+    struct Probe {
+        FoldedSpan span{};      // the keyword where the sixteen compared bytes hold it
+        std::uint32_t bit = 0;  // 0 in an empty probe, which matches anything
     };
     using Slot = std::array<Probe, 2>;
 
     static std::uint32_t match(const Probe& probe, __m128i bytes) {
-        const auto vector = [](const std::array<std::uint8_t, 16>& b) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
-        };
-        const __m128i folded =
-            _mm_and_si128(_mm_or_si128(bytes, vector(probe.fold)), vector(probe.keep));
-        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(folded, vector(probe.value))) == 0xFFFF;
-        return probe.bit & (0u - static_cast<std::uint32_t>(same));
+        return probe.bit & (0u - static_cast<std::uint32_t>(probe.span.matches(bytes)));
     }
-
-    static constexpr bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
     static constexpr Probe probeOf(const ProbeKey& key) {
         const std::size_t size = key.text.size();
         if (size < 2 || size > (key.endsAtColon ? Before + 3 : After) || key.bit >= 32)
             throw "a keyword the probe does not hold";
-        Probe probe;
-        const std::size_t from = key.endsAtColon ? Before + 3 - size : Before;
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::uint8_t bit5 = isLetter(key.text[i]) ? 0x20 : 0;
-            probe.value[from + i] = static_cast<std::uint8_t>(key.text[i]) | bit5;
-            probe.fold[from + i] = bit5;
-            probe.keep[from + i] = 0xFF;
-        }
-        probe.bit = std::uint32_t{1} << key.bit;
-        return probe;
+        return {foldedSpan(key.text, key.endsAtColon ? Before + 3 - size : Before),
+                std::uint32_t{1} << key.bit};
     }
 
     constexpr void add(const ProbeKey& key) {

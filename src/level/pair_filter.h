@@ -85,8 +85,10 @@ class PairFilter {
             const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
             keys &= keys - 1;
             const Entry& e = entries_[k];
-            found |= e.bit & (0u - static_cast<std::uint32_t>(spanFits(e, region.data() + at) &
-                                                              (e.reach <= room)));
+            found |=
+                e.bit &
+                (0u - static_cast<std::uint32_t>(e.span.matches(region.data() + at + e.spanFrom) &
+                                                 (e.reach <= room)));
         } while (keys != 0);
         return found;
     }
@@ -100,7 +102,6 @@ class PairFilter {
     static constexpr unsigned char lower(unsigned char c) {
         return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
     }
-    static constexpr bool isLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
     struct Entry {
         std::int8_t lead = 0;  // where the keyword begins, from the picked position
@@ -113,9 +114,7 @@ class PairFilter {
         // that end with the colon (atColon), and where the keyword ends from the position.
         std::int8_t spanFrom = 0;
         std::uint8_t reach = 0;
-        alignas(16) std::array<std::uint8_t, 16> value{};
-        alignas(16) std::array<std::uint8_t, 16> fold{};
-        alignas(16) std::array<std::uint8_t, 16> keep{};
+        FoldedSpan span{};
     };
     static constexpr std::size_t Span = 16;
     static constexpr std::uint32_t NoKey = std::uint32_t{1} << MaxKeys;
@@ -137,27 +136,6 @@ class PairFilter {
         } while (keys != 0);
         return found;
     }
-
-    // Whether the sixteen bytes from the position (a plain keyword) or those that end with
-    // the colon hold the entry's keyword where it stands.
-    static bool spanFits(const Entry& e, const char* at) {
-        const char* span = at + e.spanFrom;
-#if defined(__SSE2__)
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span));
-        const __m128i kept = _mm_and_si128(_mm_or_si128(bytes, load16(e.fold)), load16(e.keep));
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(kept, load16(e.value))) == 0xFFFF;
-#else
-        bool fits = true;
-        for (std::size_t i = 0; i < Span; ++i)
-            fits &= ((static_cast<unsigned char>(span[i]) | e.fold[i]) & e.keep[i]) == e.value[i];
-        return fits;
-#endif
-    }
-#if defined(__SSE2__)
-    static __m128i load16(const std::array<std::uint8_t, 16>& bytes) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
-    }
-#endif
 
     static std::uint32_t matchAt(const Entry& e, std::string_view region, std::size_t at) {
         const auto start = static_cast<std::ptrdiff_t>(at) + e.lead;
@@ -188,14 +166,7 @@ class PairFilter {
         e.tail = foldedWord(key.text, e.tailAt);
         e.spanFrom = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - 16 : 0);
         e.reach = static_cast<std::uint8_t>(e.lead + size);
-        const std::size_t from = key.endsAtColon ? Span - static_cast<std::size_t>(size) : 0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
-            const auto c = static_cast<unsigned char>(key.text[i]);
-            const auto bit5 = static_cast<std::uint8_t>(isLetter(c) ? 0x20u : 0u);
-            e.value[from + i] = static_cast<std::uint8_t>(c | bit5);
-            e.fold[from + i] = bit5;
-            e.keep[from + i] = 0xFF;
-        }
+        e.span = foldedSpan(key.text, key.endsAtColon ? Span - static_cast<std::size_t>(size) : 0);
         for (std::size_t o = 0; o <= Offsets; ++o) {
             const std::ptrdiff_t at = o < Offsets ? offsets_[o] : alsoAt_;
             const std::ptrdiff_t i = at - e.lead;

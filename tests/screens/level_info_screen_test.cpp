@@ -3,21 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/screen_text.h"
+#include "support/temp_archive.h"
 #include "screens/level_fixture.h"
 #include "screens/level_screens.h"
 
 namespace gob {
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct CellColour {
     int row, col, fg, bg;
@@ -150,7 +144,7 @@ TEST(LevelInfoScreen, OddValuesStayOnTheirRows) {
 TEST(LevelInfoScreen, AnArchiveCutShortIsReportedInsteadOfZeros) {
     test::TempDir dir;
     Session session = test::outpostSession(dir);
-    const std::string whole = readAll(session.archivePath);
+    const std::string whole = test::readFile(session.archivePath);
     const MemberEntry& inf = session.archive.row(findMember(session.archive, "OUTPOST.INF"));
     std::filesystem::resize_file(session.archivePath, static_cast<std::uintmax_t>(inf.offset + 5));
 
