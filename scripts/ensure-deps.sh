@@ -2,8 +2,10 @@
 # Installs the Debian packages the build needs, and only those that are missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev tmux clang
-          libcli11-dev nlohmann-json3-dev libcairo2-dev libpugixml-dev "$@")
+# libclang-rt-14-dev holds the runtime libFuzzer links against; clang only recommends it.
+packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev
+          libcli11-dev nlohmann-json3-dev libcairo2-dev libpugixml-dev
+          libspng-dev libgif-dev libsndfile1-dev libkainjow-mustache-dev "$@")
 missing=()
 for pkg in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
