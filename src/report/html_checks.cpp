@@ -1,6 +1,7 @@
 #include "report/html_checks.h"
 
 #include <algorithm>
+#include <span>
 
 #include "model/level_reader.h"
 #include "report/html_source.h"
@@ -14,9 +15,14 @@ void count(CheckedLevel& c, const FindingList& list) {
     c.warnings = list.warningCount();
 }
 
-// By member, then line; a member's notes of findings left out come after its lines.
-void order(std::vector<Finding>& findings) {
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+// The level's own members first (".LEV", ".O", ".INF"), then the others by name; in a
+// member by line, its notes of findings left out after its lines.
+void order(std::vector<Finding>& findings, std::span<const std::string> own = {}) {
+    const auto rank = [&](const Finding& f) {
+        return static_cast<std::size_t>(std::find(own.begin(), own.end(), f.member) - own.begin());
+    };
+    std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
         if (a.member != b.member) return a.member < b.member;
         if (a.dropNote != b.dropNote) return b.dropNote;
         return a.line < b.line;
@@ -69,7 +75,7 @@ std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileInde
             found.noteDropped();
             count(c, found);
             c.findings = std::move(found.all());
-            order(c.findings);
+            order(c.findings, model->memberNames);
         }
         levels.push_back(std::move(c));
     }
