@@ -139,6 +139,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
     FileIndex files;
     files.addArchive(s.archive);
     std::vector<OtherArchive> others;
+    std::vector<Session> otherSessions;
     for (const std::string& other : options.with) {
         Result<Session> more = openReportArchive(other);
         if (!more) {
@@ -148,6 +149,12 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         files.addArchive(more->archive);
         files.withOthers = true;
         others.push_back({other, more->archive.memberCount});
+        otherSessions.push_back(std::move(*more));
+    }
+    if (!options.palette.empty() && !files.has(options.palette)) {
+        complain(o.err, "no member named " + options.palette + " in the archive" +
+                            (options.with.empty() ? "" : " or a --with archive"));
+        return 1;
     }
 
     Result<HtmlTemplates> templates =

@@ -134,6 +134,7 @@ TEST(HtmlCommand, StatusesOfWhatCannotBeHad) {
         {{"html", a.dir.file("NOSUCH.GOB"), "-o", a.out()}, 1, "File not Found!"},
         {{"html", a.archive, "-o", a.out(), "--with", a.dir.file("BASE.GOB")}, 1, "BASE.GOB: File not Found!"},
         {{"html", a.archive}, 2, "--output is required"},
+        {{"html", a.archive, "-o", a.out(), "--palette", "NONE.PAL"}, 1, "no member named NONE.PAL in the archive"},
         {{"html", a.archive, "-o", a.dir.file("no/such/folder")}, 1, "Cannot make a folder beside"},
     };
     for (const Case& c : cases) {
