@@ -213,19 +213,18 @@ Facts textFacts(std::span<const std::uint8_t> bytes) {
 struct Found {
     Session session;
     std::int32_t row = 0;
-    bool other = false;
 };
 
 Result<Found> findShown(Session session, const ShowOptions& options) {
     const Result<std::int32_t> row = memberRow(session.archive, options.member);
-    if (row) return Found{std::move(session), *row, false};
+    if (row) return Found{std::move(session), *row};
     const bool byRow = options.member.size() > 1 && options.member.front() == '#';
     for (const std::string& other : options.with) {
         if (byRow) break;
         Result<Session> more = openReportArchive(other);
         if (!more) return Error{other + ": " + more.error().message};
         const std::int32_t found = findMember(more->archive, options.member);
-        if (found != 0) return Found{std::move(*more), found, true};
+        if (found != 0) return Found{std::move(*more), found};
     }
     return row.error();
 }
@@ -271,8 +270,8 @@ int runShow(Output& o, const std::string& archive, const ShowOptions& options) {
     }
     const std::string_view type = extensionOf(m.name);
     Facts facts;
+    facts["archive"] = utf8Of(s.archiveFileName);
     facts["member"] = utf8Of(m.name);
-    if (found->other) facts["archive"] = utf8Of(s.archiveFileName);
     facts["row"] = found->row;
     facts["type"] = utf8Of(toUpper(type));
     facts["size"] = m.size;
