@@ -21,9 +21,13 @@ constexpr std::array<std::pair<std::string_view, Fill>, 6> FillWords{{
     {"PLANE", Fill::Plane},
 }};
 
-Error failure(const std::string& what) { return Error{"3DO: " + what}; }
+Error failure(const std::string& what) {
+    return Error{"3DO: " + what};
+}
 
-std::string lineOf(const Token& t) { return "line " + std::to_string(t.line); }
+std::string lineOf(const Token& t) {
+    return "line " + std::to_string(t.line);
+}
 
 // An entry's index, "k:".
 bool isIndex(const Token& t) {
@@ -82,7 +86,8 @@ std::optional<Error> ModelReader::count(std::uint32_t& n, std::string_view keywo
     Token t;
     if (std::optional<Error> e = next(t, "the count of " + std::string(keyword))) return e;
     const std::optional<std::uint32_t> value = numberOf<std::uint32_t>(t.text);
-    if (!value) return failure(lineOf(t) + ": " + std::string(keyword) + " is not followed by a count");
+    if (!value)
+        return failure(lineOf(t) + ": " + std::string(keyword) + " is not followed by a count");
     if (*value > MaxModelElements)
         return failure(lineOf(t) + ": " + std::string(keyword) + " " + std::to_string(*value) +
                        " is more than " + std::to_string(MaxModelElements));
@@ -93,7 +98,8 @@ std::optional<Error> ModelReader::count(std::uint32_t& n, std::string_view keywo
 std::optional<Error> ModelReader::real(double& value) {
     Token t;
     if (std::optional<Error> e = next(t, "a coordinate")) return e;
-    if (t.line != entryLine_) return failure("line " + std::to_string(entryLine_) + ": too few values");
+    if (t.line != entryLine_)
+        return failure("line " + std::to_string(entryLine_) + ": too few values");
     const std::optional<double> v = numberOf<double>(t.text);
     if (!v) return failure(lineOf(t) + ": a coordinate is not a number");
     value = *v;
@@ -103,7 +109,8 @@ std::optional<Error> ModelReader::real(double& value) {
 std::optional<Error> ModelReader::whole(std::uint32_t& value) {
     Token t;
     if (std::optional<Error> e = next(t, "an index")) return e;
-    if (t.line != entryLine_) return failure("line " + std::to_string(entryLine_) + ": too few values");
+    if (t.line != entryLine_)
+        return failure("line " + std::to_string(entryLine_) + ": too few values");
     const std::optional<std::uint32_t> v = numberOf<std::uint32_t>(t.text);
     if (!v) return failure(lineOf(t) + ": an index or colour is not a whole number");
     value = *v;
@@ -140,9 +147,8 @@ std::optional<Error> ModelReader::entries(std::uint32_t n, const Token& keyword,
         tokens_.next(t);
         entryLine_ = t.line;
         if (into.size() == n)
-            return failure(lineOf(keyword) + ": " + std::string(name) + " " +
-                           std::to_string(n) + " declared, more lines follow (line " +
-                           std::to_string(t.line) + ")");
+            return failure(lineOf(keyword) + ": " + std::string(name) + " " + std::to_string(n) +
+                           " declared, more lines follow (line " + std::to_string(t.line) + ")");
         Entry entry{};
         if (std::optional<Error> e = readOne(entry)) return e;
         into.push_back(entry);
@@ -214,10 +220,11 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
         if (std::optional<Error> e = next(t, "a texture index or list")) return e;
         if (equalsUpperWord(t.text, "VERTICES")) {
             if (std::optional<Error> e = count(n, "TEXTURE VERTICES")) return e;
-            return entries(n, t, "TEXTURE VERTICES", o->textureVertices, [&](Vec2& v) -> std::optional<Error> {
-                if (std::optional<Error> e = real(v.u)) return e;
-                return real(v.v);
-            });
+            return entries(n, t, "TEXTURE VERTICES", o->textureVertices,
+                           [&](Vec2& v) -> std::optional<Error> {
+                               if (std::optional<Error> e = real(v.u)) return e;
+                               return real(v.v);
+                           });
         }
         const bool triangles = equalsUpperWord(t.text, "TRIANGLES");
         if (triangles || equalsUpperWord(t.text, "QUADS")) {
@@ -241,7 +248,8 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
     if (std::optional<Error> e = count(n, k.text)) return e;
     if (vertices) {
         if (n > MaxModelElements - vertexTotal_)
-            return failure(lineOf(k) + ": more than " + std::to_string(MaxModelElements) + " vertices");
+            return failure(lineOf(k) + ": more than " + std::to_string(MaxModelElements) +
+                           " vertices");
         vertexTotal_ += n;
         return entries(n, k, "VERTICES", o->vertices, [&](Vec3& v) -> std::optional<Error> {
             if (std::optional<Error> e = real(v.x)) return e;
@@ -307,8 +315,8 @@ Result<Model> ModelReader::read() {
     if (tokens_.error()) return failure(*tokens_.error());
     if (std::optional<Error> e = finishObject()) return *e;
     if (model_.declaredObjects != model_.objects.size())
-        warn_.add("OBJECTS declares " + std::to_string(model_.declaredObjects) + ", the model has " +
-                  std::to_string(model_.objects.size()));
+        warn_.add("OBJECTS declares " + std::to_string(model_.declaredObjects) +
+                  ", the model has " + std::to_string(model_.objects.size()));
     if (model_.declaredVertices != model_.vertexCount())
         warn_.add("VERTICES declares " + std::to_string(model_.declaredVertices) +
                   ", the objects have " + std::to_string(model_.vertexCount()));
@@ -342,6 +350,8 @@ std::uint32_t Model::polygonCount() const {
     return n;
 }
 
-Result<Model> decode3do(std::span<const std::uint8_t> bytes) { return ModelReader(bytes).read(); }
+Result<Model> decode3do(std::span<const std::uint8_t> bytes) {
+    return ModelReader(bytes).read();
+}
 
 }  // namespace gob::assets

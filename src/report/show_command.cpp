@@ -65,7 +65,8 @@ std::string wordsOf(std::string_view key) {
 }
 
 std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
 }
 
@@ -122,7 +123,8 @@ class TextForm {
   private:
     // An object of scalars, printed on one line.
     static bool flat(const Facts& value) {
-        return std::all_of(value.begin(), value.end(), [](const Facts& v) { return v.is_primitive(); });
+        return std::all_of(value.begin(), value.end(),
+                           [](const Facts& v) { return v.is_primitive(); });
     }
 
     // One element of a list: its scalars on one line after "- ", its lists and objects a line
@@ -152,7 +154,8 @@ class TextForm {
     }
 
     std::string inline_(const Facts& value, std::string_view key) {
-        if (value.is_string()) return shown(archiveBytesOf(value.get_ref<const std::string&>()), style_);
+        if (value.is_string())
+            return shown(archiveBytesOf(value.get_ref<const std::string&>()), style_);
         if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
         if (value.is_number()) {
             std::string text = value.dump();
@@ -180,7 +183,8 @@ class TextForm {
 };
 
 // The member's bytes, read whole.
-Result<std::vector<std::uint8_t>> memberBytes(const std::string& archivePath, const MemberEntry& m) {
+Result<std::vector<std::uint8_t>> memberBytes(const std::string& archivePath,
+                                              const MemberEntry& m) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(archivePath);
     if (!file) return file.error();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m.size));

@@ -58,9 +58,12 @@ Facts vocFacts(const assets::Sound& s) {
             block["firstFrame"] = b.firstFrame;
             block["frames"] = b.frames;
         }
-        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Marker)) block["marker"] = b.marker;
-        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Text)) block["text"] = utf8Of(b.text);
-        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Repeat)) block["count"] = b.repeatCount;
+        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Marker))
+            block["marker"] = b.marker;
+        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Text))
+            block["text"] = utf8Of(b.text);
+        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Repeat))
+            block["count"] = b.repeatCount;
         blocks.push_back(std::move(block));
     }
     f["blocks"] = std::move(blocks);
@@ -145,7 +148,7 @@ Facts modelFacts(const assets::Model& m) {
         Facts object;
         object["name"] = utf8Of(o.name);
         object["texture"] = o.texture < 0 ? std::string("none")
-                                           : utf8Of(m.textures[static_cast<std::size_t>(o.texture)]);
+                                          : utf8Of(m.textures[static_cast<std::size_t>(o.texture)]);
         object["vertices"] = o.vertices.size();
         object["triangles"] = o.triangles.size();
         object["quads"] = o.quads.size();
