@@ -364,7 +364,6 @@ std::optional<Error> VocReader::append(std::size_t offset, std::span<const std::
         return failure(at(offset) + " makes the sound longer than " +
                        std::to_string(MaxSoundSamples) + " samples");
     std::vector<std::int16_t>& out = sound_.samples;
-    out.reserve(out.size() + count);
     switch (layout_->format) {
         case SampleFormat::Unsigned8:
             for (const std::uint8_t v : data)

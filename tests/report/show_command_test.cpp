@@ -96,6 +96,18 @@ TEST_F(ShowFixture, JsonHoldsTheSameFacts) {
     EXPECT_TRUE(facts["loops"].empty());
 }
 
+TEST_F(ShowFixture, LongListsAreCut) {
+    encoders::VocWriter voc;
+    const std::vector<std::uint8_t> one{0x80};
+    for (int i = 0; i < 300; ++i) voc.sound(0xA5, one);
+    const std::string many = writeArchive(dir, {{"MANY.VOC", bytesOf(voc.finish())}}, "MANY.GOB");
+    const nlohmann::json facts =
+        nlohmann::json::parse(runGobreport({"show", "--json", many, "MANY.VOC"}).out);
+    EXPECT_EQ(facts["blocks"].size(), 256u);
+    EXPECT_EQ(facts["blocksNotListed"], 45);  // 300 sound blocks and the terminator
+    EXPECT_EQ(facts["frames"], 300);
+}
+
 TEST_F(ShowFixture, ArchiveTextsAreEscapedOnATerminalOnly) {
     const ReportRun terminal = runGobreport({"show", archive, "GOOD.VOC"}, true);
     EXPECT_NE(terminal.out.find("text red \\x1b[31m\n"), std::string::npos) << terminal.out;
