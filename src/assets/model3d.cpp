@@ -131,7 +131,7 @@ std::optional<Error> ModelReader::polygon(Polygon& p, std::size_t corners) {
             return std::nullopt;
         }
     }
-    warn_.add(lineOf(fill) + ": unknown fill " + std::string(fill.text) + ", read as FLAT");
+    warn_.add(lineOf(fill) + ": unknown fill " + wordInMessage(fill.text) + ", read as FLAT");
     p.fill = Fill::Flat;
     return std::nullopt;
 }
@@ -212,7 +212,7 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
     ModelObject* o = object();
     const bool known = equalsUpperWord(k.text, "TEXTURE") || equalsUpperWord(k.text, "VERTICES") ||
                        equalsUpperWord(k.text, "TRIANGLES") || equalsUpperWord(k.text, "QUADS");
-    if (!known) return failure(lineOf(k) + ": unexpected word " + std::string(k.text));
+    if (!known) return failure(lineOf(k) + ": unexpected word " + wordInMessage(k.text));
     if (!o) return failure(lineOf(k) + ": " + std::string(k.text) + " before the first OBJECT");
     std::uint32_t n = 0;
     if (equalsUpperWord(k.text, "TEXTURE")) {
@@ -269,7 +269,7 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
 std::optional<Error> ModelReader::finishObject() {
     ModelObject* o = object();
     if (!o) return std::nullopt;
-    const std::string name = "object \"" + o->name + "\": ";
+    const std::string name = "object \"" + wordInMessage(o->name) + "\": ";
     if (o->texture >= static_cast<std::int64_t>(model_.textures.size()))
         return failure(name + "texture " + std::to_string(o->texture) + " of a table of " +
                        std::to_string(model_.textures.size()));

@@ -117,7 +117,7 @@ std::optional<Error> VueReader::line(std::string_view text, std::uint32_t number
             frame_ = value;
     } else if (!equalsUpperWord(k.text, "light") && !equalsUpperWord(k.text, "spotlight") &&
                !equalsUpperWord(k.text, "viewport")) {
-        warn_.add(where + ": unknown word " + std::string(k.text) + ", line skipped");
+        warn_.add(where + ": unknown word " + wordInMessage(k.text) + ", line skipped");
     }
     return std::nullopt;
 }

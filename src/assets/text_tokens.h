@@ -22,6 +22,14 @@ inline bool equalsUpperWord(std::string_view word, std::string_view keyword) {
     return equalsUpper(word, keyword);
 }
 
+// A word of the member inside a message: cut after 40 bytes, so that one long word cannot
+// make a message of any length.
+inline std::string wordInMessage(std::string_view word) {
+    constexpr std::size_t Shown = 40;
+    if (word.size() <= Shown) return std::string(word);
+    return std::string(word.substr(0, Shown)) + "...";
+}
+
 class Tokens {
   public:
     explicit Tokens(std::string_view text, std::uint32_t firstLine = 1)
