@@ -2,6 +2,7 @@
 // a line, lists one entry a line.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,23 +213,23 @@ Facts textFacts(std::span<const std::uint8_t> bytes) {
     return f;
 }
 
-// The archive and row that hold the member: this archive first, then each --with archive by
-// name.
+// The row that holds the member: in this archive, or else, by name, in the first --with
+// archive that has it (then kept in `other`).
 struct Found {
-    Session session;
     std::int32_t row = 0;
+    std::optional<Session> other;
 };
 
-Result<Found> findShown(Session session, const ShowOptions& options) {
+Result<Found> findShown(const Session& session, const ShowOptions& options) {
     const Result<std::int32_t> row = memberRow(session.archive, options.member);
-    if (row) return Found{std::move(session), *row};
+    if (row) return Found{*row, std::nullopt};
     const bool byRow = options.member.size() > 1 && options.member.front() == '#';
     for (const std::string& other : options.with) {
         if (byRow) break;
         Result<Session> more = openReportArchive(other);
         if (!more) return Error{other + ": " + more.error().message};
         const std::int32_t found = findMember(more->archive, options.member);
-        if (found != 0) return Found{std::move(*more), found};
+        if (found != 0) return Found{found, std::move(*more)};
     }
     return row.error();
 }
@@ -260,12 +261,12 @@ int runShow(Output& o, const std::string& archive, const ShowOptions& options) {
         complain(o.err, opened.error().message);
         return 1;
     }
-    Result<Found> found = findShown(std::move(*opened), options);
+    Result<Found> found = findShown(*opened, options);
     if (!found) {
         complain(o.err, found.error().message);
         return 1;
     }
-    const Session& s = found->session;
+    const Session& s = found->other ? *found->other : *opened;
     const MemberEntry& m = s.archive.row(found->row);
     const Result<std::vector<std::uint8_t>> bytes = memberBytes(s.archivePath, m);
     if (!bytes) {
@@ -302,7 +303,7 @@ int runShow(Output& o, const std::string& archive, const ShowOptions& options) {
         }
         // A model's textures are looked for in this archive and the --with archives.
         if (key == "textures" && oneOf(type, std::array<std::string_view, 1>{"3DO"})) {
-            const Result<Facts> missing = missingTextures(value, s, options.with);
+            const Result<Facts> missing = missingTextures(value, *opened, options.with);
             if (!missing) {
                 complain(o.err, missing.error().message);
                 return 1;

@@ -34,7 +34,11 @@ class ShowFixture : public ::testing::Test {
                          {"BOX.3DO", box},
                      },
                      "MAIN.GOB");
-    std::string other = writeArchive(dir, {{"A.BM", "x"}, {"ONLY.VUE", "vue 1\n"}}, "OTHER.GOB");
+    std::string other = writeArchive(dir,
+                                     {{"A.BM", "x"},
+                                      {"ONLY.VUE", "vue 1\n"},
+                                      {"FAR.3DO", "3DO 1.2\nTEXTURES 1\n TEXTURE: BLOB.DAT\n"}},
+                                     "OTHER.GOB");
 };
 
 TEST_F(ShowFixture, StatusesAndMessages) {
@@ -60,6 +64,7 @@ TEST_F(ShowFixture, StatusesAndMessages) {
         {{archive, "ONLY.VUE", "--with", other}, 0, "Archive   : OTHER.GOB\n", ""},
         {{archive, "BOX.3DO"}, 0, "Missing textures : A.BM, MISSING.BM\n", ""},
         {{archive, "BOX.3DO", "--with", other}, 0, "Missing textures : MISSING.BM\n", ""},
+        {{archive, "FAR.3DO", "--with", other}, 0, "Missing textures : none\n", ""},
         {{archive, "BOX.3DO", "--with", dir.file("NONE.GOB")},
          1,
          "",
