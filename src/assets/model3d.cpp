@@ -37,14 +37,6 @@ bool isIndex(const Token& t) {
     return true;
 }
 
-template <class T>
-std::optional<T> numberOf(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 class ModelReader {
   public:
     explicit ModelReader(std::span<const std::uint8_t> bytes)
@@ -85,7 +77,7 @@ std::optional<Error> ModelReader::next(Token& t, std::string_view what) {
 std::optional<Error> ModelReader::count(std::uint32_t& n, std::string_view keyword) {
     Token t;
     if (std::optional<Error> e = next(t, "the count of " + std::string(keyword))) return e;
-    const std::optional<std::uint32_t> value = numberOf<std::uint32_t>(t.text);
+    const std::optional<std::uint32_t> value = numberIn<std::uint32_t>(t.text);
     if (!value)
         return failure(lineOf(t) + ": " + std::string(keyword) + " is not followed by a count");
     if (*value > MaxModelElements)
@@ -100,7 +92,7 @@ std::optional<Error> ModelReader::real(double& value) {
     if (std::optional<Error> e = next(t, "a coordinate")) return e;
     if (t.line != entryLine_)
         return failure("line " + std::to_string(entryLine_) + ": too few values");
-    const std::optional<double> v = numberOf<double>(t.text);
+    const std::optional<double> v = numberIn<double>(t.text);
     if (!v) return failure(lineOf(t) + ": a coordinate is not a number");
     value = *v;
     return std::nullopt;
@@ -111,7 +103,7 @@ std::optional<Error> ModelReader::whole(std::uint32_t& value) {
     if (std::optional<Error> e = next(t, "an index")) return e;
     if (t.line != entryLine_)
         return failure("line " + std::to_string(entryLine_) + ": too few values");
-    const std::optional<std::uint32_t> v = numberOf<std::uint32_t>(t.text);
+    const std::optional<std::uint32_t> v = numberIn<std::uint32_t>(t.text);
     if (!v) return failure(lineOf(t) + ": an index or colour is not a whole number");
     value = *v;
     return std::nullopt;
@@ -238,7 +230,7 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
                                return std::nullopt;
                            });
         }
-        const std::optional<std::int32_t> index = numberOf<std::int32_t>(t.text);
+        const std::optional<std::int32_t> index = numberIn<std::int32_t>(t.text);
         if (!index || *index < -1)
             return failure(lineOf(t) + ": TEXTURE is followed by neither an index nor a list");
         o->texture = *index;

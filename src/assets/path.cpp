@@ -25,13 +25,6 @@ double degrees(double radians) {
     return radians * 180 / std::numbers::pi;
 }
 
-std::optional<double> numberOf(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 class VueReader {
   public:
     explicit VueReader(std::span<const std::uint8_t> bytes)
@@ -58,7 +51,7 @@ std::optional<Error> VueReader::numbers(Tokens& tokens, std::string_view keyword
     std::size_t found = 0;
     Token t;
     while (tokens.next(t)) {
-        const std::optional<double> v = numberOf(t.text);
+        const std::optional<double> v = numberIn<double>(t.text);
         if (!v || t.quoted)
             return failure("line " + std::to_string(number) + ": " + std::string(keyword) +
                            " holds a word that is not a number");
