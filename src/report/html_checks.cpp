@@ -110,7 +110,11 @@ std::string findingLink(const Archive& archive, const Finding& f, const LinePage
 Result<bool> writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder,
                              const Session& session, const std::vector<CheckedLevel>& levels,
                              const LinePage& pageOf) {
-    const auto [before, after] = templates.renderAround("checks", "findings", mustache::data());
+    // Named, not bound: a lambda below writes them.
+    const std::pair<std::string, std::string> halves =
+        templates.renderAround("checks", "findings", mustache::data());
+    const std::string& before = halves.first;
+    const std::string& after = halves.second;
     PageFrame frame{"Checks", "", "checks", {}};
     return templates.writePage(folder, "checks.html", frame, [&](ReportFolder::File& out) {
         out.write(before);

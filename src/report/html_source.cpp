@@ -170,7 +170,11 @@ Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder
             if (page > 1) d.set("previous", memberPage(row, page - 1).substr(2));
             if (page < layout.pages()) d.set("next", memberPage(row, page + 1).substr(2));
         }
-        const auto [before, after] = templates.renderAround("text", "lines", d);
+        // Named, not bound: the lambda below writes them.
+        const std::pair<std::string, std::string> halves =
+            templates.renderAround("text", "lines", d);
+        const std::string& before = halves.first;
+        const std::string& after = halves.second;
         PageFrame frame{name, "../", "text", {}};
         if (layout.pages() > 1) frame.title += " (page " + std::to_string(page) + ")";
         Result<bool> written =
