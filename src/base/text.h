@@ -24,14 +24,17 @@ constexpr bool equalsUpper(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Plain loops, inline: every line of every level pass goes through them.
 constexpr std::string_view trimLeadingBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == ' ') ++first;
+    return text.substr(first);
 }
 
 constexpr std::string_view trimTrailingBlanks(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.substr(0, end);
 }
 
 constexpr std::string_view trimBlanks(std::string_view text) {

@@ -16,6 +16,7 @@
 #endif
 
 #include "base/byte_words.h"
+#include "base/text.h"
 #include "level/block_comment.h"
 
 namespace gob {
@@ -43,22 +44,6 @@ inline __m128i loadShort(const unsigned char* p, std::size_t n) {
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 #endif
-
-// A blank is the space character only; tabs and carriage returns are kept.
-// Inline, with plain loops: every line of every pass goes through them.
-inline std::string_view trimLeadingBlanks(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && text[first] == ' ') ++first;
-    return text.substr(first);
-}
-inline std::string_view trimTrailingBlanks(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    return text.substr(0, end);
-}
-inline std::string_view trimBlanks(std::string_view text) {
-    return trimTrailingBlanks(trimLeadingBlanks(text));
-}
 
 // `text` with the letters a to z upper-cased, written into `buffer` (reused across lines).
 std::string_view upperInto(std::string& buffer, std::string_view text);

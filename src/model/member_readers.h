@@ -45,7 +45,7 @@ class ObjectReader {
     bool inObject_ = false;
     bool inSeq_ = false;
 
-    void objectLine(const Words& w);
+    void objectLine(const Words& w, std::string_view text);
     void seqLine(const Words& w, std::string_view key);
     void closeSeq();
 };

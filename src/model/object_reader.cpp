@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "level/scan_driver.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
@@ -70,6 +71,17 @@ ResourceList* resourceList(LevelModel& m, std::string_view key, bool& nameLine) 
     return nullptr;
 }
 
+// The DIFF of an object line as the counting passes read it: after the line's first "DIFF:"
+// in any letter case.
+std::int32_t countedDiffOf(std::string_view text) {
+    constexpr std::string_view Key = "DIFF:";
+    for (std::size_t at = 0; at + Key.size() <= text.size(); ++at) {
+        if (isKeyword(text.substr(at, Key.size()), Key))
+            return diffCodeAfterKey(text.substr(at + Key.size()));
+    }
+    return 0;
+}
+
 std::string upper(std::string_view word) {
     std::string k(word);
     for (char& c : k) c = asciiUpper(c);
@@ -100,7 +112,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     const Words w(*text);
     if (w.empty()) return;
     const std::string_view key = w[0];
-    if (isKeyword(key, "CLASS:")) return objectLine(w);
+    if (isKeyword(key, "CLASS:")) return objectLine(w, *text);
     if (isKeyword(key, "SEQ")) {
         if (!inObject_) {
             f_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
@@ -139,7 +151,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     }
 }
 
-void ObjectReader::objectLine(const Words& w) {
+void ObjectReader::objectLine(const Words& w, std::string_view text) {
     m_.objects.emplace_back();
     inObject_ = true;
     LevelObject& o = m_.objects.back();
@@ -191,7 +203,12 @@ void ObjectReader::objectLine(const Words& w) {
                 continue;
             }
             ++i;
-            (k->field == ObjectField::Data ? o.data : o.difficulty) = clamp32(*n);
+            if (k->field == ObjectField::Data) {
+                o.data = clamp32(*n);
+            } else {
+                o.difficulty = clamp32(*n);
+                o.countedDifficulty = countedDiffOf(text);
+            }
             continue;
         }
         const auto r = parseReal(value);
