@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ui/console.h"
-#include "level/session.h"
+#include "screens/screen_session.h"
 
 namespace gob {
 
@@ -13,10 +13,10 @@ public:
     // Runs the archive summary and everything reached from it until Esc in the main menu.
     void run(Console& console);
 
-    Session& session() { return session_; }
+    ScreenSession& session() { return session_; }
 
 private:
-    Session session_;
+    ScreenSession session_;
 };
 
 }  // namespace gob

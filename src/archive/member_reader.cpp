@@ -1,4 +1,5 @@
 #include "archive/member_reader.h"
+#include "archive/member_span.h"
 
 #include <algorithm>
 #include <array>
@@ -94,10 +95,9 @@ void MemberReader::startRow(const Archive& archive, std::int32_t row) {
     if (chunk_.size() != ChunkSize) chunk_.resize(ChunkSize);
     data_ = chunk_.data();
     exhausted_ = false;
-    if (!archive.hasRow(row)) return;  // reads as an empty member
-    const MemberEntry& entry = archive.row(row);
-    memberOffset_ = std::max<std::int64_t>(entry.offset, 0);
-    memberSize_ = std::max<std::int64_t>(entry.size, 0);
+    const MemberSpan span = memberSpanOf(archive, row);
+    memberOffset_ = span.offset;
+    memberSize_ = span.size;
 }
 
 void MemberReader::openBytes(std::span<const std::uint8_t> bytes) {
@@ -122,13 +122,8 @@ bool MemberReader::refill() {
     const auto count =
         static_cast<std::size_t>(std::min<std::int64_t>(ChunkSize, memberSize_ - memberPos_));
     const auto at = static_cast<std::uint64_t>(memberOffset_ + memberPos_);
-    Result<std::size_t> got = from->readAt(at, std::span<std::uint8_t>(chunk_.data(), count));
-    if (!got) {
-        ioError_ = got.error().message;
-        return false;
-    }
-    if (*got != count) {
-        ioError_ = "Cannot read " + from->path() + ": the member ends past the end of the file";
+    if (auto failed = readMemberBytes(*from, at, std::span<std::uint8_t>(chunk_.data(), count))) {
+        ioError_ = std::move(failed);
         return false;
     }
     chunkStart_ = memberPos_;

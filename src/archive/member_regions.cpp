@@ -1,4 +1,5 @@
 #include "archive/member_regions.h"
+#include "archive/member_span.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,10 +38,9 @@ void MemberRegions::openRow(std::string_view archivePath, const Archive& archive
     }
     file_.emplace(std::move(*opened));
     ended_ = false;
-    if (!archive.hasRow(row)) return;  // reads as an empty member
-    const MemberEntry& entry = archive.row(row);
-    memberOffset_ = std::max<std::int64_t>(entry.offset, 0);
-    memberSize_ = std::max<std::int64_t>(entry.size, 0);
+    const MemberSpan span = memberSpanOf(archive, row);
+    memberOffset_ = span.offset;
+    memberSize_ = span.size;
 }
 
 void MemberRegions::openBytes(std::string_view bytes) {
@@ -74,13 +74,8 @@ bool MemberRegions::read(std::size_t at, std::size_t count) {
         return true;
     }
     const auto offset = static_cast<std::uint64_t>(memberOffset_ + memberPos_);
-    Result<std::size_t> got = file_->readAt(offset, std::span(buffer_.data() + at, count));
-    if (!got) {
-        ioError_ = got.error().message;
-        return false;
-    }
-    if (*got != count) {
-        ioError_ = "Cannot read " + file_->path() + ": the member ends past the end of the file";
+    if (auto failed = readMemberBytes(*file_, offset, std::span(buffer_.data() + at, count))) {
+        ioError_ = std::move(failed);
         return false;
     }
     memberPos_ += static_cast<std::int64_t>(count);

@@ -10,6 +10,7 @@
 #include "archive/member_reader.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 

@@ -10,7 +10,7 @@
 #include "archive/member_regions.h"
 #include "level/line_rules.h"
 #include "level/level_stats.h"
-#include "level/scan_driver.h"
+#include "level/level_source.h"
 
 namespace gob {
 
@@ -59,7 +59,9 @@ class GeometryScanner {
 };
 
 // The flag word at the start of `text`, read by the number rule of the line fields, as an
-// unsigned 32-bit value: a negative word reads as 0, a larger one saturates.
+// unsigned 32-bit value: a negative word reads as 0, a larger one saturates. It differs from
+// numericField in that alone: flags are bits, and a count's rounding and sign mean nothing
+// for them (see numeric_field.h for the system's three number readers).
 std::uint32_t readFlagWord(std::string_view text);
 
 // Reads "<name>.LEV" into the scanner and ends the pass. Returns the read error, if any.

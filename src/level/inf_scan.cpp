@@ -17,6 +17,7 @@
 #include "level/line_pass.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 
@@ -61,42 +62,23 @@ void countClass(const ClassText& text, LevelStats& stats) {
     countOne(counters[text.index]);
 }
 
-// `text` equals the upper-case `key` once its letters a to z are upper-cased.
-bool equalsUpper(std::string_view text, std::string_view key) {
-    if (text.size() != key.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != key[i]) return false;
-    }
-    return true;
-}
-
 template <std::size_t N>
-void countMatches(const std::array<std::string_view, N>& classes, std::string_view name,
-                  std::array<std::int32_t, N>& counts) {
+std::optional<CountedClass> matchOf(const std::array<std::string_view, N>& classes,
+                                    std::string_view name, ClassGroup group) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (equalsUpper(name, classes[i])) countOne(counts[i]);
+        if (equalsUpper(name, classes[i])) return CountedClass{group, static_cast<std::uint8_t>(i)};
     }
+    return std::nullopt;
 }
 
-// The plain reading, for any text: cut at the first carriage return or "#", less blanks,
-// split at the first blank into the kind word and the name (less blanks); a text without a
-// blank counts only as the bare "TRIGGER", the class of TriggerClasses entry 0.
 void classifyPlain(std::string_view text, LevelStats& stats) {
-    std::size_t cut = 0;
-    while (cut < text.size() && text[cut] != '\r' && text[cut] != '#') ++cut;
-    text = trimBlanks(text.substr(0, cut));
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) {
-        if (equalsUpper(text, "TRIGGER")) countOne(stats.triggerCounts[0]);
-        return;
-    }
-    const std::string_view kind = text.substr(0, blank);
-    const std::string_view name = trimLeadingBlanks(text.substr(blank + 1));
-    if (equalsUpper(kind, "TELEPORTER") && equalsUpper(name, "CHUTE"))
-        countOne(stats.teleporterChuteCount);
-    if (equalsUpper(kind, "ELEVATOR")) countMatches(ElevatorClasses, name, stats.elevatorCounts);
-    if (equalsUpper(kind, "TRIGGER")) countMatches(TriggerClasses, name, stats.triggerCounts);
+    const std::optional<CountedClass> counted = countedClassOf(text);
+    if (!counted) return;
+    std::int32_t* const counters = counted->group == ClassGroup::Trigger ? stats.triggerCounts.data()
+                                   : counted->group == ClassGroup::Elevator
+                                       ? stats.elevatorCounts.data()
+                                       : &stats.teleporterChuteCount;
+    countOne(counters[counted->index]);
 }
 
 #if defined(__SSE2__)
@@ -175,6 +157,24 @@ inline __m128i load16(const char* p) {
 #endif
 
 }  // namespace
+
+std::optional<CountedClass> countedClassOf(std::string_view text) {
+    std::size_t cut = 0;
+    while (cut < text.size() && text[cut] != '\r' && text[cut] != '#') ++cut;
+    text = trimBlanks(text.substr(0, cut));
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) {
+        if (equalsUpper(text, "TRIGGER")) return CountedClass{ClassGroup::Trigger, 0};
+        return std::nullopt;
+    }
+    const std::string_view kind = text.substr(0, blank);
+    const std::string_view name = trimLeadingBlanks(text.substr(blank + 1));
+    if (equalsUpper(kind, "TELEPORTER") && equalsUpper(name, "CHUTE"))
+        return CountedClass{ClassGroup::Chute, 0};
+    if (equalsUpper(kind, "ELEVATOR")) return matchOf(ElevatorClasses, name, ClassGroup::Elevator);
+    if (equalsUpper(kind, "TRIGGER")) return matchOf(TriggerClasses, name, ClassGroup::Trigger);
+    return std::nullopt;
+}
 
 void classifyClass(std::string_view text, LevelStats& stats) {
 #if defined(__SSE2__)

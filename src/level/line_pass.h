@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/scan_driver.h"
+#include "level/level_source.h"
 
 namespace gob {
 

@@ -11,6 +11,7 @@
 #include "level/logic_line.h"
 #include "level/pair_filter.h"
 #include "level/region_walk.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 

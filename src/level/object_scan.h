@@ -10,7 +10,8 @@
 #include "archive/member_regions.h"
 #include "level/level_stats.h"
 #include "level/line_rules.h"
-#include "level/scan_driver.h"
+#include "level/difficulty.h"
+#include "level/level_source.h"
 
 namespace gob {
 

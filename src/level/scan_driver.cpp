@@ -16,6 +16,7 @@
 #include "level/inf_scan.h"
 #include "level/line_pass.h"
 #include "level/object_scan.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 

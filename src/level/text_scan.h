@@ -8,20 +8,16 @@
 #include <string_view>
 
 #include "level/level_stats.h"
+#include "level/level_texts.h"
 
 namespace gob {
-
-struct LevelTexts {
-    std::string_view geometry;  // ".LEV"
-    std::string_view objects;   // ".O"
-    std::string_view inf;       // ".INF"
-};
 
 enum class LineFeed { EveryLine, Regions };
 
 // Sets back and scans as scanLevel does (without the driver's per-scan set-backs), level
 // `level` of `stats` (rows grown as needed), on the calling thread. Lines longer than
 // LongLineLimit count as their first LongLineLimit bytes, as the member regions give them.
+// A member that is not there reads as an empty one.
 void scanLevelTexts(LevelStats& stats, std::int32_t level, const LevelTexts& texts,
                     bool fastLoad, LineFeed feed);
 

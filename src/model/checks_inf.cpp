@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "base/vocabulary.h"
+#include "level/inf_class.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
@@ -32,23 +32,12 @@ bool namesSector(InfReferenceKind kind) {
     return kind != InfReferenceKind::Sound && kind != InfReferenceKind::Page;
 }
 
-// Whether a CLASS: line names a class the game knows.
+// Whether a CLASS: line names a class the INF pass counts, read as the pass reads it.
 bool knownClass(const LevelModel& m, const InfClass& c) {
-    const std::string name = toUpper(m.text(c.className));
-    switch (c.kind) {
-        case InfClassKind::Elevator:
-            for (std::string_view e : ElevatorClasses)
-                if (e == name) return true;
-            return false;
-        case InfClassKind::Trigger:
-            if (name.empty()) return true;
-            for (std::size_t t = 1; t < TriggerClasses.size(); ++t)
-                if (TriggerClasses[t] == name) return true;
-            return false;
-        case InfClassKind::Teleporter: return name == "CHUTE";
-        case InfClassKind::Other: return false;
-    }
-    return false;
+    if (c.kind == InfClassKind::Other) return false;
+    std::string text(m.text(c.kindName));
+    if (c.className != NoName) text += " " + std::string(m.text(c.className));
+    return countedClassOf(text).has_value();
 }
 
 class InfChecks {

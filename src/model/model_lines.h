@@ -63,6 +63,9 @@ inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
     return true;
 }
 
+// The structural model's numbers, strict where numericField (level/numeric_field.h) is
+// lenient: one word, nothing passed over inside it, so "1 2" or "12x" is a bad-number finding
+// rather than 12 or a silent 0; the checks must see what the counts forgive.
 // A whole number; reals with no fraction are taken too. Saturated to 64 bits' range.
 std::optional<std::int64_t> parseInteger(std::string_view word);
 // A real number in the usual forms; non-finite values and overflow are refused.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "level/scan_driver.h"
+#include "level/difficulty.h"
 #include "model/member_readers.h"
 
 namespace gob::model {

@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "base/vocabulary.h"
 #include "level/logic_line.h"
-#include "level/scan_driver.h"
+#include "level/difficulty.h"
 
 namespace gob::report {
 namespace {

@@ -2,14 +2,14 @@
 #pragma once
 
 #include "ui/console.h"
-#include "level/session.h"
+#include "screens/screen_session.h"
 
 namespace gob {
 
 // Draws the summary, opens the main menu and returns its result: 1 "List Files", a level
 // place + 1, a command code of the selection box, or 0 for Esc. Widens the size column
 // and sets session.ui.fastLoadKey from the F key.
-int showArchiveSummary(Console& console, Session& session);
+int showArchiveSummary(Console& console, ScreenSession& session);
 
 // The level rows shown: as many as fit rows 12 to 25.
 inline constexpr int SummaryLevelRows = 14;

@@ -15,7 +15,7 @@ void scan(LevelStats& stats, std::string_view text, std::int32_t level = 1, bool
     stats.ensureLevelRows(level);
     GeometryScanner scanner(stats, level, fast);
     bool stopped = false;
-    test::forEachLine(text,
+    forEachTextLine(text,
                       [&](std::string_view line) { return !(stopped = !scanner.line(line)); });
     scanner.finish(!stopped);
 }
@@ -139,7 +139,7 @@ TEST(GeometryScan, CachedLevelReadsOnlyItsHeader) {
     // A second pass stops at the sector count and leaves both rows alone.
     std::vector<std::string_view> seen;
     GeometryScanner scanner(stats, 1, false);
-    test::forEachLine(Level, [&](std::string_view line) {
+    forEachTextLine(Level, [&](std::string_view line) {
         seen.push_back(line);
         return scanner.line(line);
     });

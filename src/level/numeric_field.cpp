@@ -2,7 +2,10 @@
 // numbers have always been read: blanks, tabs, carriage returns and line feeds between the
 // characters of a number are passed over ("1 2" reads as 12), "&H" and "&O" introduce
 // hexadecimal and octal numbers, an exponent is written with E or D, and the value is
-// rounded to the nearest integer with halves going to the even neighbour.
+// rounded to the nearest integer with halves going to the even neighbour. (How this reading
+// differs from the system's two other number readers: numeric_field.h.)
+#include "level/numeric_field.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,7 +16,6 @@
 #include <string_view>
 
 #include "base/byte_words.h"
-#include "archive/member_reader.h"
 
 namespace gob {
 namespace {

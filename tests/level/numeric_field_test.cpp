@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "archive/member_reader.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 namespace {

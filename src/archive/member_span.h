@@ -1,0 +1,29 @@
+// What the two member readers (lines, regions) share: where a member's bytes lie, and the
+// one way its bytes are read from the archive.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "archive/file_layer.h"
+#include "archive/gob_directory.h"
+
+namespace gob {
+
+struct MemberSpan {
+    std::int64_t offset = 0;
+    std::int64_t size = 0;
+};
+
+// The bytes of member row `row` (1-based); a row that is not there is empty, so the member
+// reads as empty. Negative directory values count as 0.
+MemberSpan memberSpanOf(const Archive& archive, std::int32_t row);
+
+// Reads exactly buffer.size() bytes at `offset` of the archive. A read cut short by the
+// file's end is an error, never taken for member data. The error line, or nullopt.
+std::optional<std::string> readMemberBytes(const ReadOnlyFile& file, std::uint64_t offset,
+                                           std::span<std::uint8_t> buffer);
+
+}  // namespace gob
