@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "level/level_stats.h"
-#include "level/pair_filter.h"
+#include "level/accel/pair_filter.h"
 #include "level/text_scan.h"
 
 namespace {

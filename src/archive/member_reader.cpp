@@ -5,9 +5,7 @@
 #include <array>
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 #include "base/vocabulary.h"
 
@@ -21,21 +19,8 @@ constexpr std::size_t NoFeed = static_cast<std::size_t>(-1);
 
 // Bit j set when byte j of the 64 is a line feed.
 std::uint64_t feedMask(const std::uint8_t* p) {
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < WindowSize; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        mask |= std::uint64_t{static_cast<std::uint32_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)))}
-                << i;
-    }
-    return mask;
-#else
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < WindowSize; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
-    return mask;
-#endif
+    static_assert(WindowSize == 64);
+    return bytesEqual64(p, '\n');
 }
 
 // feedMask over the `valid` (< 64) bytes at `p`, which may be all there is.

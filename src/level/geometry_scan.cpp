@@ -1,15 +1,16 @@
 #include "level/geometry_scan.h"
+#include "base/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 
-#include "base/byte_words.h"
+#include "level/accel/byte_masks.h"
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
-#include "level/pair_filter.h"
-#include "level/region_walk.h"
+#include "level/accel/pair_filter.h"
+#include "level/accel/region_walk.h"
 #include "level/numeric_field.h"
 
 namespace gob {
@@ -292,7 +293,7 @@ void GeometryScanner::bodyLine(std::string_view text, std::uint32_t found) {
 // field follows counts nothing. The two damage bits together count once, as "Both = GAS".
 void GeometryScanner::countFlags(std::string_view text) {
     if (row_ < 0) return;
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (text.size() <= 16) {
         countShortFlags(text);
         return;
@@ -316,7 +317,7 @@ void GeometryScanner::countFlags(std::string_view text) {
     countFlagWord(digits && size <= 9 ? value : readFlagWord(std::string_view(word, size)));
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // The same for a text of at most sixteen bytes, from the masks of its blanks and digits.
 void GeometryScanner::countShortFlags(std::string_view text) {
     const __m128i block = loadBlock(text.data(), text.size());

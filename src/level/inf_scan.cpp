@@ -5,18 +5,16 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 #include "archive/member_reader.h"
-#include "base/byte_words.h"
+#include "level/accel/byte_masks.h"
 #include "base/vocabulary.h"
-#include "level/class_table.h"
-#include "level/keyword_probes.h"
+#include "level/accel/class_table.h"
+#include "level/accel/keyword_probes.h"
 #include "level/line_pass.h"
-#include "level/pair_filter.h"
-#include "level/region_walk.h"
+#include "level/accel/pair_filter.h"
+#include "level/accel/region_walk.h"
 #include "level/numeric_field.h"
 
 namespace gob {
@@ -51,6 +49,7 @@ constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
 }
 
+#if GOB_SSE2
 constexpr ClassTexts Classes;
 
 // The counter by a pointer chosen without a branch: class lines of all groups come mixed.
@@ -61,6 +60,7 @@ void countClass(const ClassText& text, LevelStats& stats) {
                                        : &stats.teleporterChuteCount;
     countOne(counters[text.index]);
 }
+#endif
 
 template <std::size_t N>
 std::optional<CountedClass> matchOf(const std::array<std::string_view, N>& classes,
@@ -81,7 +81,7 @@ void classifyPlain(std::string_view text, LevelStats& stats) {
     countOne(counters[counted->index]);
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Bit j set where byte j of the block is `a` or `b`.
 inline std::uint32_t bytesOf(__m128i block, char a, char b) {
     return blockBytes(block, a) | blockBytes(block, b);
@@ -177,7 +177,7 @@ std::optional<CountedClass> countedClassOf(std::string_view text) {
 }
 
 void classifyClass(std::string_view text, LevelStats& stats) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (classifyShort(text, stats)) return;
 #endif
     classifyPlain(text, stats);
@@ -238,7 +238,7 @@ constexpr std::uint64_t ClassHead = packedBytes("class:");
 // and the item count taken: its blanks, "#", first colon and class text read from loads of
 // sixteen bytes that the region's padding allows past the line.
 inline void InfScanner::walkLine(std::string_view line, std::uint32_t keywords) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     constexpr std::uint32_t Marks = 1u << 0 | 1u << 1 | 1u << ItemsMark;
     const std::size_t size = line.size();
     if ((keywords & Marks) == 0 && comments_.commentDepth == 0 && size != 0) {
@@ -312,7 +312,7 @@ constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
 constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
 constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // The walk's exact test of a picked position: both sets of the filters in one.
 constexpr std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> ProbeKeys = [] {
     std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> keys{};
@@ -346,7 +346,7 @@ struct InfWalk {
         }
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
-#if defined(__SSE2__)
+#if GOB_SSE2
         if (at >= KeywordProbes::Before && region.size() - at >= KeywordProbes::After)
             return Probes.at(region.data() + at) & keys;
 #endif

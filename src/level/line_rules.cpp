@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 namespace gob {
 namespace {
@@ -26,7 +24,7 @@ std::string_view upperInto(std::string& buffer, std::string_view text) {
     char* out = buffer.data();
     const char* __restrict in = text.data();
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if GOB_SSE2
     // Sixteen bytes at a time: a letter a to z loses bit 5.
     const __m128i a = _mm_set1_epi8('a');
     const __m128i flip = _mm_set1_epi8(-128);
@@ -43,7 +41,7 @@ std::string_view upperInto(std::string& buffer, std::string_view text) {
     if (i < text.size()) {
         if (buffer.size() < i + 16) buffer.resize(i + 16);
         out = buffer.data();
-        const __m128i v = loadShort(reinterpret_cast<const unsigned char*>(in + i), text.size() - i);
+        const __m128i v = loadBlock(in + i, text.size() - i);
         const __m128i offset = _mm_add_epi8(_mm_sub_epi8(v, a), flip);
         const __m128i lower = _mm_cmpgt_epi8(lettersEnd, offset);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
@@ -72,7 +70,7 @@ std::size_t findUpper(std::string_view text, std::string_view keyword) {
     const char first = keyword[0];
     const char firstLower = lowerLetter(first);
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if GOB_SSE2
     // The places of the first letter, in either case, sixteen bytes at a time.
     const __m128i upper = _mm_set1_epi8(first);
     const __m128i lower = _mm_set1_epi8(firstLower);

@@ -11,39 +11,14 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
-#include "base/byte_words.h"
+#include "level/accel/byte_masks.h"
 #include "base/text.h"
 #include "level/block_comment.h"
 
 namespace gob {
 
-#if defined(__SSE2__)
-// Bytes 0 to n - 1 of p (n at most 16) in a register, zeros after them. Read with a few
-// plain loads, never past p + n - 1, and without a copy through memory, which the
-// load of the copy would have to wait for.
-inline __m128i loadShort(const unsigned char* p, std::size_t n) {
-    const auto load = [p](std::size_t at, std::size_t size) {
-        std::uint64_t value = 0;
-        std::memcpy(&value, p + at, size);  // one load: x86 is little-endian
-        return value;
-    };
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    if (n >= 8) {
-        low = load(0, 8);
-        if (n > 8) high = load(n - 8, 8) >> (8 * (16 - n));
-    } else if (n >= 4) {
-        low = load(0, 4) | (load(n - 4, 4) >> (8 * (8 - n))) << 32;
-    } else {
-        for (std::size_t i = 0; i < n; ++i) low |= std::uint64_t{p[i]} << (8 * i);
-    }
-    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
-}
-#endif
 
 // `text` with the letters a to z upper-cased, written into `buffer` (reused across lines).
 std::string_view upperInto(std::string& buffer, std::string_view text);
@@ -95,7 +70,7 @@ class KeywordSet {
         if (n < 2) return 0;
         const std::size_t starts = n - 1;  // a keyword may begin at 0 .. n - 2
         std::uint32_t found = 0;
-#if defined(__SSE2__)
+#if GOB_SSE2
         if (n >= 17) {
             std::size_t i = 0;
             for (; i + 17 <= n; i += 16) confirm(line, i, blockCandidates(bytes + i), found);
@@ -108,9 +83,9 @@ class KeywordSet {
             return found;
         }
 #endif
-#if defined(__SSE2__)
+#if GOB_SSE2
         // A short line is read with zeros after it; candidates past its end are dropped.
-        const __m128i shortLine = loadShort(bytes, n);
+        const __m128i shortLine = loadBlock(line.data(), n);
         confirm(line, 0,
                 blockCandidates(shortLine, _mm_srli_si128(shortLine, 1)) & ((1u << starts) - 1),
                 found);
@@ -128,7 +103,7 @@ class KeywordSet {
     // begin at p + j, for j below 64. Reads the 80 bytes from p on. keywordsAt decides.
     std::uint64_t windowCandidates(const unsigned char* p) const {
         std::uint64_t mask = 0;
-#if defined(__SSE2__)
+#if GOB_SSE2
         for (std::size_t i = 0; i < 64; i += 16) mask |= std::uint64_t{blockCandidates(p + i)} << i;
 #else
         for (std::size_t i = 0; i < 64; ++i) {
@@ -169,7 +144,7 @@ class KeywordSet {
         ++pairCount_;
     }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
     // Bit j set when the bytes at j and j + 1 (of 17 readable bytes) may begin a keyword.
     std::uint32_t blockCandidates(const unsigned char* p) const {
         return blockCandidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
@@ -291,7 +266,7 @@ class AnchoredKeywords {
     std::uint32_t find(std::string_view line) const {
         std::uint32_t found = 0;
         const std::size_t n = line.size();
-#if defined(__SSE2__)
+#if GOB_SSE2
         // Sixteen bytes at a time; the last block ends at the line's end and overlaps.
         if (n >= 16) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
@@ -305,9 +280,9 @@ class AnchoredKeywords {
             return found;
         }
 #endif
-#if defined(__SSE2__)
+#if GOB_SSE2
         // A short line is read with zeros after it (the anchor is never 0).
-        const __m128i shortLine = loadShort(reinterpret_cast<const unsigned char*>(line.data()), n);
+        const __m128i shortLine = loadBlock(line.data(), n);
         confirm(line, 0,
                 static_cast<std::uint32_t>(
                     _mm_movemask_epi8(_mm_cmpeq_epi8(shortLine, _mm_set1_epi8(anchor_)))),
@@ -326,10 +301,10 @@ class AnchoredKeywords {
         const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
         const std::size_t n = line.size();
         for (std::size_t base = 0; base < n; base += 16) {
-#if defined(__SSE2__)
+#if GOB_SSE2
             const __m128i block =
                 n - base >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
-                               : loadShort(bytes + base, n - base);
+                               : loadBlock(line.data() + base, n - base);
             auto anchors = static_cast<std::uint32_t>(
                 _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(anchor_))));
 #else
@@ -351,7 +326,7 @@ class AnchoredKeywords {
     // 64. keywordsEndingAt decides.
     std::uint64_t windowAnchors(const unsigned char* p) const {
         std::uint64_t mask = 0;
-#if defined(__SSE2__)
+#if GOB_SSE2
         const __m128i anchor = _mm_set1_epi8(anchor_);
         for (std::size_t i = 0; i < 64; i += 16)
             mask |= std::uint64_t{blockAnchors(p + i, anchor)} << i;
@@ -377,7 +352,7 @@ class AnchoredKeywords {
         return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
     }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
     // Bit j set when byte j of the sixteen is the anchor.
     static std::uint32_t blockAnchors(const unsigned char* p, __m128i anchor) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

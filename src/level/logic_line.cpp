@@ -1,11 +1,12 @@
 #include "level/logic_line.h"
+#include "base/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "base/byte_words.h"
+#include "level/accel/byte_masks.h"
 #include "base/text.h"
 #include "base/vocabulary.h"
 #include "level/line_rules.h"
@@ -165,7 +166,7 @@ int logicIndex(const Name& name) {
 // The first carriage return or '#' of the line, or its size.
 std::size_t cutOf(std::string_view line) {
     const std::size_t n = line.size();
-#if defined(__SSE2__)
+#if GOB_SSE2
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i hash = _mm_set1_epi8('#');
@@ -173,7 +174,7 @@ std::size_t cutOf(std::string_view line) {
         // Zeros after a short block, which neither byte is.
         const __m128i block = n - base >= 16
                                   ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base))
-                                  : loadShort(bytes + base, n - base);
+                                  : loadBlock(line.data() + base, n - base);
         const auto marks = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, hash))));
         if (marks != 0) return base + static_cast<std::size_t>(std::countr_zero(marks));
@@ -253,7 +254,7 @@ bool shortNameSpan(std::string_view line, std::size_t& at, std::size_t& end) {
     const std::size_t n = line.size();
     std::uint64_t marks = 0;
     std::uint64_t blanks = 0;
-#if defined(__SSE2__)
+#if GOB_SSE2
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const auto masks = [&](__m128i block, std::size_t shift) {
         const __m128i mark = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
@@ -268,7 +269,7 @@ bool shortNameSpan(std::string_view line, std::size_t& at, std::size_t& end) {
         masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), 0);
         masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n - 16)), n - 16);
     } else {
-        masks(loadShort(bytes, n), 0);  // zeros after the line, neither a mark nor a blank
+        masks(loadBlock(line.data(), n), 0);  // zeros after the line, neither a mark nor a blank
     }
 #else
     for (std::size_t i = 0; i < n; ++i) {

@@ -5,6 +5,7 @@
 // rounded to the nearest integer with halves going to the even neighbour. (How this reading
 // differs from the system's two other number readers: numeric_field.h.)
 #include "level/numeric_field.h"
+#include "base/simd.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/byte_words.h"
+#include "level/accel/byte_masks.h"
 
 namespace gob {
 namespace {
@@ -168,7 +169,7 @@ std::optional<std::int32_t> plainInteger(std::string_view line) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // The same for a line of at most sixteen bytes written the plainest way, read from the masks
 // of its bytes: a word, one blank or more, perhaps bytes passed over and a sign, digits, and
 // after them only bytes passed over up to the line's end or a "#". Empty for any other line,
@@ -230,7 +231,7 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
 
 // The field of every line that the quickest reading in numericField leaves.
 [[gnu::noinline]] std::int32_t otherField(std::string_view line) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (line.size() <= 16) {
         if (const std::optional<std::int32_t> plain = shortPlainInteger(line)) return *plain;
     }
@@ -242,7 +243,7 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
 }  // namespace
 
 std::int32_t numericField(std::string_view line) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     // The most usual line of all: a word of no "#", one blank, perhaps a minus, up to nine
     // digits, perhaps a carriage return, the end.
     const std::size_t n = line.size();

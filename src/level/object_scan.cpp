@@ -1,4 +1,5 @@
 #include "level/object_scan.h"
+#include "base/simd.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +10,8 @@
 #include "base/vocabulary.h"
 #include "level/line_pass.h"
 #include "level/logic_line.h"
-#include "level/pair_filter.h"
-#include "level/region_walk.h"
+#include "level/accel/pair_filter.h"
+#include "level/accel/region_walk.h"
 #include "level/numeric_field.h"
 
 namespace gob {
@@ -98,7 +99,7 @@ bool diffKeyAt(const char* p, std::size_t at) {
     return (head | 0x20202020u) == Folded && p[at + 4] == ':';
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Bit j set when the key may begin at p + j, for j below 16: a colon with an F before it.
 // Reads the twenty bytes from p on.
 std::uint64_t diffPlaces(const unsigned char* p) {
@@ -148,7 +149,7 @@ std::size_t firstDiffKey(std::string_view text) {
 // the F before it pick the candidates, 64 or 16 places at a time; a text too short for a
 // block of sixteen is read byte by byte.
 std::size_t firstDiffKey(std::string_view text) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (text.size() >= 64 + DiffKey.size() - 1) return firstDiffKey<4>(text);
     if (text.size() >= 16 + DiffKey.size() - 1) return firstDiffKey<1>(text);
 #endif

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/byte_words.h"
+#include "base/simd.h"
+#include "level/accel/byte_masks.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if GOB_SSE2
 
 namespace gob {
 

@@ -34,9 +34,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 #include "archive/member_regions.h"
 
@@ -60,19 +58,7 @@ inline std::uint64_t below(std::size_t count) {
 // Bit j set when byte p + j is a line feed, for j below 64: for candidates that do not
 // give the feeds themselves.
 inline std::uint64_t feedMask(const unsigned char* p) {
-    std::uint64_t mask = 0;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    for (std::size_t i = 0; i < WalkWindow; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        mask |= std::uint64_t{static_cast<std::uint32_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)))}
-                << i;
-    }
-#else
-    for (std::size_t i = 0; i < WalkWindow; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
-#endif
-    return mask;
+    return bytesEqual64(p, '\n');
 }
 
 // The offset after the last line feed of a window at `w` (feeds not 0).

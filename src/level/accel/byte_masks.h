@@ -10,9 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 namespace gob {
 
@@ -76,7 +74,7 @@ struct FoldedSpan {
     alignas(16) std::array<std::uint8_t, 16> fold{};
     alignas(16) std::array<std::uint8_t, 16> keep{};
 
-#if defined(__SSE2__)
+#if GOB_SSE2
     bool matches(__m128i loaded) const {
         const auto vector = [](const std::array<std::uint8_t, 16>& b) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
@@ -87,7 +85,7 @@ struct FoldedSpan {
 #endif
     // The sixteen bytes from p, which may all be read.
     bool matches(const char* p) const {
-#if defined(__SSE2__)
+#if GOB_SSE2
         return matches(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 #else
         bool fits = true;
@@ -168,7 +166,7 @@ inline std::size_t leadingBlanks(std::string_view text) {
     }
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Bytes 0 to 15 of p, or its first n and zeros after them where n is less: no byte past
 // p + n - 1 is read.
 inline __m128i loadBlock(const char* p, std::size_t n) {

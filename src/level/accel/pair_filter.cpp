@@ -1,4 +1,5 @@
-#include "level/pair_filter.h"
+#include "level/accel/pair_filter.h"
+#include "base/simd.h"
 
 #include <atomic>
 
@@ -13,7 +14,7 @@ void PairFilter::useWide(bool wide) {
     wideWanted = wide;
 }
 
-#if defined(GOB_PAIR_FILTER_AVX2)
+#if GOB_AVX2
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/byte_words.h"
+#include "level/accel/byte_masks.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "base/simd.h"
+#if GOB_AVX2
 #include <immintrin.h>
-#define GOB_PAIR_FILTER_AVX2 1
 #endif
 
 namespace gob {
