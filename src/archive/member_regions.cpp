@@ -43,10 +43,11 @@ void MemberRegions::openRow(std::string_view archivePath, const Archive& archive
     memberSize_ = span.size;
 }
 
-void MemberRegions::openBytes(std::string_view bytes) {
+void MemberRegions::openBytes(std::string_view bytes, std::string_view paddingFill) {
     closeMember();
     ioError_.reset();
     bytes_ = bytes;
+    paddingFill_ = paddingFill;
     memberSize_ = static_cast<std::int64_t>(bytes.size());
     ended_ = false;
 }
@@ -54,6 +55,7 @@ void MemberRegions::openBytes(std::string_view bytes) {
 void MemberRegions::closeMember() {
     file_.reset();
     bytes_ = {};
+    paddingFill_ = {};
     ended_ = true;
     memberOffset_ = 0;
     memberSize_ = 0;
@@ -82,10 +84,14 @@ bool MemberRegions::read(std::size_t at, std::size_t count) {
     return true;
 }
 
-// Hands out the buffer's bytes up to `end`; the bytes from keptFrom_ on wait for the next.
-bool MemberRegions::handOut(std::string_view& region, std::size_t end) {
-    region = {reinterpret_cast<const char*>(buffer_.data()), end};
-    return true;
+// The buffer's bytes up to `end` as the next region; the bytes from keptFrom_ on wait for
+// the next one.
+std::string_view MemberRegions::handOut(std::size_t end) {
+    if (!paddingFill_.empty()) {
+        for (std::size_t i = 0; i < RegionPadding; ++i)
+            buffer_[filled_ + i] = static_cast<std::uint8_t>(paddingFill_[i % paddingFill_.size()]);
+    }
+    return {reinterpret_cast<const char*>(buffer_.data()), end};
 }
 
 bool MemberRegions::next(std::string_view& region) {
@@ -104,7 +110,8 @@ bool MemberRegions::next(std::string_view& region) {
             // The member's last line has no line feed.
             if (filled_ == 0 || skipping_) return false;
             keptFrom_ = filled_;
-            return handOut(region, std::min(filled_, LongLineLimit));
+            region = handOut(std::min(filled_, LongLineLimit));
+            return true;
         }
         const std::size_t start = filled_;
         const auto count = static_cast<std::size_t>(
@@ -135,17 +142,20 @@ bool MemberRegions::next(std::string_view& region) {
             // A long line without its end in sight: its first bytes stand for it.
             skipping_ = true;
             keptFrom_ = filled_;
-            return handOut(region, LongLineLimit);
+            region = handOut(LongLineLimit);
+            return true;
         }
         const auto firstEnd = static_cast<std::size_t>(first - data);
         if (firstEnd > LongLineLimit) {
             // The first line is long: it alone makes this region, cut.
             keptFrom_ = firstEnd + 1;
-            return handOut(region, LongLineLimit);
+            region = handOut(LongLineLimit);
+            return true;
         }
         const std::uint8_t* last = findLast(data + firstEnd, filled_ - firstEnd);
         keptFrom_ = static_cast<std::size_t>(last - data) + 1;
-        return handOut(region, keptFrom_);
+        region = handOut(keptFrom_);
+        return true;
     }
 }
 

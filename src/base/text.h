@@ -16,6 +16,13 @@ inline std::string toUpper(std::string_view text) {
     return result;
 }
 
+// `text` upper-cased into `buffer` (reused across lines, so no allocation per line).
+inline std::string_view upperInto(std::string& buffer, std::string_view text) {
+    buffer.assign(text);
+    for (char& c : buffer) c = asciiUpper(c);
+    return buffer;
+}
+
 constexpr bool equalsUpper(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -390,12 +390,13 @@ constexpr std::array<FilterKey, BodyKeyCount> BodyFilterKeys = {{
     {GeometryKeywords[Layer], 3, Layer},
     {GeometryKeywords[Flags], 4, Flags},
 }};
-constexpr PairFilter BodyFilter({0, 4, 5}, 0, 1, BodyFilterKeys, true);
+constexpr PairFilter BodyFilter(
+    {.offsets = {0, 4, 5}, .colonAt = 0, .alsoAt = 1, .lastByLowNibble = true}, BodyFilterKeys);
 
 struct GeometryWalk {
     GeometryScanner& scanner;
     const LevelStats& stats;
-    bool wide = PairFilter::avx2();
+    bool wide;
 
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
@@ -415,8 +416,8 @@ struct GeometryWalk {
 
 }  // namespace
 
-bool GeometryScanner::walk(MemberRegions& regions) {
-    GeometryWalk pass{*this, stats_};
+bool GeometryScanner::walk(MemberRegions& regions, FilterWidth width) {
+    GeometryWalk pass{*this, stats_, PairFilter::wide(width)};
     return walkMember(regions, pass);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
+#include "level/accel/pair_filter.h"
 #include "level/line_rules.h"
 #include "level/level_stats.h"
 #include "level/level_source.h"
@@ -27,13 +28,12 @@ class GeometryScanner {
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker. False when the pass stopped early.
-    bool walk(MemberRegions& regions);
+    bool walk(MemberRegions& regions, FilterWidth width = FilterWidth::Widest);
 
     // Ends the pass: writes the level's geometry row unless it was cached, and marks it
     // cached when this pass read the body and saw the member to its end.
     void finish(bool readToEnd);
 
-    bool readsBody() const { return readsBody_; }
 
   private:
     enum class HeaderResult { NotTaken, Taken, SectorCount };

@@ -260,6 +260,8 @@ inline void InfScanner::walkLine(std::string_view line, std::uint32_t keywords) 
                     : (blockBytes(load16(text), ':') | blockBytes(load16(text + 16), ':') << 16) &
                           lowBits(std::min(n, ClassTextMax));
             if (colons != 0) {
+                static_assert(ClassTextMax <= RegionPadding,
+                              "the class text's loads stay in the region's padding");
                 const auto start = static_cast<std::size_t>(std::countr_zero(colons)) + 2;
                 if (start >= n) return;
                 // The class text lies inside the line, so 32 bytes from it are readable.
@@ -309,8 +311,9 @@ constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
     keys.back() = {PlainKeywords[ItemsMark], 1, ItemsMark};
     return keys;
 }();
-constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
-constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
+constexpr FilterConfig InfFilterConfig{.offsets = {0, 1, 2}, .colonAt = 2, .alsoAt = -1};
+constexpr PairFilter InfFilter(InfFilterConfig, InfFilterKeys);
+constexpr PairFilter HeaderFilter(InfFilterConfig, HeaderFilterKeys);
 
 #if GOB_SSE2
 // The walk's exact test of a picked position: both sets of the filters in one.
@@ -331,7 +334,7 @@ static_assert(InfFilter.colonAt() == 2 && HeaderFilter.colonAt() == 2,
 struct InfWalk {
     InfScanner& scanner;
     const LevelStats& stats;
-    bool wide = PairFilter::avx2();
+    bool wide;
     // The item count's keyword only while the count is not taken, as filter() picks it.
     std::uint32_t keys = ~std::uint32_t{0};
 
@@ -361,8 +364,8 @@ struct InfWalk {
 
 }  // namespace
 
-void InfScanner::walk(MemberRegions& regions) {
-    InfWalk pass{*this, stats_};
+void InfScanner::walk(MemberRegions& regions, FilterWidth width) {
+    InfWalk pass{*this, stats_, PairFilter::wide(width)};
     walkMember(regions, pass);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
+#include "level/accel/pair_filter.h"
 #include "level/level_stats.h"
 #include "level/line_rules.h"
 #include "level/level_source.h"
@@ -35,7 +36,7 @@ class InfScanner {
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.
-    void walk(MemberRegions& regions);
+    void walk(MemberRegions& regions, FilterWidth width = FilterWidth::Widest);
 
   private:
     void countKeywords(std::uint32_t keywords);

@@ -409,13 +409,14 @@ constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {ColonKeywords[Vue - FirstColonKey], 4, Vue, true},
     {ColonKeywords[VueAppend - FirstColonKey], 4, VueAppend, true},
 }};
-constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys, true);
+constexpr PairFilter ObjectFilter(
+    {.offsets = {0, 1, 3}, .colonAt = 1, .alsoAt = -1, .lastByLowNibble = true}, ObjectFilterKeys);
 
 }  // namespace
 
 struct ObjectScanner::Walk {
     ObjectScanner& scanner;
-    bool wide = PairFilter::avx2();
+    bool wide;
 
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
@@ -439,8 +440,8 @@ struct ObjectScanner::Walk {
     }
 };
 
-void ObjectScanner::walk(MemberRegions& regions) {
-    Walk pass{*this};
+void ObjectScanner::walk(MemberRegions& regions, FilterWidth width) {
+    Walk pass{*this, PairFilter::wide(width)};
     walkMember(regions, pass);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
+#include "level/accel/pair_filter.h"
 #include "level/level_stats.h"
 #include "level/line_rules.h"
 #include "level/difficulty.h"
@@ -50,7 +51,7 @@ class ObjectScanner {
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.
-    void walk(MemberRegions& regions);
+    void walk(MemberRegions& regions, FilterWidth width = FilterWidth::Widest);
 
     const LogicState& state() const { return state_; }
 

@@ -24,13 +24,15 @@ bool forEachLine(std::string_view text, Fn&& fn) {
 
 template <class Scanner>
 bool feed(Scanner& scanner, std::string_view text, LineFeed how) {
-    if (how == LineFeed::Regions) {
+    if (how != LineFeed::EveryLine) {
         MemberRegions regions;
-        regions.openBytes(text);
+        regions.openBytes(text, how == LineFeed::KeywordPadding ? KeywordPaddingFill : "");
+        const FilterWidth width =
+            how == LineFeed::NarrowRegions ? FilterWidth::Narrow : FilterWidth::Widest;
         if constexpr (std::is_same_v<Scanner, GeometryScanner>) {
-            return scanner.walk(regions);
+            return scanner.walk(regions, width);
         } else {
-            scanner.walk(regions);
+            scanner.walk(regions, width);
             return true;
         }
     }

@@ -12,7 +12,18 @@
 
 namespace gob {
 
-enum class LineFeed { EveryLine, Regions };
+// Every line through the line rules, or the regions walk with the widest prefilter the
+// processor runs, or with the narrow one every processor runs, or the widest with the
+// regions' padding full of keywords (a walk that read padding as member data would count
+// them).
+enum class LineFeed { EveryLine, Regions, NarrowRegions, KeywordPadding };
+
+// What the padding is filled with under LineFeed::KeywordPadding: every pass's keywords,
+// no line feed.
+inline constexpr std::string_view KeywordPaddingFill =
+    "WALLS 7 FLAGS 9 9 VERTICES 3 LAYER 5 /* */ LOGIC: STORM1 TYPE: I_OFFICERR DIFF: 2 "
+    "MAX_ALIVE: 4 NUM_TERMINATE: 3 VUE: SEQEND CLASS: TRIGGER SWITCH1 ITEMS 2 MESSAGE: "
+    "SET_BITS CLEAR_BITS ADJOIN: KEY: NUMSECTORS 1 TEXTURES 2 PODS 1 OBJECTS 1 # ";
 
 // Sets back and scans as scanLevel does (without the driver's per-scan set-backs), level
 // `level` of `stats` (rows grown as needed), on the calling thread. Lines longer than

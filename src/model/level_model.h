@@ -294,9 +294,6 @@ struct LevelModel {
     std::span<const ObjectLogic> logicsOf(const LevelObject& o) const {
         return std::span(objectLogics).subspan(o.firstLogic, o.logicCount);
     }
-    std::span<const NamedLine> vuesOf(const LevelObject& o) const {
-        return std::span(objectVues).subspan(o.firstVue, o.vueCount);
-    }
     std::span<const InfClass> classesOf(const InfItem& item) const {
         return std::span(infClasses).subspan(item.firstClass, item.classCount);
     }

@@ -116,14 +116,6 @@ constexpr std::uint64_t packedBytes(std::string_view text) {
     return word;
 }
 
-// `word` with the bytes a to z upper-cased and every other byte kept.
-constexpr std::uint64_t upperBytes(std::uint64_t word) {
-    const std::uint64_t low = word & ~ByteHighs;  // each byte below 0x80: no carry between bytes
-    const std::uint64_t fromA = low + ByteOnes * (0x80 - 'a');
-    const std::uint64_t pastZ = low + ByteOnes * (0x80 - 'z' - 1);
-    return word ^ ((fromA & ~pastZ & ~word & ByteHighs) >> 2);
-}
-
 // Bit 7 of each byte of `word` that equals `byte`, exact up to and including the first such
 // byte (a borrow may mark bytes above it), so the lowest bit set finds the first.
 constexpr std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {

@@ -1,18 +1,7 @@
 #include "level/accel/pair_filter.h"
 #include "base/simd.h"
 
-#include <atomic>
-
 namespace gob {
-namespace {
-
-std::atomic<bool> wideWanted{true};
-
-}  // namespace
-
-void PairFilter::useWide(bool wide) {
-    wideWanted = wide;
-}
 
 #if GOB_AVX2
 
@@ -81,7 +70,7 @@ __attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p,
 
 bool PairFilter::avx2() {
     static const bool present = __builtin_cpu_supports("avx2");
-    return present && wideWanted;
+    return present;
 }
 
 #else

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -47,6 +48,18 @@ inline constexpr std::size_t WalkWindow = 64;
 struct LeadKeywords {
     std::uint32_t keywords = 0;
     std::size_t at = 0;
+};
+
+// The contract above, as a concept: what walkRegion calls.
+template <class Pass>
+concept WalkPass = requires(const Pass& reading, Pass& taking, const unsigned char* bytes,
+                            std::size_t count, std::uint64_t* masks, std::string_view text,
+                            std::uint32_t keywords, const LeadKeywords& lead) {
+    reading.candidates(bytes, count, masks, masks);
+    { reading.keywordsAt(text, count) } -> std::same_as<std::uint32_t>;
+    requires(
+        requires { { taking.line(text, keywords) } -> std::same_as<bool>; } ||
+        requires { { taking.line(text, keywords, lead) } -> std::same_as<bool>; });
 };
 
 namespace detail {
@@ -129,7 +142,7 @@ template <class Pass>
 }  // namespace detail
 
 // Feeds the picked lines of one region to the pass. False when the pass asked to stop.
-template <class Pass>
+template <WalkPass Pass>
 bool walkRegion(std::string_view region, Pass& pass) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(region.data());
     const std::size_t n = region.size();
@@ -216,7 +229,7 @@ bool walkRegion(std::string_view region, Pass& pass) {
 }
 
 // Every region of the open member through walkRegion. False when the pass asked to stop.
-template <class Pass>
+template <WalkPass Pass>
 bool walkMember(MemberRegions& regions, Pass& pass) {
     std::string_view region;
     while (regions.next(region)) {

@@ -135,9 +135,8 @@ LevelStats scanned(const LevelTexts& texts, bool fast, LineFeed feed) {
 
 // Both forms of the walk's prefilter: the wide one where the processor has it, and the
 // narrow one every processor runs.
-TEST(FastPath, GeneratedLevelsGiveTheStatisticsOfTheLineRules) {
+TEST(RegionWalk, GeneratedLevelsGiveTheStatisticsOfTheLineRules) {
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
-        PairFilter::useWide(seed % 2 == 0);
         LevelWriter writer(seed);
         const std::string lev = writer.member();
         const std::string objects = writer.member();
@@ -145,15 +144,17 @@ TEST(FastPath, GeneratedLevelsGiveTheStatisticsOfTheLineRules) {
         const LevelTexts texts{lev, objects, inf};
         for (const bool fast : {false, true}) {
             const LevelStats expected = scanned(texts, fast, LineFeed::EveryLine);
-            EXPECT_TRUE(scanned(texts, fast, LineFeed::Regions) == expected)
+            constexpr std::array<LineFeed, 3> Walks = {LineFeed::Regions, LineFeed::NarrowRegions,
+                                                       LineFeed::KeywordPadding};
+            const LineFeed walk = Walks[seed % Walks.size()];
+            EXPECT_TRUE(scanned(texts, fast, walk) == expected)
                 << "seed " << seed << (fast ? ", fast form" : "");
         }
     }
-    PairFilter::useWide(true);
 }
 
 // The demo-like whole level of the scan tests, the same bytes as all three members.
-TEST(FastPath, EveryMemberTextAsEachMember) {
+TEST(RegionWalk, EveryMemberTextAsEachMember) {
     const std::vector<std::string> texts = {
         "NUMSECTORS 1\nWALLS 3\n/* WALLS 9\n*/ WALLS 2\nwalls 4",
         "LOGIC: STORM1\nlogic: commando\nSEQEND\nDIFF: 2\nLOGIC: GENERATOR TROOP\nMAX_ALIVE: 3\n",
@@ -162,9 +163,10 @@ TEST(FastPath, EveryMemberTextAsEachMember) {
     };
     for (const std::string& text : texts) {
         const LevelTexts same{text, text, text};
-        EXPECT_TRUE(scanned(same, false, LineFeed::Regions) ==
-                    scanned(same, false, LineFeed::EveryLine))
-            << text;
+        for (const LineFeed walk : {LineFeed::Regions, LineFeed::KeywordPadding}) {
+            EXPECT_TRUE(scanned(same, false, walk) == scanned(same, false, LineFeed::EveryLine))
+                << text;
+        }
     }
 }
 
