@@ -53,7 +53,7 @@ constexpr bool has(std::uint32_t found, unsigned key) {
 constexpr ClassTexts Classes;
 
 // The counter by a pointer chosen without a branch: class lines of all groups come mixed.
-void countClass(const ClassText& text, LevelStats& stats) {
+void countClass(const ClassText& text, InfCounts& stats) {
     std::int32_t* const counters = text.group == ClassGroup::Trigger ? stats.triggerCounts.data()
                                    : text.group == ClassGroup::Elevator
                                        ? stats.elevatorCounts.data()
@@ -71,7 +71,7 @@ std::optional<CountedClass> matchOf(const std::array<std::string_view, N>& class
     return std::nullopt;
 }
 
-void classifyPlain(std::string_view text, LevelStats& stats) {
+void classifyPlain(std::string_view text, InfCounts& stats) {
     const std::optional<CountedClass> counted = countedClassOf(text);
     if (!counted) return;
     std::int32_t* const counters = counted->group == ClassGroup::Trigger ? stats.triggerCounts.data()
@@ -110,7 +110,7 @@ alignas(16) constexpr std::array<unsigned char, 64> KeepBytes = [] {
 // bytes: no blank before it, cut or ended within them. `low` and `high` hold the text's first
 // 32 bytes; what they hold past its `n` bytes is never looked at. True when this decided the
 // count.
-bool classifyBlocks(__m128i low, __m128i high, std::size_t n, LevelStats& stats) {
+bool classifyBlocks(__m128i low, __m128i high, std::size_t n, InfCounts& stats) {
     const std::uint32_t cuts = (bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16) &
                                lowBits(std::min(n, ClassTextMax));
     if (cuts == 0 && n > ClassTextMax) return false;
@@ -144,7 +144,7 @@ bool classifyBlocks(__m128i low, __m128i high, std::size_t n, LevelStats& stats)
     return (gaps & (gaps - 1)) == 0;
 }
 
-bool classifyShort(std::string_view text, LevelStats& stats) {
+bool classifyShort(std::string_view text, InfCounts& stats) {
     const std::size_t n = text.size();
     const __m128i low = loadBlock(text.data(), n);
     const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
@@ -176,14 +176,14 @@ std::optional<CountedClass> countedClassOf(std::string_view text) {
     return std::nullopt;
 }
 
-void classifyClass(std::string_view text, LevelStats& stats) {
+void classifyClass(std::string_view text, InfCounts& stats) {
 #if GOB_SSE2
     if (classifyShort(text, stats)) return;
 #endif
     classifyPlain(text, stats);
 }
 
-InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
+InfScanner::InfScanner(InfCounts& stats) : stats_(stats) {
     stats_.infItemCount = 0;
     stats_.teleporterChuteCount = 0;
 }
@@ -333,7 +333,7 @@ static_assert(InfFilter.colonAt() == 2 && HeaderFilter.colonAt() == 2,
 
 struct InfWalk {
     InfScanner& scanner;
-    const LevelStats& stats;
+    const InfCounts& stats;
     bool wide;
     // The item count's keyword only while the count is not taken, as filter() picks it.
     std::uint32_t keys = ~std::uint32_t{0};

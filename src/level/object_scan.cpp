@@ -183,7 +183,7 @@ namespace {
 
 // classifyLogic, inlined into the object rules.
 [[gnu::always_inline]] inline bool classify(std::string_view line, LogicState& state,
-                                            LevelStats& stats) {
+                                            ObjectCounts& stats) {
     LogicLine named;
     readLogicLine(line, named);
 
@@ -238,11 +238,14 @@ namespace {
 
 }  // namespace
 
-bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
+bool classifyLogic(std::string_view line, LogicState& state, ObjectCounts& stats) {
     return classify(line, state, stats);
 }
 
-ObjectScanner::ObjectScanner(LevelStats& stats) : stats_(stats) {
+ObjectScanner::ObjectScanner(ObjectCounts& stats) : stats_(stats) {
+    stats_.objectCount = 0;
+    stats_.vueCount = 0;
+    stats_.generatorCount = 0;
     stats_.podCount = 0;
     stats_.frameCount = 0;
     stats_.spriteCount = 0;
@@ -256,9 +259,9 @@ bool ObjectScanner::enemyGeneratorOpen() const {
 }
 
 // The first rule in this order that the line's keywords meet takes the line.
-bool ObjectScanner::line(std::string_view line) {
+void ObjectScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    return this->line(text, keywordsOf(text));
+    this->line(text, keywordsOf(text));
 }
 
 // Inlined into the walk's loop, which then makes no call for most lines.
@@ -336,8 +339,8 @@ bool ObjectScanner::line(std::string_view line) {
     return false;
 }
 
-bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
-    return rules(line, found, std::string_view::npos);
+void ObjectScanner::line(std::string_view line, std::uint32_t found) {
+    completedMultiLogic_ = rules(line, found, std::string_view::npos);
 }
 
 // Statistic 1 gets the smaller of the pair's values: MAX_ALIVE is cut to an earlier

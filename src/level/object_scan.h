@@ -36,18 +36,22 @@ struct LogicState {
 // Classifies one line holding "LOGIC:" or "TYPE:", letters in either case (see LogicLine).
 // Returns true when the line made its object a multiple-logic object (the object's second
 // enemy logic).
-bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats);
+bool classifyLogic(std::string_view line, LogicState& state, ObjectCounts& stats);
 
 // Takes the member's lines one at a time. Construction sets back the counts this pass owns.
 // The multiple-logic start lines are collected by running this same scanner over the member.
 class ObjectScanner {
   public:
-    explicit ObjectScanner(LevelStats& stats);
+    explicit ObjectScanner(ObjectCounts& stats);
 
-    // Returns true when this line completed a multiple-logic object.
-    bool line(std::string_view line);
+    void line(std::string_view line);
     // The same, given the keywords of the pass's table that the line holds.
-    bool line(std::string_view line, std::uint32_t keywords);
+    void line(std::string_view line, std::uint32_t keywords);
+    // Whether the last line given to line() made its object a multiple-logic object (its
+    // second enemy logic): where the multiple logics list finds its pages.
+    bool completedMultiLogic() const { return completedMultiLogic_; }
+    bool done() const { return false; }  // every line of the member can count
+    void finish(bool) {}
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.
@@ -64,8 +68,9 @@ class ObjectScanner {
     void pairStep(std::int32_t value);
     bool enemyGeneratorOpen() const;
 
-    LevelStats& stats_;
+    ObjectCounts& stats_;
     LogicState state_;
+    bool completedMultiLogic_ = false;
     CommentState comments_;
 };
 

@@ -176,7 +176,7 @@ std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& sourc
 
     progress.write("Checking Level File ..");
     // Should this throw, the jobs' destructors wait for the other passes first.
-    failures[0] = readGeometryMember(geometry, source, level);
+    failures[0] = readLevelMember(geometry, source, level, ".LEV");
     writeDone(progress);
     progress.write("Checking Object File ..");
     objectJob.join();

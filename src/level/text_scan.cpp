@@ -23,27 +23,20 @@ bool forEachLine(std::string_view text, Fn&& fn) {
 }
 
 template <class Scanner>
-bool feed(Scanner& scanner, std::string_view text, LineFeed how) {
+void feed(Scanner& scanner, std::string_view text, LineFeed how) {
     if (how != LineFeed::EveryLine) {
         MemberRegions regions;
         regions.openBytes(text, how == LineFeed::KeywordPadding ? KeywordPaddingFill : "");
         const FilterWidth width =
             how == LineFeed::NarrowRegions ? FilterWidth::Narrow : FilterWidth::Widest;
-        if constexpr (std::is_same_v<Scanner, GeometryScanner>) {
-            return scanner.walk(regions, width);
-        } else {
-            scanner.walk(regions, width);
-            return true;
-        }
-    }
-    return forEachLine(text, [&](std::string_view line) {
-        if constexpr (std::is_same_v<Scanner, GeometryScanner>) {
-            return scanner.line(line);
-        } else {
+        scanner.walk(regions, width);
+    } else {
+        forEachLine(text, [&](std::string_view line) {
             scanner.line(line);
-            return true;
-        }
-    });
+            return !scanner.done();
+        });
+    }
+    scanner.finish(true);
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ void scanLevelTexts(LevelStats& stats, std::int32_t level, const LevelTexts& tex
     GeometryScanner geometry(stats, level, fastLoad);
     ObjectScanner objects(stats);
     InfScanner inf(stats);
-    geometry.finish(feed(geometry, texts.lev.value_or(""), how));
+    feed(geometry, texts.lev.value_or(""), how);
     feed(objects, texts.obj.value_or(""), how);
     feed(inf, texts.inf.value_or(""), how);
 }

@@ -14,10 +14,11 @@ namespace {
 void scan(LevelStats& stats, std::string_view text, std::int32_t level = 1, bool fast = false) {
     stats.ensureLevelRows(level);
     GeometryScanner scanner(stats, level, fast);
-    bool stopped = false;
-    forEachTextLine(text,
-                      [&](std::string_view line) { return !(stopped = !scanner.line(line)); });
-    scanner.finish(!stopped);
+    forEachTextLine(text, [&](std::string_view line) {
+        scanner.line(line);
+        return !scanner.done();
+    });
+    scanner.finish(true);
 }
 
 LevelStats scanned(std::string_view text) {
@@ -141,7 +142,8 @@ TEST(GeometryScan, CachedLevelReadsOnlyItsHeader) {
     GeometryScanner scanner(stats, 1, false);
     forEachTextLine(Level, [&](std::string_view line) {
         seen.push_back(line);
-        return scanner.line(line);
+        scanner.line(line);
+        return !scanner.done();
     });
     scanner.finish(false);
     EXPECT_EQ(seen.size(), 2u);
