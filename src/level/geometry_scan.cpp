@@ -9,7 +9,7 @@
 #include "level/accel/byte_masks.h"
 #include "base/vocabulary.h"
 #include "archive/member_reader.h"
-#include "level/accel/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 #include "level/accel/region_walk.h"
 #include "level/line_pass.h"
 #include "level/numeric_field.h"
@@ -390,7 +390,7 @@ constexpr std::array<FilterKey, BodyKeyCount> BodyFilterKeys = {{
     {GeometryKeywords[Layer], 3, Layer},
     {GeometryKeywords[Flags], 4, Flags},
 }};
-constexpr PairFilter BodyFilter(
+constexpr KeywordFilter BodyFilter(
     {.offsets = {0, 4, 5}, .colonAt = 0, .alsoAt = 1, .lastByLowNibble = true}, BodyFilterKeys);
 
 struct GeometryWalk {
@@ -400,7 +400,7 @@ struct GeometryWalk {
 
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
-        if (stats.sectorCount != 0 && wide) return BodyFilter.windows(p, count, picked, feeds);
+        if (stats.sectorCount != 0 && wide) return BodyFilter.candidates(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
             picked[k] = stats.sectorCount == 0 ? GeometryKeys.windowCandidates(p)
                                                : BodyKeys.windowCandidates(p);
@@ -420,7 +420,7 @@ struct GeometryWalk {
 }  // namespace
 
 void GeometryScanner::walk(MemberRegions& regions, FilterWidth width) {
-    GeometryWalk pass{*this, stats_, PairFilter::wide(width)};
+    GeometryWalk pass{*this, stats_, KeywordFilter::wide(width)};
     walkMember(regions, pass);
 }
 

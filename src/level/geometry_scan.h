@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/accel/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 #include "level/line_rules.h"
 #include "level/level_stats.h"
 #include "level/level_source.h"

@@ -13,7 +13,7 @@
 #include "level/accel/class_table.h"
 #include "level/accel/keyword_probes.h"
 #include "level/line_pass.h"
-#include "level/accel/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 #include "level/accel/region_walk.h"
 #include "level/numeric_field.h"
 
@@ -312,8 +312,8 @@ constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
     return keys;
 }();
 constexpr FilterConfig InfFilterConfig{.offsets = {0, 1, 2}, .colonAt = 2, .alsoAt = -1};
-constexpr PairFilter InfFilter(InfFilterConfig, InfFilterKeys);
-constexpr PairFilter HeaderFilter(InfFilterConfig, HeaderFilterKeys);
+constexpr KeywordFilter InfFilter(InfFilterConfig, InfFilterKeys);
+constexpr KeywordFilter HeaderFilter(InfFilterConfig, HeaderFilterKeys);
 
 #if GOB_SSE2
 // The walk's exact test of a picked position: both sets of the filters in one.
@@ -338,10 +338,10 @@ struct InfWalk {
     // The item count's keyword only while the count is not taken, as filter() picks it.
     std::uint32_t keys = ~std::uint32_t{0};
 
-    const PairFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
+    const KeywordFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
-        if (wide) return filter().windows(p, count, picked, feeds);
+        if (wide) return filter().candidates(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
             picked[k] =
                 PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + InfFilter.colonAt());
@@ -365,7 +365,7 @@ struct InfWalk {
 }  // namespace
 
 void InfScanner::walk(MemberRegions& regions, FilterWidth width) {
-    InfWalk pass{*this, stats_, PairFilter::wide(width)};
+    InfWalk pass{*this, stats_, KeywordFilter::wide(width)};
     walkMember(regions, pass);
 }
 

@@ -304,7 +304,7 @@ void readLogicLine(std::string_view line, LogicLine& named) {
 
     // Letters only in both prefixes: bit 5 set on both sides matches either case exactly.
     if (end - at > 8 && (loadWord(p + at) | Bit5) == Generato && (p[at + 8] | 0x20) == 'r') {
-        named.generator = 1;
+        named.generator = true;
         at = skipBlanks(p, at + 9, end);
     }
     if (end - at > 3 && (load4(p + at) | static_cast<std::uint32_t>(Bit5)) == Item)
@@ -333,7 +333,7 @@ bool dropPrefix(std::string_view& text, std::string_view word) {
 LogicLine classifyLogicName(std::string_view name) {
     LogicLine named;
     name = trimBlanks(cutAtMark(name));
-    named.generator = dropPrefix(name, "GENERATOR") ? 1 : 0;
+    named.generator = dropPrefix(name, "GENERATOR");
     dropPrefix(name, "ITEM");
     const std::string_view officer = LogicNames[0];
     std::string upper = toUpper(name);

@@ -8,7 +8,7 @@
 namespace gob {
 
 struct LogicLine {
-    std::int32_t generator = 0;   // 1: the name began with GENERATOR (a generator line)
+    bool generator = false;       // the name began with GENERATOR (a generator line)
     std::int32_t keyColour = -1;  // an officer's key: 0 R, 1 B, 2 Y, 3 a digit 1 to 9; or -1
     std::int32_t logic = -1;      // the index in LogicNames, or -1 when it names none of them
 };

@@ -10,7 +10,7 @@
 #include "base/vocabulary.h"
 #include "level/line_pass.h"
 #include "level/logic_line.h"
-#include "level/accel/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 #include "level/accel/region_walk.h"
 #include "level/numeric_field.h"
 
@@ -182,14 +182,14 @@ std::int32_t diffCodeOfRest(std::string_view rest) {
 namespace {
 
 // classifyLogic, inlined into the object rules.
-[[gnu::always_inline]] inline bool classify(std::string_view line, LogicState& state,
+[[gnu::always_inline]] inline bool classify(std::string_view line, ClassificationState& state,
                                             ObjectCounts& stats) {
     LogicLine named;
     readLogicLine(line, named);
 
     // A generator line names its logic itself, whatever the sequence state; the second logic
     // of an object is never taken as a generator.
-    const bool generatorLine = named.generator != 0 && state.logicState != 2;
+    const bool generatorLine = named.generator && state.logicState != 2;
     if (generatorLine) {
         addSaturated(stats.generatorCount, 1);
         state.generatorLogic = PendingGenerator;
@@ -238,7 +238,7 @@ namespace {
 
 }  // namespace
 
-bool classifyLogic(std::string_view line, LogicState& state, ObjectCounts& stats) {
+bool classifyLogic(std::string_view line, ClassificationState& state, ObjectCounts& stats) {
     return classify(line, state, stats);
 }
 
@@ -412,7 +412,7 @@ constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {ColonKeywords[Vue - FirstColonKey], 4, Vue, true},
     {ColonKeywords[VueAppend - FirstColonKey], 4, VueAppend, true},
 }};
-constexpr PairFilter ObjectFilter(
+constexpr KeywordFilter ObjectFilter(
     {.offsets = {0, 1, 3}, .colonAt = 1, .alsoAt = -1, .lastByLowNibble = true}, ObjectFilterKeys);
 
 }  // namespace
@@ -423,7 +423,7 @@ struct ObjectScanner::Walk {
 
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
-        if (wide) return ObjectFilter.windows(p, count, picked, feeds);
+        if (wide) return ObjectFilter.candidates(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
             picked[k] =
                 PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + ObjectFilter.colonAt());
@@ -444,7 +444,7 @@ struct ObjectScanner::Walk {
 };
 
 void ObjectScanner::walk(MemberRegions& regions, FilterWidth width) {
-    Walk pass{*this, PairFilter::wide(width)};
+    Walk pass{*this, KeywordFilter::wide(width)};
     walkMember(regions, pass);
 }
 

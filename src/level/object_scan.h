@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/accel/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 #include "level/level_stats.h"
 #include "level/line_rules.h"
 #include "level/difficulty.h"
@@ -22,7 +22,7 @@ inline constexpr std::int32_t NoGenerator = -1;
 inline constexpr std::int32_t PendingGenerator = -2;
 
 // The classification state of one pass over an object member.
-struct LogicState {
+struct ClassificationState {
     // 1: no enemy logic since the last SEQEND; 2: one seen (firstLogic); 0: the object was
     // already counted as a multiple-logic object.
     std::int32_t logicState = 1;
@@ -36,7 +36,7 @@ struct LogicState {
 // Classifies one line holding "LOGIC:" or "TYPE:", letters in either case (see LogicLine).
 // Returns true when the line made its object a multiple-logic object (the object's second
 // enemy logic).
-bool classifyLogic(std::string_view line, LogicState& state, ObjectCounts& stats);
+bool classifyLogic(std::string_view line, ClassificationState& state, ObjectCounts& stats);
 
 // Takes the member's lines one at a time. Construction sets back the counts this pass owns.
 // The multiple-logic start lines are collected by running this same scanner over the member.
@@ -57,7 +57,7 @@ class ObjectScanner {
     // for every line does, quicker.
     void walk(MemberRegions& regions, FilterWidth width = FilterWidth::Widest);
 
-    const LogicState& state() const { return state_; }
+    const ClassificationState& state() const { return state_; }
 
   private:
     struct Walk;
@@ -69,7 +69,7 @@ class ObjectScanner {
     bool enemyGeneratorOpen() const;
 
     ObjectCounts& stats_;
-    LogicState state_;
+    ClassificationState state_;
     bool completedMultiLogic_ = false;
     CommentState comments_;
 };

@@ -25,7 +25,7 @@ void addPlain(std::int32_t code, std::int64_t amount, auto&& counter) {
         if (set[d]) addSaturated(counter(d), amount);
 }
 
-bool plainClassify(std::string_view original, LogicState& state, LevelStats& stats) {
+bool plainClassify(std::string_view original, ClassificationState& state, LevelStats& stats) {
     const LogicLine named = classifyLogicLinePlain(original);
     bool generatorLine = false;
     if (named.generator && state.logicState != 2) {
@@ -77,7 +77,7 @@ bool plainClassify(std::string_view original, LogicState& state, LevelStats& sta
     return false;
 }
 
-bool operator==(const LogicState& a, const LogicState& b) {
+bool operator==(const ClassificationState& a, const ClassificationState& b) {
     return a.logicState == b.logicState && a.firstLogic == b.firstLogic &&
            a.generatorLogic == b.generatorLogic && a.pairOpen == b.pairOpen &&
            a.pairValue == b.pairValue && a.difficultyCode == b.difficultyCode;
@@ -132,8 +132,8 @@ class LineWriter {
         return text;
     }
 
-    LogicState state() {
-        LogicState state;
+    ClassificationState state() {
+        ClassificationState state;
         state.logicState = pick(3);
         state.firstLogic = pick(EnemyLogicCount);
         state.generatorLogic = pick(LogicCount + 2) - 2;
@@ -169,8 +169,8 @@ TEST(LogicLine, GeneratedLinesClassifyAsThePlainRules) {
     LineWriter writer(7);
     for (int n = 0; n < 40000; ++n) {
         const std::string line = writer.line();
-        LogicState state = writer.state();
-        LogicState plainState = state;
+        ClassificationState state = writer.state();
+        ClassificationState plainState = state;
         LevelStats stats;
         LevelStats plainStats;
         const LogicLine fast = read(line);

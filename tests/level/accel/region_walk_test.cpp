@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/accel/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 
 namespace gob {
 namespace {

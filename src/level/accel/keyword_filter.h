@@ -54,14 +54,14 @@ struct FilterKey {
     bool endsAtColon = false;
 };
 
-class PairFilter {
+class KeywordFilter {
   public:
     static constexpr std::size_t Offsets = 3;
     static constexpr std::size_t MaxBuckets = 8;
     static constexpr std::size_t MaxKeys = 31;
     static constexpr std::size_t MaxOffset = 8;
 
-    // The padding contract: the most windows() reads from a window's start (32 bytes at the
+    // The padding contract: the most candidates() reads from a window's start (32 bytes at the
     // last offset of the second half) and keywordsAt past a region's end.
     static constexpr std::size_t WindowReach = 32 + MaxOffset + 32;
     static constexpr std::size_t KeywordsAtReach = 16;
@@ -71,7 +71,7 @@ class PairFilter {
     // A plain keyword of two bytes or more; one ending in a colon of colonAt + 1 bytes or
     // more; at most sixteen either way.
     template <std::size_t N>
-    constexpr PairFilter(const FilterConfig& config, const std::array<FilterKey, N>& keys)
+    constexpr KeywordFilter(const FilterConfig& config, const std::array<FilterKey, N>& keys)
         : offsets_(config.offsets),
           colonAt_(config.colonAt),
           alsoAt_(config.alsoAt),
@@ -84,10 +84,10 @@ class PairFilter {
         for (std::size_t k = 0; k < N; ++k) add(k, keys[k]);
     }
 
-    // For `count` windows of 64 bytes from p on: bit j of candidates[k] set when position
+    // For `count` windows of 64 bytes from p on: bit j of picked[k] set when position
     // p + 64 k + j may hold a keyword, bit j of feeds[k] when that byte is a line feed. Reads
     // up to 72 bytes from the last window's start on. Only when avx2() is true.
-    void windows(const unsigned char* p, std::size_t count, std::uint64_t* candidates,
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                  std::uint64_t* feeds) const;
 
     // Where the colon of a keyword that ends in one stands, from the picked position.

@@ -1,7 +1,7 @@
-// The prefilter of the walks against a plain search: windows() picks every position where a
+// The prefilter of the walks against a plain search: candidates() picks every position where a
 // keyword stands (it may pick more) and marks exactly the line feeds; keywordsAt() tells the
 // keywords at a position as a plain compare does, near the region's start too.
-#include "level/accel/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ constexpr std::array<FilterKey, 5> Keys = {{
     {"LOGIC:", 3, 3, true},
     {"DIFF:", 4, 4, true},
 }};
-constexpr PairFilter Filter({.offsets = {0, 1, 2}, .colonAt = 2, .alsoAt = -1}, Keys);
+constexpr KeywordFilter Filter({.offsets = {0, 1, 2}, .colonAt = 2, .alsoAt = -1}, Keys);
 
 // The keywords at `at` by a plain compare of the upper-cased region.
 std::uint32_t plainKeywordsAt(std::string_view upper, std::size_t at) {
@@ -39,7 +39,7 @@ std::uint32_t plainKeywordsAt(std::string_view upper, std::size_t at) {
     return found;
 }
 
-TEST(PairFilter, PicksEveryKeywordAndTellsThemApart) {
+TEST(KeywordFilter, PicksEveryKeywordAndTellsThemApart) {
     const std::string alphabet = "WALSFGOICDF:/* \nwalsfgoicdf\t\xc9";
     std::mt19937 random(5);
     std::string upper;
@@ -56,12 +56,12 @@ TEST(PairFilter, PicksEveryKeywordAndTellsThemApart) {
         const std::string_view folded = upperInto(upper, region);
         for (std::size_t at = 0; at < n; ++at)
             ASSERT_EQ(Filter.keywordsAt(region, at), plainKeywordsAt(folded, at)) << region << " @" << at;
-        if (!PairFilter::avx2()) continue;
+        if (!KeywordFilter::avx2()) continue;
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         for (std::size_t w = 0; w < n; w += 64) {
             std::uint64_t picked = 0;
             std::uint64_t feeds = 0;
-            Filter.windows(p + w, 1, &picked, &feeds);
+            Filter.candidates(p + w, 1, &picked, &feeds);
             for (std::size_t j = 0; j < 64 && w + j < n; ++j) {
                 if (plainKeywordsAt(folded, w + j) != 0) {
                     ASSERT_TRUE((picked >> j) & 1u) << region << " @" << w + j;
