@@ -9,22 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text.h"
+
 namespace gob {
 namespace {
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
 }
 
 std::vector<std::string_view> components(std::string_view path) {
@@ -52,7 +43,7 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, std::stri
     std::optional<std::string> best;
     while (const dirent* entry = readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (!equalsIgnoringCase(name, wanted)) continue;
+        if (!equalsUpper(name, wanted)) continue;
         if (!best || name < *best) best = std::string(name);
     }
     closedir(dir);

@@ -58,14 +58,8 @@ void MemberReader::openMember(std::string_view archivePath, const Archive& archi
 
 void MemberReader::openRow(std::string_view archivePath, const Archive& archive, std::int32_t row) {
     reset();
-    ioError_.reset();
-    // The archive is opened even for a missing member, so an unreadable archive shows up.
-    Result<ReadOnlyFile> opened = ReadOnlyFile::open(archivePath);
-    if (!opened) {
-        ioError_ = opened.error().message;
-        return;
-    }
-    file_.emplace(std::move(*opened));
+    file_ = openMemberArchive(archivePath, ioError_);
+    if (!file_) return;
     startRow(archive, row);
 }
 

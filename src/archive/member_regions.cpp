@@ -29,14 +29,8 @@ void MemberRegions::openMember(std::string_view archivePath, const Archive& arch
 void MemberRegions::openRow(std::string_view archivePath, const Archive& archive,
                             std::int32_t row) {
     closeMember();
-    ioError_.reset();
-    // The archive is opened even for a missing member, so an unreadable archive shows up.
-    Result<ReadOnlyFile> opened = ReadOnlyFile::open(archivePath);
-    if (!opened) {
-        ioError_ = opened.error().message;
-        return;
-    }
-    file_.emplace(std::move(*opened));
+    file_ = openMemberArchive(archivePath, ioError_);
+    if (!file_) return;
     ended_ = false;
     const MemberSpan span = memberSpanOf(archive, row);
     memberOffset_ = span.offset;

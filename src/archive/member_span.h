@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "archive/file_layer.h"
 #include "archive/gob_directory.h"
@@ -20,6 +21,11 @@ struct MemberSpan {
 // The bytes of member row `row` (1-based); a row that is not there is empty, so the member
 // reads as empty. Negative directory values count as 0.
 MemberSpan memberSpanOf(const Archive& archive, std::int32_t row);
+
+// Opens the archive a member is read from. It is opened even for a missing member, so an
+// unreadable archive shows up: then nullopt, and `ioError` says why (else it is cleared).
+std::optional<ReadOnlyFile> openMemberArchive(std::string_view archivePath,
+                                              std::optional<std::string>& ioError);
 
 // Reads exactly buffer.size() bytes at `offset` of the archive. A read cut short by the
 // file's end is an error, never taken for member data. The error line, or nullopt.

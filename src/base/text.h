@@ -10,6 +10,14 @@ namespace gob {
 
 constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The same for bytes as the byte walks hold them, and the other way round.
+constexpr unsigned char upperByte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+constexpr unsigned char lowerByte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
 inline std::string toUpper(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = asciiUpper(c);

@@ -221,7 +221,7 @@ int nameLogic(const char* p, std::size_t n, std::size_t at, std::size_t end, std
     if (name.size == 10 && (name.low | letterBits(OfficerName)) == Officer &&
         ((name.high & 0xFF) | 0x20) == 'r') {
         const auto last = (name.high >> 8) & 0xFF;
-        colour = keyColour(last >= 'a' && last <= 'z' ? last - ('a' - 'A') : last);
+        colour = keyColour(upperByte(static_cast<unsigned char>(last)));
         name.high = 'R';
         name.size = 9;
     }

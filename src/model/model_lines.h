@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "level/block_comment.h"
+#include "base/text.h"
 #include "model/check_ids.h"
 #include "model/level_model.h"
 
@@ -56,9 +57,7 @@ std::string_view firstWord(std::string_view text);
 inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
     if (word.size() != upperKeyword.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-        if (upper != upperKeyword[i]) return false;
+        if (asciiUpper(word[i]) != upperKeyword[i]) return false;
     }
     return true;
 }

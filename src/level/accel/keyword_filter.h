@@ -22,6 +22,7 @@
 #include "level/accel/byte_masks.h"
 
 #include "base/simd.h"
+#include "base/text.h"
 #if GOB_AVX2
 #include <immintrin.h>
 #endif
@@ -125,9 +126,6 @@ class KeywordFilter {
     static bool wide(FilterWidth width) { return width == FilterWidth::Widest && avx2(); }
 
   private:
-    static constexpr unsigned char lower(unsigned char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-    }
 
     struct Entry {
         std::int8_t lead = 0;  // where the keyword begins, from the picked position
@@ -205,7 +203,7 @@ class KeywordFilter {
                 continue;
             }
             const auto c = static_cast<unsigned char>(key.text[static_cast<std::size_t>(i)]);
-            for (const unsigned char b : {c, lower(c)}) {
+            for (const unsigned char b : {c, lowerByte(c)}) {
                 fits_[o][b] |= std::uint32_t{1} << k;
                 if (o < Offsets) mark(classes_[o], key.bucket, b);
             }

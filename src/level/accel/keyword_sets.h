@@ -10,6 +10,7 @@
 
 #include "archive/member_regions.h"
 #include "base/simd.h"
+#include "base/text.h"
 #include "level/accel/byte_masks.h"
 
 namespace gob {
@@ -33,17 +34,17 @@ class KeywordSet {
             const auto c0 = static_cast<unsigned char>(keywords[k][0]);
             const auto c1 = static_cast<unsigned char>(keywords[k][1]);
             first_[c0] |= 1u << k;
-            first_[lower(c0)] |= 1u << k;
+            first_[lowerByte(c0)] |= 1u << k;
             if (keywords[k].size() == 2) {
                 for (auto& entry : third_) entry |= 1u << k;  // any byte may follow
             } else {
                 const auto c2 = static_cast<unsigned char>(keywords[k][2]);
                 third_[c2] |= 1u << k;
-                third_[lower(c2)] |= 1u << k;
+                third_[lowerByte(c2)] |= 1u << k;
             }
             addPair(c0 | FoldBit, c1 | FoldBit);
-            for (unsigned char a : {c0, lower(c0)}) {
-                for (unsigned char b : {c1, lower(c1)}) {
+            for (unsigned char a : {c0, lowerByte(c0)}) {
+                for (unsigned char b : {c1, lowerByte(c1)}) {
                     const unsigned pair = a | (static_cast<unsigned>(b) << 8);
                     pairBits_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
                 }
@@ -114,12 +115,6 @@ class KeywordSet {
   private:
     static constexpr unsigned char FoldBit = 0x20;
 
-    static constexpr unsigned char lower(unsigned char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-    }
-    static constexpr unsigned char upper(unsigned char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-    }
 
     constexpr void addPair(unsigned char a, unsigned char b) {
         for (std::size_t p = 0; p < pairCount_; ++p) {
@@ -184,11 +179,11 @@ class KeywordSet {
         if (keyword.size() > line.size() - at) return false;
         // The last byte first: it tells "WALL " from "WALLS" and "FLAGS:" from "FLAGS ".
         const std::size_t last = keyword.size() - 1;
-        if (upper(static_cast<unsigned char>(line[at + last])) !=
+        if (upperByte(static_cast<unsigned char>(line[at + last])) !=
             static_cast<unsigned char>(keyword[last]))
             return false;
         for (std::size_t j = 1; j < last; ++j) {
-            if (upper(static_cast<unsigned char>(line[at + j])) !=
+            if (upperByte(static_cast<unsigned char>(line[at + j])) !=
                 static_cast<unsigned char>(keyword[j]))
                 return false;
         }
@@ -226,17 +221,17 @@ class AnchoredKeywords {
             if (keywords[k].size() < 2 || keywords[k].back() != anchor_) throw "bad keyword";
             const auto before = static_cast<unsigned char>(keywords[k][keywords[k].size() - 2]);
             byBefore_[before] |= 1u << k;
-            byBefore_[lower(before)] |= 1u << k;
+            byBefore_[lowerByte(before)] |= 1u << k;
             if (keywords[k].size() == 2) {
                 for (auto& entry : byTwoBefore_) entry |= 1u << k;  // any byte may stand there
                 continue;
             }
             const auto twoBefore = static_cast<unsigned char>(keywords[k][keywords[k].size() - 3]);
             byTwoBefore_[twoBefore] |= 1u << k;
-            byTwoBefore_[lower(twoBefore)] |= 1u << k;
+            byTwoBefore_[lowerByte(twoBefore)] |= 1u << k;
         }
-        if (lower(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_) ||
-            upper(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_))
+        if (lowerByte(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_) ||
+            upperByte(static_cast<unsigned char>(anchor_)) != static_cast<unsigned char>(anchor_))
             throw "the anchor is a letter";
         if (anchor_ == '\0') throw "the anchor is the zero byte";
         for (std::size_t k = 0; k < N; ++k) {
@@ -304,12 +299,6 @@ class AnchoredKeywords {
     }
 
   private:
-    static constexpr unsigned char lower(unsigned char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-    }
-    static constexpr unsigned char upper(unsigned char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-    }
 
 #if GOB_SSE2
     // Bit j set when byte j of the sixteen is the anchor.
@@ -352,7 +341,7 @@ class AnchoredKeywords {
             return keyword.size() <= 8 || heads_[k].matches(loadWord(line.data() + start));
         }
         for (std::size_t j = 0; j + 1 < keyword.size(); ++j) {
-            if (upper(static_cast<unsigned char>(line[start + j])) !=
+            if (upperByte(static_cast<unsigned char>(line[start + j])) !=
                 static_cast<unsigned char>(keyword[j]))
                 return false;
         }
