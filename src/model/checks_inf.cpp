@@ -42,7 +42,7 @@ bool knownClass(const LevelModel& m, const InfClass& c) {
 
 class InfChecks {
   public:
-    InfChecks(const LevelModel& m, FindingList& out) : m_(m), out_(out), inf_(m.memberNames[2]) {
+    InfChecks(const LevelModel& m, FindingList& out) : model_(m), out_(out), inf_(m.memberNames[2]) {
         for (std::size_t s = 0; s < m.sectors.size(); ++s) {
             const NameId name = m.sectors[s].name.name;
             if (name != NoName) sectorsByName_[toUpper(m.text(name))].push_back(static_cast<std::int32_t>(s));
@@ -50,12 +50,12 @@ class InfChecks {
     }
 
     void run() {
-        for (const InfItem& item : m_.infItems) {
+        for (const InfItem& item : model_.infItems) {
             if (item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) {
                 place(item.name, item.kind == InfItemKind::Line ? item.wall : -1, item.line, "ITEM:");
             }
             classes(item);
-            for (const InfReference& r : m_.referencesOf(item)) {
+            for (const InfReference& r : model_.referencesOf(item)) {
                 if (namesSector(r.kind) && r.name != NoName)
                     place(r.name, r.wall, r.line, referenceKeyword(r.kind));
             }
@@ -63,7 +63,7 @@ class InfChecks {
     }
 
   private:
-    const LevelModel& m_;
+    const LevelModel& model_;
     FindingList& out_;
     const std::string& inf_;
     std::unordered_map<std::string, std::vector<std::int32_t>> sectorsByName_;
@@ -73,10 +73,10 @@ class InfChecks {
 
     // The sectors of a name, looked up once per name.
     const std::vector<std::int32_t>* sectorsNamed(NameId name) {
-        if (resolved_.size() <= name) resolved_.resize(m_.names.size(), {false, nullptr});
+        if (resolved_.size() <= name) resolved_.resize(model_.names.size(), {false, nullptr});
         auto& [done, sectors] = resolved_[name];
         if (!done) {
-            const auto found = sectorsByName_.find(toUpper(m_.text(name)));
+            const auto found = sectorsByName_.find(toUpper(model_.text(name)));
             sectors = found == sectorsByName_.end() ? nullptr : &found->second;
             done = true;
         }
@@ -86,7 +86,7 @@ class InfChecks {
     bool classKnown(const InfClass& c) {
         const auto key = (static_cast<std::uint64_t>(c.className) << 8) | static_cast<std::uint8_t>(c.kind);
         auto [entry, fresh] = classKnown_.try_emplace(key, false);
-        if (fresh) entry->second = knownClass(m_, c);
+        if (fresh) entry->second = knownClass(model_, c);
         return entry->second;
     }
 
@@ -94,27 +94,27 @@ class InfChecks {
         const std::vector<std::int32_t>* named = sectorsNamed(name);
         if (!named) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
-                return std::string(keyword) + " names sector " + model::quoted(m_.text(name)) +
+                return std::string(keyword) + " names sector " + model::quoted(model_.text(name)) +
                        ", which the level does not have";
             });
             return;
         }
         const std::vector<std::int32_t>& sectors = *named;
-        if (sectors.size() > 1 && duplicatesSaid_.insert(toUpper(m_.text(name))).second) {
+        if (sectors.size() > 1 && duplicatesSaid_.insert(toUpper(model_.text(name))).second) {
             std::string which;
             for (std::size_t i = 0; i < sectors.size() && i < 5; ++i)
                 which += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
             if (sectors.size() > 5) which += ", ...";
             out_.add(inf_, line, Severity::Warning, check_id::DuplicateSectorName,
-                     std::string(keyword) + " names " + model::quoted(m_.text(name)) + ", which " +
+                     std::string(keyword) + " names " + model::quoted(model_.text(name)) + ", which " +
                          std::to_string(sectors.size()) + " sectors bear (" + which + ")");
         }
         if (wall < 0) return;
-        const LevelSector& s = m_.sectors[static_cast<std::size_t>(sectors.front())];
+        const LevelSector& s = model_.sectors[static_cast<std::size_t>(sectors.front())];
         if (static_cast<std::size_t>(wall) >= s.walls.size()) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names wall " + std::to_string(wall) + " of " +
-                       sectorLabel(m_, static_cast<std::size_t>(sectors.front())) + ", which has " +
+                       sectorLabel(model_, static_cast<std::size_t>(sectors.front())) + ", which has " +
                        std::to_string(s.walls.size()) + " walls";
             });
         }
@@ -123,17 +123,17 @@ class InfChecks {
     void classes(const InfItem& item) {
         if (item.seqLine == 0) {
             out_.add(inf_, item.line, Severity::Warning, check_id::InfClass,
-                     "item " + model::quoted(m_.text(item.name)) + " has no SEQ block");
+                     "item " + model::quoted(model_.text(item.name)) + " has no SEQ block");
             return;
         }
         if (item.classCount == 0) {
             out_.add(inf_, item.line, Severity::Warning, check_id::InfClass,
-                     "item " + model::quoted(m_.text(item.name)) + " has no CLASS: line");
+                     "item " + model::quoted(model_.text(item.name)) + " has no CLASS: line");
         }
-        for (const InfClass& c : m_.classesOf(item)) {
+        for (const InfClass& c : model_.classesOf(item)) {
             if (classKnown(c)) continue;
-            std::string text(m_.text(c.kindName));
-            if (c.className != NoName) text += " " + std::string(m_.text(c.className));
+            std::string text(model_.text(c.kindName));
+            if (c.className != NoName) text += " " + std::string(model_.text(c.className));
             out_.add(inf_, c.line, Severity::Warning, check_id::InfClass,
                      "CLASS: " + model::quoted(text) + " is no elevator, trigger or teleporter class the game knows");
         }
