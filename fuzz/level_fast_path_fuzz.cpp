@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const gob::LevelTexts texts{input, input, input};
     // Both forms of the walk's prefilter, the wide one where the processor has it.
-    for (const gob::LineFeed walk : {gob::LineFeed::Regions, gob::LineFeed::NarrowRegions,
-                                     gob::LineFeed::KeywordPadding}) {
+    for (const gob::LineFeed walk :
+         {gob::LineFeed::Regions, gob::LineFeed::NarrowRegions, gob::LineFeed::KeywordPadding}) {
         for (const bool fast : {false, true}) {
             if (!(scanned(texts, fast, walk) == scanned(texts, fast, gob::LineFeed::EveryLine)))
                 std::abort();

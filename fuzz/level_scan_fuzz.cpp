@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_lines.h"
 #include "level/level_stats.h"
 #include "level/multi_logic_lines.h"
 #include "level/scan_driver.h"
 #include "level/text_scan.h"
-#include "base/text_lines.h"
 
 namespace {
 

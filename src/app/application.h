@@ -1,8 +1,8 @@
 // The application object: owns the session and runs the hub loop over the screens.
 #pragma once
 
-#include "ui/console.h"
 #include "screens/screen_session.h"
+#include "ui/console.h"
 
 namespace gob {
 
@@ -15,7 +15,7 @@ public:
 
     ScreenSession& session() { return session_; }
 
-private:
+  private:
     ScreenSession session_;
 };
 

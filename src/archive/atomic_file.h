@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/file_descriptor.h"
 #include "base/ending_signals.h"
+#include "base/file_descriptor.h"
 #include "base/result.h"
 
 namespace gob {

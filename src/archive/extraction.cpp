@@ -41,7 +41,7 @@ mode_t currentUmask() {
 // Copies `size` bytes from `offset` of the archive into the output, one chunk of
 // ReadChunkSize bytes after the other through a single buffer.
 Status copyBytes(const ReadOnlyFile& archive, std::int64_t offset, std::int64_t size,
-                       AtomicFile& out) {
+                 AtomicFile& out) {
     std::vector<std::uint8_t> buffer(
         static_cast<std::size_t>(std::min<std::int64_t>(ReadChunkSize, size)));
     std::int64_t done = 0;

@@ -27,7 +27,6 @@ class ReadOnlyFile {
     // Resolves `path`, refuses a directory, opens with O_RDONLY.
     static Result<ReadOnlyFile> open(std::string_view path);
 
-
     std::int64_t size() const { return size_; }
     const std::string& path() const { return path_; }  // the resolved path
     int descriptor() const { return fd_.get(); }

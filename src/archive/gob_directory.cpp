@@ -4,10 +4,10 @@
 #include <array>
 #include <cstring>
 
-#include "base/text.h"
 #include "archive/file_layer.h"
 #include "archive/tallies.h"
 #include "base/byte_cursor.h"
+#include "base/text.h"
 
 namespace gob {
 namespace {

@@ -1,5 +1,4 @@
 #include "archive/gob_writer.h"
-#include "base/file_descriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "base/file_descriptor.h"
 
 namespace gob {
 namespace {

@@ -1,12 +1,11 @@
 #include "archive/member_reader.h"
-#include "archive/member_span.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 
+#include "archive/member_span.h"
 #include "base/simd.h"
-
 #include "base/vocabulary.h"
 
 namespace gob {

@@ -1,9 +1,10 @@
 #include "archive/member_regions.h"
-#include "archive/member_span.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
+
+#include "archive/member_span.h"
 
 namespace gob {
 namespace {

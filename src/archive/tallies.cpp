@@ -4,9 +4,8 @@
 #include <bit>
 #include <limits>
 
-#include "base/text.h"
-
 #include "base/simd.h"
+#include "base/text.h"
 
 namespace gob {
 namespace {

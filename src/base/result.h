@@ -24,7 +24,7 @@ struct Error {
 
 template <class T, class E = Error>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : state_(std::move(value)) {}
     Result(E error) : state_(std::move(error)) {}
 

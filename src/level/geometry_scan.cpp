@@ -1,14 +1,14 @@
 #include "level/geometry_scan.h"
-#include "base/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 
-#include "level/accel/byte_masks.h"
-#include "base/vocabulary.h"
 #include "archive/member_reader.h"
+#include "base/simd.h"
+#include "base/vocabulary.h"
+#include "level/accel/byte_masks.h"
 #include "level/accel/keyword_filter.h"
 #include "level/accel/region_walk.h"
 #include "level/line_pass.h"

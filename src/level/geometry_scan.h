@@ -9,9 +9,9 @@
 
 #include "archive/member_regions.h"
 #include "level/accel/keyword_filter.h"
-#include "level/line_rules.h"
-#include "level/level_stats.h"
 #include "level/level_source.h"
+#include "level/level_stats.h"
+#include "level/line_rules.h"
 
 namespace gob {
 

@@ -5,16 +5,15 @@
 #include <bit>
 #include <cstring>
 
-#include "base/simd.h"
-
 #include "archive/member_reader.h"
-#include "level/accel/byte_masks.h"
+#include "base/simd.h"
 #include "base/vocabulary.h"
+#include "level/accel/byte_masks.h"
 #include "level/accel/class_table.h"
-#include "level/accel/keyword_probes.h"
-#include "level/line_pass.h"
 #include "level/accel/keyword_filter.h"
+#include "level/accel/keyword_probes.h"
 #include "level/accel/region_walk.h"
+#include "level/line_pass.h"
 #include "level/numeric_field.h"
 
 namespace gob {
@@ -74,10 +73,10 @@ std::optional<CountedClass> matchOf(const std::array<std::string_view, N>& class
 void classifyPlain(std::string_view text, InfCounts& stats) {
     const std::optional<CountedClass> counted = countedClassOf(text);
     if (!counted) return;
-    std::int32_t* const counters = counted->group == ClassGroup::Trigger ? stats.triggerCounts.data()
-                                   : counted->group == ClassGroup::Elevator
-                                       ? stats.elevatorCounts.data()
-                                       : &stats.teleporterChuteCount;
+    std::int32_t* const counters =
+        counted->group == ClassGroup::Trigger    ? stats.triggerCounts.data()
+        : counted->group == ClassGroup::Elevator ? stats.elevatorCounts.data()
+                                                 : &stats.teleporterChuteCount;
     countOne(counters[counted->index]);
 }
 
@@ -338,7 +337,9 @@ struct InfWalk {
     // The item count's keyword only while the count is not taken, as filter() picks it.
     std::uint32_t keys = ~std::uint32_t{0};
 
-    const KeywordFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
+    const KeywordFilter& filter() const {
+        return stats.infItemCount == 0 ? HeaderFilter : InfFilter;
+    }
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
         if (wide) return filter().candidates(p, count, picked, feeds);

@@ -1,14 +1,14 @@
 #include "level/logic_line.h"
-#include "base/simd.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "level/accel/byte_masks.h"
+#include "base/simd.h"
 #include "base/text.h"
 #include "base/vocabulary.h"
+#include "level/accel/byte_masks.h"
 #include "level/line_rules.h"
 
 namespace gob {
@@ -342,8 +342,8 @@ LogicLine classifyLogicName(std::string_view name) {
         const char last = upper.back();
         const std::size_t colour = Colours.find(last);
         named.keyColour = colour != std::string_view::npos ? static_cast<std::int32_t>(colour)
-                          : (last >= '1' && last <= '9') ? 3
-                                                         : -1;
+                          : (last >= '1' && last <= '9')   ? 3
+                                                           : -1;
         upper = officer;
     }
     if (upper.size() == 5 && upper.starts_with("CODE")) upper = "CODE";

@@ -5,7 +5,6 @@
 // rounded to the nearest integer with halves going to the even neighbour. (How this reading
 // differs from the system's two other number readers: numeric_field.h.)
 #include "level/numeric_field.h"
-#include "base/simd.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/simd.h"
 #include "level/accel/byte_masks.h"
 
 namespace gob {

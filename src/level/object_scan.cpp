@@ -1,5 +1,4 @@
 #include "level/object_scan.h"
-#include "base/simd.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +6,12 @@
 #include <cstring>
 
 #include "archive/member_reader.h"
+#include "base/simd.h"
 #include "base/vocabulary.h"
-#include "level/line_pass.h"
-#include "level/logic_line.h"
 #include "level/accel/keyword_filter.h"
 #include "level/accel/region_walk.h"
+#include "level/line_pass.h"
+#include "level/logic_line.h"
 #include "level/numeric_field.h"
 
 namespace gob {

@@ -4,19 +4,19 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <limits>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <limits>
-#include <string>
 
 #include "archive/member_reader.h"
-#include "level/line_rules.h"
 #include "level/geometry_scan.h"
 #include "level/inf_scan.h"
 #include "level/line_pass.h"
-#include "level/object_scan.h"
+#include "level/line_rules.h"
 #include "level/numeric_field.h"
+#include "level/object_scan.h"
 
 namespace gob {
 

@@ -37,11 +37,10 @@ inline constexpr std::string_view SectorNumber = "sector-number";
 inline constexpr std::string_view ObjectClass = "object-class";
 
 inline constexpr std::array<std::string_view, 26> All = {
-    Members,      CountMismatch,  VertexRange,  TextureRange,        AdjoinRange,
-    AdjoinMirror, AdjoinGeometry, OpenOutline,  ObjectData,          ObjectOutside,
-    Difficulty,   UnknownLogic,   Unclosed,     InfPlace,            InfClass,
-    DuplicateSectorName, MissingFile, UnlistedLevel, DuplicateMember, BadNumber,
-    MissingField, UnknownLine,    LongLine,     SectorNumber,        ObjectClass,
-    DiffReading};
+    Members,         CountMismatch, VertexRange,  TextureRange,        AdjoinRange, AdjoinMirror,
+    AdjoinGeometry,  OpenOutline,   ObjectData,   ObjectOutside,       Difficulty,  UnknownLogic,
+    Unclosed,        InfPlace,      InfClass,     DuplicateSectorName, MissingFile, UnlistedLevel,
+    DuplicateMember, BadNumber,     MissingField, UnknownLine,         LongLine,    SectorNumber,
+    ObjectClass,     DiffReading};
 
 }  // namespace gob::check_id

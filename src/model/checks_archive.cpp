@@ -57,7 +57,8 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
                     "the level list names " + model::quoted(entry->key) + " with a " +
                         (tab ? "tab" : "carriage return") +
                         " in it; the level menu reads the name as written and does not match "
-                        "level " + loose);
+                        "level " +
+                        loose);
             continue;
         }
         listed.insert(key);

@@ -68,8 +68,8 @@ class GeometryChecks {
              {std::tuple{WallField::Left, wall.left, "LEFT"}, std::tuple{WallField::Right, wall.right, "RIGHT"}}) {
             if (!wall.has(field) || inRange(value, vertices)) continue;
             error(wall.line, check_id::VertexRange,
-                  wallLabel(model_, s, w) + " has " + name + " " + std::to_string(value) + ", but the sector has " +
-                      std::to_string(vertices) + " vertices");
+                  wallLabel(model_, s, w) + " has " + name + " " + std::to_string(value) +
+                      ", but the sector has " + std::to_string(vertices) + " vertices");
         }
         for (const auto& [field, value, name] :
              {std::tuple{WallField::Mid, wall.mid, "MID"}, std::tuple{WallField::Top, wall.top, "TOP"},
@@ -77,8 +77,8 @@ class GeometryChecks {
             if (!wall.has(field) || inRange(value, textures_)) continue;
             if (field == WallField::Sign && value == -1) continue;
             error(wall.line, check_id::TextureRange,
-                  wallLabel(model_, s, w) + " has " + name + " texture " + std::to_string(value) + ", but " +
-                      textureBounds());
+                  wallLabel(model_, s, w) + " has " + name + " texture " + std::to_string(value) +
+                      ", but " + textureBounds());
         }
         adjoin(s, w);
     }
@@ -89,20 +89,22 @@ class GeometryChecks {
         const auto sectorBounds = ", but the level has " + std::to_string(sectors) + " sectors";
         if (wall.has(WallField::Walk) && wall.walk != -1 && !inRange(wall.walk, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(model_, s, w) + " walks to sector " + std::to_string(wall.walk) + sectorBounds);
+                  wallLabel(model_, s, w) + " walks to sector " + std::to_string(wall.walk) +
+                      sectorBounds);
         }
         if (!wall.has(WallField::Adjoin) || wall.adjoin == -1) return;
         if (!inRange(wall.adjoin, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(model_, s, w) + " adjoins sector " + std::to_string(wall.adjoin) + sectorBounds);
+                  wallLabel(model_, s, w) + " adjoins sector " + std::to_string(wall.adjoin) +
+                      sectorBounds);
             return;
         }
         const auto other = static_cast<std::size_t>(wall.adjoin);
         const LevelSector& o = model_.sectors[other];
         if (!inRange(wall.mirror, o.walls.size())) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(model_, s, w) + " adjoins " + sectorLabel(model_, other) + " through MIRROR " +
-                      std::to_string(wall.mirror) + ", but that sector has " +
+                  wallLabel(model_, s, w) + " adjoins " + sectorLabel(model_, other) +
+                      " through MIRROR " + std::to_string(wall.mirror) + ", but that sector has " +
                       std::to_string(o.walls.size()) + " walls");
             return;
         }

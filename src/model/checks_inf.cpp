@@ -42,7 +42,8 @@ bool knownClass(const LevelModel& m, const InfClass& c) {
 
 class InfChecks {
   public:
-    InfChecks(const LevelModel& m, FindingList& out) : model_(m), out_(out), inf_(m.memberNames[2]) {
+    InfChecks(const LevelModel& m, FindingList& out)
+        : model_(m), out_(out), inf_(m.memberNames[2]) {
         for (std::size_t s = 0; s < m.sectors.size(); ++s) {
             const NameId name = m.sectors[s].name.name;
             if (name != NoName) sectorsByName_[toUpper(m.text(name))].push_back(static_cast<std::int32_t>(s));
@@ -106,16 +107,17 @@ class InfChecks {
                 which += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
             if (sectors.size() > 5) which += ", ...";
             out_.add(inf_, line, Severity::Warning, check_id::DuplicateSectorName,
-                     std::string(keyword) + " names " + model::quoted(model_.text(name)) + ", which " +
-                         std::to_string(sectors.size()) + " sectors bear (" + which + ")");
+                     std::string(keyword) + " names " + model::quoted(model_.text(name)) +
+                         ", which " + std::to_string(sectors.size()) + " sectors bear (" + which +
+                         ")");
         }
         if (wall < 0) return;
         const LevelSector& s = model_.sectors[static_cast<std::size_t>(sectors.front())];
         if (static_cast<std::size_t>(wall) >= s.walls.size()) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names wall " + std::to_string(wall) + " of " +
-                       sectorLabel(model_, static_cast<std::size_t>(sectors.front())) + ", which has " +
-                       std::to_string(s.walls.size()) + " walls";
+                       sectorLabel(model_, static_cast<std::size_t>(sectors.front())) +
+                       ", which has " + std::to_string(s.walls.size()) + " walls";
             });
         }
     }

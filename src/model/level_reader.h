@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "level/level_texts.h"
 #include "level/level_source.h"
+#include "level/level_texts.h"
 #include "model/level_model.h"
 
 namespace gob {

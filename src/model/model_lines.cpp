@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-#include "base/text.h"
-
 #include "base/simd.h"
+#include "base/text.h"
 
 namespace gob::model {
 namespace {

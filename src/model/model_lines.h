@@ -9,8 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "level/block_comment.h"
 #include "base/text.h"
+#include "level/block_comment.h"
 #include "model/check_ids.h"
 #include "model/level_model.h"
 

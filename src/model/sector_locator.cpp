@@ -42,7 +42,8 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
         all_.maxZ = std::max(all_.maxZ, b.maxZ);
     }
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
-    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
+    const auto side =
+        static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
     const double spanX = all_.maxX - all_.minX;
     const double spanZ = all_.maxZ - all_.minZ;
@@ -117,7 +118,8 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
         const Box& b = boxes_[static_cast<std::size_t>(s)];
         --budget_;
         if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
-        budget_ -= static_cast<std::int64_t>(model_.sectors[static_cast<std::size_t>(s)].walls.size());
+        budget_ -=
+            static_cast<std::int64_t>(model_.sectors[static_cast<std::size_t>(s)].walls.size());
         return holds(static_cast<std::size_t>(s), x, z);
     };
     std::int32_t found = -1;

@@ -217,8 +217,7 @@ Result<FirstPass> searchMember(MemberReader& reader, TextSearch& search, bool ke
 }
 
 // The matches from the first one not kept on, searched and written again.
-Status writeRest(GrepWriter& w, MemberReader& reader, TextSearch& search,
-                       const FirstPass& pass) {
+Status writeRest(GrepWriter& w, MemberReader& reader, TextSearch& search, const FirstPass& pass) {
     reader.seek(pass.notKeptAt);
     std::int32_t lineNumber = pass.notKeptLine - 1;
     LinePiece piece;

@@ -4,8 +4,8 @@
 
 #include "base/text.h"
 #include "base/vocabulary.h"
-#include "level/logic_line.h"
 #include "level/difficulty.h"
+#include "level/logic_line.h"
 
 namespace gob::report {
 namespace {
@@ -59,9 +59,9 @@ MapMarker markerOf(const LevelModel& model, const LevelObject& object) {
         } else if (named.logic >= 0) {
             kind = kindOfLogic(named.logic);
             // The map draws the three key colours; an officer's "other" key shows none.
-            keyColour = kind == MarkerKind::Key   ? named.logic - FirstKeyLogic
-                        : named.keyColour <= 2 ? named.keyColour
-                                               : -1;
+            keyColour = kind == MarkerKind::Key ? named.logic - FirstKeyLogic
+                        : named.keyColour <= 2  ? named.keyColour
+                                                : -1;
         }
         if (precedence(kind) < precedence(marker.kind)) {
             marker.kind = kind;

@@ -77,10 +77,11 @@ Status drawOn(cairo_surface_t* surface, const MapPicture& p) {
 
 Status writeVector(const MapPicture& p, MapFormat format, AtomicOutput& out) {
     Sink sink{out, format == MapFormat::Svg ? xmlEscaped(p.texts.heading) : std::string(), {}, false};
-    const CairoSurface surface(
-        format == MapFormat::Svg
-            ? cairo_svg_surface_create_for_stream(writeToSink, &sink, p.layout.width, p.layout.height)
-            : cairo_pdf_surface_create_for_stream(writeToSink, &sink, p.layout.width, p.layout.height));
+    const CairoSurface surface(format == MapFormat::Svg
+                                   ? cairo_svg_surface_create_for_stream(
+                                         writeToSink, &sink, p.layout.width, p.layout.height)
+                                   : cairo_pdf_surface_create_for_stream(
+                                         writeToSink, &sink, p.layout.width, p.layout.height));
     if (format == MapFormat::Pdf) {
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
                                        p.texts.heading.c_str());
@@ -108,9 +109,9 @@ Status writePng(const MapPicture& p, AtomicOutput& out) {
     }
     Status drawn = drawOn(surface.get(), p);
     Sink sink{out, {}, {}, false};
-    const cairo_status_t written = drawn ? cairo_surface_write_to_png_stream(surface.get(),
-                                                                             writeToSink, &sink)
-                                         : CAIRO_STATUS_SUCCESS;
+    const cairo_status_t written =
+        drawn ? cairo_surface_write_to_png_stream(surface.get(), writeToSink, &sink)
+              : CAIRO_STATUS_SUCCESS;
     if (!drawn) return drawn;
     if (written != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot write " + out.target(), written)};
     return Success;

@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "base/text.h"
 #include "base/saturating_sum.h"
+#include "base/text.h"
 #include "report/map_markers.h"
 #include "report/map_repeats.h"
 
@@ -52,7 +52,8 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
     std::unordered_map<std::string, std::vector<std::uint32_t>> byName;
     for (std::size_t s = 0; s < sectorCount; ++s) {
         const NameId name = model.sectors[s].name.name;
-        if (name != NoName) byName[toUpper(model.text(name))].push_back(static_cast<std::uint32_t>(s));
+        if (name != NoName)
+            byName[toUpper(model.text(name))].push_back(static_cast<std::uint32_t>(s));
     }
     for (const InfItem& item : model.infItems) {
         bool elevator = false;

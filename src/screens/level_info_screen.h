@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "ui/console.h"
 #include "screens/screen_session.h"
+#include "ui/console.h"
 
 namespace gob {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "level/scan_driver.h"
-#include "ui/console.h"
 #include "screens/screen_session.h"
+#include "ui/console.h"
 
 namespace gob {
 

@@ -106,7 +106,8 @@ void drawEnemyLogics(Screen& screen, const LevelStats& s, int tb) {
             writeBlockAt(screen, row, NumTerminateCol,
                          totals[2].add(placedPlus(s, i, NumTerminateStat)), true);
         }
-        if (multi) writeBlockAt(screen, row, multiCol, totals[3].add(s.multiLogicCountsOf(i)), true);
+        if (multi)
+            writeBlockAt(screen, row, multiCol, totals[3].add(s.multiLogicCountsOf(i)), true);
         chooseColour(screen, RowEndFg, tb);
     }
 
@@ -141,7 +142,8 @@ void drawGenerators(Screen& screen, const LevelStats& s, int tb) {
         chooseColour(screen, CountFg, tb);
         for (int stat = 0; stat < GeneratorStatCount; ++stat) {
             writeBlockAt(screen, row, Columns[static_cast<std::size_t>(stat)],
-                         totals[static_cast<std::size_t>(stat)].add(s.generatorCountsOf(stat, i)), stat != EternalStat);
+                         totals[static_cast<std::size_t>(stat)].add(s.generatorCountsOf(stat, i)),
+                         stat != EternalStat);
         }
         chooseColour(screen, RowEndFg, tb);
     }
@@ -149,8 +151,8 @@ void drawGenerators(Screen& screen, const LevelStats& s, int tb) {
     screen.locate(TotalRow, 1);
     screen.write(TotalLabel);
     for (int stat = 0; stat < GeneratorStatCount; ++stat) {
-        writeBlockAt(screen, TotalRow, Columns[static_cast<std::size_t>(stat)], totals[static_cast<std::size_t>(stat)].value(),
-                     stat != EternalStat);
+        writeBlockAt(screen, TotalRow, Columns[static_cast<std::size_t>(stat)],
+                     totals[static_cast<std::size_t>(stat)].value(), stat != EternalStat);
     }
 }
 

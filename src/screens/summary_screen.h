@@ -1,8 +1,8 @@
 // The archive summary with its main menu: the hub's screen.
 #pragma once
 
-#include "ui/console.h"
 #include "screens/screen_session.h"
+#include "ui/console.h"
 
 namespace gob {
 

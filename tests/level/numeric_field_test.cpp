@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "level/numeric_field.h"
+
+#include <gtest/gtest.h>
 
 namespace gob {
 namespace {

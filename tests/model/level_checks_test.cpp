@@ -132,8 +132,8 @@ TEST(LevelChecks, ChecksReadTheLevelAsTheCountsReadIt) {
     namespace id = check_id;
     const std::vector<DriftCase> cases = {
         {"a tab before the list's base name", Member::List, "Tiny rooms, TINY", "Tiny rooms,\tTINY",
-         [](const Session& s) { EXPECT_EQ(s.catalogue.title(1), ""); },
-         id::Members, "Tiny rooms", id::UnlistedLevel},
+         [](const Session& s) { EXPECT_EQ(s.catalogue.title(1), ""); }, id::Members, "Tiny rooms",
+         id::UnlistedLevel},
         {"a generator of an item-prefixed enemy", Member::Obj, "LOGIC: STORM1",
          "LOGIC: GENERATOR ITEM STORM1",
          [](const Session& s) {
@@ -156,10 +156,12 @@ TEST(LevelChecks, ChecksReadTheLevelAsTheCountsReadIt) {
         ASSERT_NE(at, std::string::npos);
         text.replace(at, c.from.size(), c.to);
         TempDir dir;
-        std::vector<GobMemberSource> members = {{"JEDI.LVL", a.list}, {"TINY.LEV", a.level.lev},
-                                                {"TINY.O", a.level.obj}, {"TINY.INF", a.level.inf}};
-        for (const char* name : {"WALL.BM", "FLOOR.BM", "TROOP.WAX", "KEY.FME", "LIFT.VOC",
-                                 "TINY.PAL", "TINY.GMD"})
+        std::vector<GobMemberSource> members = {{"JEDI.LVL", a.list},
+                                                {"TINY.LEV", a.level.lev},
+                                                {"TINY.O", a.level.obj},
+                                                {"TINY.INF", a.level.inf}};
+        for (const char* name :
+             {"WALL.BM", "FLOOR.BM", "TROOP.WAX", "KEY.FME", "LIFT.VOC", "TINY.PAL", "TINY.GMD"})
             members.push_back({name, "x"});
         const std::string path = writeArchive(dir, members);
         Result<Session> session = openArchive(ArchiveName{path, "TEST.GOB"});
@@ -180,7 +182,8 @@ TEST(LevelChecks, ChecksReadTheLevelAsTheCountsReadIt) {
         for (const Finding& f : found.all()) {
             EXPECT_NE(f.id, c.absent) << f.message;
             if (f.id != c.id) {
-                ADD_FAILURE() << f.member << ":" << f.line << ": " << f.message << " [" << f.id << "]";
+                ADD_FAILURE() << f.member << ":" << f.line << ": " << f.message << " [" << f.id
+                              << "]";
                 continue;
             }
             ++given;

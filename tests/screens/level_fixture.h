@@ -8,10 +8,10 @@
 
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
+#include "screens/screen_session.h"
 #include "support/console_fixture.h"
 #include "support/temp_archive.h"
 #include "ui/console.h"
-#include "screens/screen_session.h"
 
 namespace gob::test {
 

@@ -1,4 +1,5 @@
 #include "level/accel/keyword_filter.h"
+
 #include "base/simd.h"
 
 namespace gob {
@@ -26,9 +27,10 @@ __attribute__((target("avx2"))) inline __m256i load32(const std::uint8_t* p) {
 
 }  // namespace
 
-__attribute__((target("avx2"))) void KeywordFilter::candidates(const unsigned char* p, std::size_t count,
-                                                         std::uint64_t* picked,
-                                                         std::uint64_t* feeds) const {
+__attribute__((target("avx2"))) void KeywordFilter::candidates(const unsigned char* p,
+                                                               std::size_t count,
+                                                               std::uint64_t* picked,
+                                                               std::uint64_t* feeds) const {
     const bool lowOnly = lastByLowNibble_;  // the same for every window: well predicted
     __m256i low[Offsets];
     __m256i high[Offsets];
@@ -77,7 +79,7 @@ bool KeywordFilter::avx2() {
 
 // Never called (avx2() is false): every position, and the true line feeds.
 void KeywordFilter::candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
-                         std::uint64_t* feeds) const {
+                               std::uint64_t* feeds) const {
     for (std::size_t k = 0; k < count; ++k) {
         picked[k] = ~std::uint64_t{0};
         feeds[k] = 0;

@@ -19,10 +19,9 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
-#include "level/accel/byte_masks.h"
-
 #include "base/simd.h"
 #include "base/text.h"
+#include "level/accel/byte_masks.h"
 #if GOB_AVX2
 #include <immintrin.h>
 #endif
@@ -89,7 +88,7 @@ class KeywordFilter {
     // p + 64 k + j may hold a keyword, bit j of feeds[k] when that byte is a line feed. Reads
     // up to 72 bytes from the last window's start on. Only when avx2() is true.
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
-                 std::uint64_t* feeds) const;
+                    std::uint64_t* feeds) const;
 
     // Where the colon of a keyword that ends in one stands, from the picked position.
     constexpr std::size_t colonAt() const { return colonAt_; }
@@ -126,7 +125,6 @@ class KeywordFilter {
     static bool wide(FilterWidth width) { return width == FilterWidth::Widest && avx2(); }
 
   private:
-
     struct Entry {
         std::int8_t lead = 0;  // where the keyword begins, from the picked position
         std::uint8_t size = 0;

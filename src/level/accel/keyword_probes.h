@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/simd.h"
 #include "archive/member_regions.h"
+#include "base/simd.h"
 #include "level/accel/byte_masks.h"
 
 #if GOB_SSE2

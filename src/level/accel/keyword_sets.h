@@ -115,7 +115,6 @@ class KeywordSet {
   private:
     static constexpr unsigned char FoldBit = 0x20;
 
-
     constexpr void addPair(unsigned char a, unsigned char b) {
         for (std::size_t p = 0; p < pairCount_; ++p) {
             if (pairFirst_[p] == a && pairSecond_[p] == b) return;
@@ -299,7 +298,6 @@ class AnchoredKeywords {
     }
 
   private:
-
 #if GOB_SSE2
     // Bit j set when byte j of the sixteen is the anchor.
     static std::uint32_t blockAnchors(const unsigned char* p, __m128i anchor) {

@@ -35,9 +35,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/simd.h"
-
 #include "archive/member_regions.h"
+#include "base/simd.h"
 
 namespace gob {
 
@@ -58,8 +57,12 @@ concept WalkPass = requires(const Pass& reading, Pass& taking, const unsigned ch
     reading.candidates(bytes, count, masks, masks);
     { reading.keywordsAt(text, count) } -> std::same_as<std::uint32_t>;
     requires(
-        requires { { taking.line(text, keywords) } -> std::same_as<bool>; } ||
-        requires { { taking.line(text, keywords, lead) } -> std::same_as<bool>; });
+        requires {
+            { taking.line(text, keywords) } -> std::same_as<bool>;
+        } ||
+        requires {
+            { taking.line(text, keywords, lead) } -> std::same_as<bool>;
+        });
 };
 
 namespace detail {
@@ -168,8 +171,7 @@ struct CandidateLine {
     // Most lines begin and end within the window of their first candidate.
     std::uint64_t after = chunk.feeds[k] & ~below(j);
     std::size_t m = k;
-    while (after == 0 && m + 1 < chunk.count) [[unlikely]]
-        after = chunk.feeds[++m];
+    while (after == 0 && m + 1 < chunk.count) [[unlikely]] after = chunk.feeds[++m];
     if (after != 0) [[likely]] {
         line.endWindow = m;
         line.endBit = static_cast<std::size_t>(std::countr_zero(after));
@@ -188,8 +190,9 @@ struct CandidateLine {
 // (with the first). For a line past the chunk, the candidates of the windows after it are
 // picked as well; the chunk then has none left.
 template <WalkPass Pass>
-[[gnu::always_inline]] inline std::uint32_t keywordsInLine(const Pass& pass, std::string_view region,
-                                                           Chunk& chunk, const CandidateLine& line) {
+[[gnu::always_inline]] inline std::uint32_t keywordsInLine(const Pass& pass,
+                                                           std::string_view region, Chunk& chunk,
+                                                           const CandidateLine& line) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(region.data());
     const std::size_t k = line.window;
     chunk.picked[k] &= chunk.picked[k] - 1;

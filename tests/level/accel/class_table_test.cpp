@@ -19,9 +19,12 @@ namespace {
 LevelStats plainCounts(std::string_view text) {
     LevelStats stats;
     if (const std::optional<CountedClass> c = countedClassOf(text)) {
-        if (c->group == ClassGroup::Trigger) ++stats.triggerCounts[c->index];
-        else if (c->group == ClassGroup::Elevator) ++stats.elevatorCounts[c->index];
-        else ++stats.teleporterChuteCount;
+        if (c->group == ClassGroup::Trigger)
+            ++stats.triggerCounts[c->index];
+        else if (c->group == ClassGroup::Elevator)
+            ++stats.elevatorCounts[c->index];
+        else
+            ++stats.teleporterChuteCount;
     }
     return stats;
 }

@@ -28,10 +28,10 @@ constexpr KeywordFilter Filter({.offsets = {0, 1, 2}, .colonAt = 2, .alsoAt = -1
 std::uint32_t plainKeywordsAt(std::string_view upper, std::size_t at) {
     std::uint32_t found = 0;
     for (const FilterKey& key : Keys) {
-        const std::ptrdiff_t start =
-            key.endsAtColon ? static_cast<std::ptrdiff_t>(at + Filter.colonAt() + 1) -
-                                  static_cast<std::ptrdiff_t>(key.text.size())
-                            : static_cast<std::ptrdiff_t>(at);
+        const std::ptrdiff_t start = key.endsAtColon
+                                         ? static_cast<std::ptrdiff_t>(at + Filter.colonAt() + 1) -
+                                               static_cast<std::ptrdiff_t>(key.text.size())
+                                         : static_cast<std::ptrdiff_t>(at);
         if (start < 0 || static_cast<std::size_t>(start) + key.text.size() > upper.size()) continue;
         if (upper.substr(static_cast<std::size_t>(start), key.text.size()) == key.text)
             found |= 1u << key.bit;
@@ -55,7 +55,8 @@ TEST(KeywordFilter, PicksEveryKeywordAndTellsThemApart) {
         const std::string_view region(bytes.data(), n);
         const std::string_view folded = upperInto(upper, region);
         for (std::size_t at = 0; at < n; ++at)
-            ASSERT_EQ(Filter.keywordsAt(region, at), plainKeywordsAt(folded, at)) << region << " @" << at;
+            ASSERT_EQ(Filter.keywordsAt(region, at), plainKeywordsAt(folded, at))
+                << region << " @" << at;
         if (!KeywordFilter::avx2()) continue;
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         for (std::size_t w = 0; w < n; w += 64) {
