@@ -242,6 +242,10 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
 
 }  // namespace
 
+std::int32_t numericFieldPlain(std::string_view line) {
+    return generalField(line);
+}
+
 std::int32_t numericField(std::string_view line) {
 #if GOB_SSE2
     // The most usual line of all: a word of no "#", one blank, perhaps a minus, up to nine

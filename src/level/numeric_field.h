@@ -20,4 +20,8 @@ namespace gob {
 // rounded half to even and saturated to the 32-bit range.
 std::int32_t numericField(std::string_view line);
 
+// The same by the general reading alone, with none of the quick forms numericField takes for
+// the usual lines: the plain twin that a generated-input test holds numericField to.
+std::int32_t numericFieldPlain(std::string_view line);
+
 }  // namespace gob
