@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "base/text.h"
 #include "base/vocabulary.h"
 #include "archive/atomic_file.h"
 #include "archive/file_layer.h"
@@ -21,10 +22,6 @@ namespace {
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 std::string systemError(std::string_view what, int error) {

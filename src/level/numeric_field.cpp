@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/simd.h"
+#include "base/text.h"
 #include "level/accel/byte_masks.h"
 
 namespace gob {
@@ -214,9 +215,7 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
     // Only the space character counts as a blank here; tabs and carriage returns stay.
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string_view::npos) return 0;
-    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    line = trimBlanks(line);
     const std::size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return 0;
 

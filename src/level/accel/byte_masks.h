@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/simd.h"
+#include "base/text.h"
 
 namespace gob {
 
@@ -59,7 +60,7 @@ constexpr FoldedWord foldedWord(std::string_view keyword, std::ptrdiff_t from) {
         const std::ptrdiff_t at = from + i;
         if (at < 0 || at >= static_cast<std::ptrdiff_t>(keyword.size())) continue;
         const auto c = static_cast<unsigned char>(keyword[static_cast<std::size_t>(at)]);
-        const std::uint64_t bit5 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 0x20u : 0u;
+        const std::uint64_t bit5 = isAsciiLetter(c) ? 0x20u : 0u;
         f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
         f.fold |= bit5 << (8 * i);
         f.keep |= std::uint64_t{0xFF} << (8 * i);
@@ -100,7 +101,7 @@ constexpr FoldedSpan foldedSpan(std::string_view keyword, std::size_t from) {
     FoldedSpan f;
     for (std::size_t i = 0; i < keyword.size() && from + i < 16; ++i) {
         const auto c = static_cast<unsigned char>(keyword[i]);
-        const std::uint8_t bit5 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 0x20 : 0;
+        const std::uint8_t bit5 = isAsciiLetter(c) ? 0x20 : 0;
         f.value[from + i] = static_cast<std::uint8_t>(c | bit5);
         f.fold[from + i] = bit5;
         f.keep[from + i] = 0xFF;

@@ -98,7 +98,7 @@ constexpr std::uint64_t letterBits(std::string_view text, std::size_t from = 0) 
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < 8 && from + i < text.size(); ++i) {
         const char c = text[from + i];
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        if (isAsciiLetter(c))
             bits |= std::uint64_t{0x20} << (8 * i);
     }
     return bits;
