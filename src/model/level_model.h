@@ -179,9 +179,6 @@ struct LevelObject {
     double yaw = 0;
     double roll = 0;
     std::int32_t difficulty = 0;  // DIFF
-    // DIFF as the level statistics read it, which drops the byte after the colon (diffCodeOf):
-    // "DIFF:-1" is 1 there. Differs from `difficulty` only on such lines.
-    std::int32_t countedDifficulty = 0;
     LineNumber line = 0;          // the CLASS: line
     LineNumber seqLine = 0;       // SEQ, 0 when the object has none
     LineNumber seqEndLine = 0;    // SEQEND, 0 when the block is not closed
@@ -190,6 +187,9 @@ struct LevelObject {
     std::uint32_t firstVue = 0;  // into LevelModel::objectVues
     std::uint32_t vueCount = 0;
     std::uint16_t given = 0;  // ObjectField bits
+    // DIFF as the level statistics read it, which drops the byte after the colon (diffCodeOf):
+    // "DIFF:-1" is 1 there. Differs from `difficulty` only on such lines.
+    std::int32_t countedDifficulty = 0;
 };
 
 enum class ObjectField : std::uint16_t {

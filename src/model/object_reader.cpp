@@ -75,9 +75,11 @@ ResourceList* resourceList(LevelModel& m, std::string_view key, bool& nameLine) 
 // in any letter case.
 std::int32_t countedDiffOf(std::string_view text) {
     constexpr std::string_view Key = "DIFF:";
-    for (std::size_t at = 0; at + Key.size() <= text.size(); ++at) {
-        if (isKeyword(text.substr(at, Key.size()), Key))
-            return diffCodeAfterKey(text.substr(at + Key.size()));
+    // From colon to colon: an object line has a few, one after each field's key.
+    for (std::size_t colon = text.find(':', Key.size() - 1); colon != std::string_view::npos;
+         colon = text.find(':', colon + 1)) {
+        if (isKeyword(text.substr(colon + 1 - Key.size(), Key.size()), Key))
+            return diffCodeAfterKey(text.substr(colon + 1));
     }
     return 0;
 }
