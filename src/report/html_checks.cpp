@@ -107,9 +107,8 @@ std::string findingLink(const Archive& archive, const Finding& f, const LinePage
     return memberPage(row, pageOf(row, f.line)) + "#L" + std::to_string(f.line);
 }
 
-Result<bool> writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder,
-                             const Session& session, const std::vector<CheckedLevel>& levels,
-                             const LinePage& pageOf) {
+Status writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder, const Session& session,
+                       const std::vector<CheckedLevel>& levels, const LinePage& pageOf) {
     // Named, not bound: a lambda below writes them.
     const std::pair<std::string, std::string> halves =
         templates.renderAround("checks", "findings", mustache::data());

@@ -143,9 +143,9 @@ void appendColouredLine(std::string& out, std::string_view line, std::int32_t& d
     }
 }
 
-Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
-                            const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
-                            const TextLayout& layout, const mustache::data& facts) {
+Status writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
+                      const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
+                      const TextLayout& layout, const mustache::data& facts) {
     MemberReader reader;
     reader.openRow(file, archive, row);
     const std::string name = archiveUtf8(archive.row(row).name);
@@ -177,7 +177,7 @@ Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder
         const std::string& after = halves.second;
         PageFrame frame{name, "../", "text", {}};
         if (layout.pages() > 1) frame.title += " (page " + std::to_string(page) + ")";
-        Result<bool> written =
+        Status written =
             templates.writePage(folder, memberPage(row, page), frame, [&](ReportFolder::File& out) {
                 out.write(before);
                 out.write("<pre class=\"source\">");
@@ -218,7 +218,7 @@ Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder
         if (ReportFolder::interrupted()) return Error{"interrupted"};
     }
     if (reader.ioError()) return Error{*reader.ioError()};
-    return true;
+    return Success;
 }
 
 }  // namespace gob::report
