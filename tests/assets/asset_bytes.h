@@ -1,0 +1,67 @@
+// Small builders for asset fixtures: bytes from hex text, and pictures from rows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/picture.h"
+
+namespace gob::assets::testing {
+
+// "42 4D 20 1E ..." (blanks and line ends ignored) as bytes.
+inline std::string hexBytes(std::string_view hex) {
+    std::string out;
+    int high = -1;
+    for (char c : hex) {
+        int v = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                       : -1;
+        if (v < 0) continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            out.push_back(static_cast<char>(high * 16 + v));
+            high = -1;
+        }
+    }
+    return out;
+}
+
+inline std::span<const std::uint8_t> span(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+// A picture of `w` x `h` whose pixel (x, y) is f(x, y), y from the top.
+template <class F>
+Picture pictureOf(std::uint32_t w, std::uint32_t h, F f) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            p.pixels.push_back(static_cast<std::uint8_t>(f(x, y)));
+    return p;
+}
+
+// Runs, repeats, zeros and noise: a picture every code path of the column coders meets.
+inline Picture mixedPicture(std::uint32_t w, std::uint32_t h) {
+    return pictureOf(w, h, [](std::uint32_t x, std::uint32_t y) -> int {
+        if (x % 5 == 0) return 0;                 // see-through columns
+        if (y < 40 && x % 3 == 1) return 7;       // long runs
+        if ((x * 7 + y * 3) % 11 == 0) return 0;  // scattered zeros
+        return (x * 131 + y * 17) % 256;          // literals
+    });
+}
+
+// The pixels' see-through places as 0/1 per pixel.
+inline std::vector<int> clearMap(const Picture& p) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) out.push_back(p.clearAt(i) ? 1 : 0);
+    return out;
+}
+
+}  // namespace gob::assets::testing
