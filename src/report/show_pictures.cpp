@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "assets/bitmap.h"
 #include "assets/palette.h"
@@ -201,6 +202,19 @@ Facts waxFacts(std::span<const std::uint8_t> bytes, const assets::Wax& wax) {
         maxH = std::max(maxH, cell.picture.height);
         compressed += cell.compressed;
     }
+    std::vector<std::uint32_t> sequencesOfFrame(wax.frames.size(), 0);
+    for (const assets::WaxSequence& sequence : wax.sequences)
+        for (std::size_t frame :
+             std::set<std::size_t>(sequence.frames.begin(), sequence.frames.end()))
+            ++sequencesOfFrame[frame];
+    facts["framesInSeveralSequences"] = std::count_if(
+        sequencesOfFrame.begin(), sequencesOfFrame.end(), [](auto n) { return n > 1; });
+    facts["mirroredFrames"] = std::count_if(wax.frames.begin(), wax.frames.end(),
+                                            [](const assets::SpriteFrame& f) { return f.flip; });
+    std::vector<std::uint32_t> framesOfCell(wax.cells.size(), 0);
+    for (const assets::SpriteFrame& frame : wax.frames) ++framesOfCell[frame.cell];
+    facts["cellsOfSeveralFrames"] =
+        std::count_if(framesOfCell.begin(), framesOfCell.end(), [](auto n) { return n > 1; });
     facts["largestCell"] = dimensions(maxW, maxH);
     facts["compression"] = "RLE0 in " + std::to_string(compressed) + " of " +
                            std::to_string(wax.cells.size()) + " cells";
