@@ -64,6 +64,7 @@ TEST(ShowPictures, SaysWhatEachKindHolds) {
     EXPECT_EQ(fme["insertX"], -8);
     EXPECT_EQ(fme["insertY"], -16);
     EXPECT_EQ(fme["flip"], true);
+    EXPECT_EQ(fme["flippedInsertX"], -8);  // mirrored about the anchor: -(-8 + 16)
     EXPECT_EQ(fme["compression"], "RLE0");
 
     encoders::WaxSource wax;
