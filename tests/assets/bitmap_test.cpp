@@ -71,29 +71,31 @@ struct Coding {
 };
 
 TEST(Bitmap, RoundTripsEveryCompression) {
-    const Picture picture = testing::mixedPicture(37, 300);
-    for (const Coding& c : {Coding{BmCompression::None, 0x36, SeeThrough::None},
-                            Coding{BmCompression::None, 0x3E, SeeThrough::IndexZero},
-                            Coding{BmCompression::Rle, 0x36, SeeThrough::None},
-                            Coding{BmCompression::Rle, 0x08, SeeThrough::IndexZero},
-                            Coding{BmCompression::Rle0, 0x3E, SeeThrough::IndexZero},
-                            Coding{BmCompression::Rle0, 0x36, SeeThrough::Mask}}) {
-        SCOPED_TRACE(compressionName(c.compression) + std::string(" ") +
-                     std::to_string(c.transparentByte));
-        const Bitmap bm =
-            decoded(encoders::encodeBitmap(picture, c.compression, c.transparentByte));
-        ASSERT_EQ(bm.frames.size(), 1u);
-        const Picture& out = bm.frames[0].picture;
-        EXPECT_EQ(bm.compression, c.compression);
-        EXPECT_EQ(out.width, 37u);
-        EXPECT_EQ(out.pixels, picture.pixels);
-        EXPECT_EQ(out.seeThrough, c.seeThrough);
-        if (c.seeThrough == SeeThrough::Mask) {  // the skips are exactly the zeros
-            Picture zeros = picture;
-            zeros.seeThrough = SeeThrough::IndexZero;
-            EXPECT_EQ(clearMap(out), clearMap(zeros));
+    // Wider than one strip of decoded columns; tall, and so short that one run's bytes pass
+    // over several columns.
+    for (const Picture& picture : {testing::mixedPicture(37, 300), testing::mixedPicture(70, 5)})
+        for (const Coding& c : {Coding{BmCompression::None, 0x36, SeeThrough::None},
+                                Coding{BmCompression::None, 0x3E, SeeThrough::IndexZero},
+                                Coding{BmCompression::Rle, 0x36, SeeThrough::None},
+                                Coding{BmCompression::Rle, 0x08, SeeThrough::IndexZero},
+                                Coding{BmCompression::Rle0, 0x3E, SeeThrough::IndexZero},
+                                Coding{BmCompression::Rle0, 0x36, SeeThrough::Mask}}) {
+            SCOPED_TRACE(compressionName(c.compression) + std::string(" ") +
+                         std::to_string(c.transparentByte));
+            const Bitmap bm =
+                decoded(encoders::encodeBitmap(picture, c.compression, c.transparentByte));
+            ASSERT_EQ(bm.frames.size(), 1u);
+            const Picture& out = bm.frames[0].picture;
+            EXPECT_EQ(bm.compression, c.compression);
+            EXPECT_EQ(out.width, picture.width);
+            EXPECT_EQ(out.pixels, picture.pixels);
+            EXPECT_EQ(out.seeThrough, c.seeThrough);
+            if (c.seeThrough == SeeThrough::Mask) {  // the skips are exactly the zeros
+                Picture zeros = picture;
+                zeros.seeThrough = SeeThrough::IndexZero;
+                EXPECT_EQ(clearMap(out), clearMap(zeros));
+            }
         }
-    }
 }
 
 TEST(Bitmap, MultipleRoundTripsFromEitherOffsetBase) {
