@@ -208,10 +208,11 @@ Result<Bitmap> decodeBitmap(std::span<const std::uint8_t> bytes) {
             bm.multiple = true;
             return decodeMultiple(bytes, std::move(bm), idemY);
         }
-        if (idemXMarks || byteMarks)
-            bm.notes.push_back(std::string("sized like a multiple BM but without its ") +
-                               (idemXMarks ? "byte 2 at 33" : "-2 at 8") +
-                               ": read as one 1-pixel-wide picture");
+        // Byte 33 of a plain one is a pixel, 2 as often as any other; -2 is never a width.
+        if (idemXMarks)
+            bm.notes.push_back(
+                "sized like a multiple BM, with -2 at 8 but not 2 at 33: read as one "
+                "1-pixel-wide picture");
     }
     if (compressed > 2)
         return fault("compression " + std::to_string(compressed) + " (0, 1 and 2 are known)");

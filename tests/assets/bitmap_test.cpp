@@ -131,13 +131,27 @@ TEST(Bitmap, MultipleRoundTripsFromEitherOffsetBase) {
     EXPECT_EQ(byFit.frames.at(2).picture.pixels, frames[2].picture.pixels);
 }
 
-// A one-pixel-wide plain texture satisfies the multiple BM's size rule; without its marks it
-// stays a plain picture.
+// A one-pixel-wide plain texture satisfies the multiple BM's size rule; without both of its
+// marks it stays a plain picture, whatever its pixels.
 TEST(Bitmap, OnePixelWideTextureIsNotAMultiple) {
-    const Picture column = testing::pictureOf(1, 5, [](auto, auto y) { return y + 1; });
-    const Bitmap bm = decoded(encoders::encodeBitmap(column, BmCompression::None, 0x36));
-    EXPECT_FALSE(bm.multiple);
-    EXPECT_EQ(bm.frames.at(0).picture.pixels, px({1, 2, 3, 4, 5}));
+    auto column = [](std::initializer_list<int> top) {
+        std::vector<int> v(top);
+        return testing::pictureOf(1, 5, [v](auto, auto y) { return v[y]; });
+    };
+    // Stored bottom first: 6, 2, ...: byte 33 is 2, as a multiple BM's would be.
+    const Bitmap plain =
+        decoded(encoders::encodeBitmap(column({7, 8, 9, 2, 6}), BmCompression::None, 0x36));
+    EXPECT_FALSE(plain.multiple);
+    EXPECT_EQ(plain.frames.at(0).picture.pixels, px({7, 8, 9, 2, 6}));
+    EXPECT_TRUE(plain.notes.empty());
+
+    std::string marked = encoders::encodeBitmap(column({7, 8, 9, 3, 6}), BmCompression::None, 0x36);
+    marked[8] = '\xFE', marked[9] = '\xFF';
+    const Bitmap halfMarked = decoded(marked);
+    EXPECT_FALSE(halfMarked.multiple);
+    EXPECT_EQ(halfMarked.notes,
+              Notes{"sized like a multiple BM, with -2 at 8 but not 2 at 33: read "
+                    "as one 1-pixel-wide picture"});
 }
 
 std::string plainHeader(std::uint32_t w, std::uint32_t h, std::uint16_t compression = 0,
