@@ -1,5 +1,6 @@
 // The checks of the archive as a whole: the level list against the ".LEV" members, and
 // member names that differ only in letter case.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -24,8 +25,13 @@ std::string_view trimSpace(std::string_view text) {
 }
 
 // The base names the level list names, upper-cased, each checked against the ".LEV" members.
+bool concerns(const std::vector<std::string>& onlyLevels, const std::string& level) {
+    return onlyLevels.empty() || std::find(onlyLevels.begin(), onlyLevels.end(), level) != onlyLevels.end();
+}
+
 std::unordered_set<std::string> checkLevelList(std::string_view archivePath, const Archive& archive,
-                                               FindingList& out) {
+                                               FindingList& out,
+                                               const std::vector<std::string>& onlyLevels) {
     std::unordered_set<std::string> listed;
     const std::int32_t row = findMember(archive, LevelList);
     if (row == 0) return listed;
@@ -45,7 +51,7 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
         if (rest.empty()) continue;
         const std::string key = toUpper(rest);
         listed.insert(key);
-        if (findMember(archive, key + ".LEV") != 0) continue;
+        if (findMember(archive, key + ".LEV") != 0 || !concerns(onlyLevels, key)) continue;
         out.add(member, number, Severity::Error, check_id::Members,
                 "the level list names level " + model::quoted(rest) + ", but the archive has no " +
                     key + ".LEV");
@@ -58,14 +64,15 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
 }  // namespace
 
 void checkArchive(std::string_view archivePath, std::string_view archiveName,
-                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out) {
+                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out,
+                  const std::vector<std::string>& onlyLevels) {
     const bool haveList = findMember(archive, LevelList) != 0;
-    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out);
+    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out, onlyLevels);
     if (haveList) {
         for (const std::string& name : catalogue.levelNames) {
-            if (listed.contains(toUpper(name))) continue;
+            if (listed.contains(toUpper(name)) || !concerns(onlyLevels, toUpper(name))) continue;
             const std::int32_t row = findMember(archive, name + ".LEV");
-            out.add(row ? std::string(archive.row(row).name.view()) : name + ".LEV", 1,
+            out.add(row ? std::string(archive.row(row).name.view()) : name + ".LEV", 0,
                     Severity::Warning, check_id::UnlistedLevel,
                     "level " + model::quoted(name) + " is not in the level list " +
                         std::string(LevelList));

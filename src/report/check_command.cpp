@@ -1,13 +1,18 @@
 // check: reads each level into the structural model and reports what is wrong with it, then
 // what is wrong with the archive as a whole, as MEMBER:LINE: severity: message [id] lines.
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "archive/file_layer.h"
+#include "base/text.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
 #include "report/report_commands.h"
+#include "report/check_formats.h"
 #include "report/report_context.h"
 
 namespace gob::report {
@@ -43,35 +48,69 @@ void sortFindings(std::vector<Finding>& findings, const std::array<std::string, 
     });
 }
 
-void writeText(Output& o, const std::vector<FindingGroup>& groups) {
+// Every finding in the order written, with the name it is written under.
+std::vector<LocatedFinding> located(const std::vector<FindingGroup>& groups, const Session& session,
+                                    const std::string& prefix) {
+    std::map<std::string, std::string> onDisk;  // member -> its name in the prefix folder
+    const auto nameOf = [&](const std::string& member) -> std::string {
+        if (prefix.empty()) return member;
+        auto [found, fresh] = onDisk.try_emplace(member, member);
+        if (!fresh) return found->second;
+        // The loose file's real name, where it differs in letter case only.
+        const std::optional<std::string> real = resolvePath(prefix + member);
+        if (real && real->size() == prefix.size() + member.size() && real->starts_with(prefix) &&
+            equalsUpper(std::string_view(*real).substr(prefix.size()), member))
+            found->second = real->substr(prefix.size());
+        return found->second;
+    };
+    std::vector<LocatedFinding> all;
     for (const FindingGroup& g : groups) {
         for (const Finding& f : g.findings) {
-            o.out << shown(f.member, o.style);
-            if (f.line > 0) o.out << ':' << f.line;
-            o.out << ": " << severityName(f.severity) << ": " << shown(f.message, o.style) << " ["
-                  << f.id << "]\n";
+            // The archive's own findings are about the archive, which is no loose file.
+            const bool aboutArchive = g.level.empty() && f.member == session.archiveFileName;
+            all.push_back({&f, aboutArchive ? std::string() : prefix,
+                           aboutArchive ? f.member : nameOf(f.member), g.level});
         }
+    }
+    return all;
+}
+
+void writeText(Output& o, const std::vector<LocatedFinding>& findings) {
+    for (const LocatedFinding& l : findings) {
+        const Finding& f = *l.finding;
+        o.out << shown(l.prefix + l.member, o.style);
+        if (f.line > 0) o.out << ':' << f.line;
+        o.out << ": " << severityName(f.severity) << ": " << shown(f.message, o.style) << " ["
+              << f.id << "]\n";
     }
 }
 
-void writeJson(Output& o, const std::vector<FindingGroup>& groups, const FindingList& totals,
-               std::size_t levels) {
+void writeJson(Output& o, const Session& session, const std::vector<LocatedFinding>& located,
+               const FindingList& totals, std::size_t levels) {
     Json findings = Json::array();
-    for (const FindingGroup& g : groups) {
-        for (const Finding& f : g.findings) {
-            findings.push_back({{"member", utf8Of(f.member)},
-                                {"line", f.line},
-                                {"severity", severityName(f.severity)},
-                                {"id", f.id},
-                                {"message", utf8Of(f.message)},
-                                {"level", utf8Of(g.level)}});
-        }
+    for (const LocatedFinding& l : located) {
+        const Finding& f = *l.finding;
+        findings.push_back({{"member", l.prefix + utf8Of(l.member)},
+                            {"line", f.line},
+                            {"severity", severityName(f.severity)},
+                            {"id", f.id},
+                            {"message", utf8Of(f.message)},
+                            {"level", utf8Of(l.level)}});
     }
-    const Json document = {{"findings", std::move(findings)},
+    const Json document = {{"archive", utf8Of(session.archiveFileName)},
+                           {"findings", std::move(findings)},
                            {"errors", totals.errorCount()},
                            {"warnings", totals.warningCount()},
                            {"levels", levels}};
-    o.out << document.dump(2) << '\n';
+    o.out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+// Whether findings of this id are reported, by --select and --ignore.
+bool chosen(const CheckOptions& options, std::string_view id) {
+    const auto named = [&](const std::vector<std::string>& ids) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    return (options.select.empty() || named(options.select)) && !named(options.ignore);
 }
 
 // The levels to check, as 1-based level indices in menu order, each once.
@@ -94,11 +133,22 @@ Result<std::vector<std::int32_t>> chosenLevels(const LevelCatalogue& catalogue,
 
 }  // namespace
 
+CheckFormat checkFormatOf(std::string_view name) {
+    if (name == "json") return CheckFormat::Json;
+    if (name == "sarif") return CheckFormat::Sarif;
+    if (name == "github") return CheckFormat::Github;
+    return CheckFormat::Text;
+}
+
+// The exit status of a check that could not be done, as linters have it: a CI job tells "the
+// mod has faults" (1) from "the tool could not run" (2).
+constexpr int CannotCheck = 2;
+
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options) {
     Result<Session> opened = openReportArchive(archive);
     if (!opened) {
         complain(o.err, opened.error().message);
-        return 1;
+        return CannotCheck;
     }
     const Session& session = *opened;
     FileIndex files;
@@ -106,8 +156,8 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     for (const std::string& other : options.with) {
         Result<Session> more = openReportArchive(other);
         if (!more) {
-            complain(o.err, other + ": " + more.error().message);
-            return 1;
+            complain(o.err, more.error().message);
+            return CannotCheck;
         }
         files.addArchive(more->archive);
         files.withOthers = true;
@@ -115,30 +165,35 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     const Result<std::vector<std::int32_t>> levels = chosenLevels(session.catalogue, options.levels);
     if (!levels) {
         complain(o.err, levels.error().message);
-        return 1;
+        return CannotCheck;
     }
+    const auto keep = [&](std::string_view id) { return chosen(options, id); };
 
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     FindingList totals;
     std::vector<FindingGroup> groups;
+    std::vector<std::string> named;  // the levels named, for the archive's findings
     for (const std::int32_t level : *levels) {
         Result<LevelModel> model = readLevelModel(source, level);
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
-            return 1;
+            return CannotCheck;
         }
         FindingList found = std::move(model->findings);
         checkLevel(*model, files, found);
+        found.keepOnly(keep);
         found.noteDropped();
         FindingGroup group{model->levelName, std::move(found.all())};
         found.all().clear();
         sortFindings(group.findings, model->memberNames);
         totals.append(std::move(found));
         groups.push_back(std::move(group));
+        if (!options.levels.empty()) named.push_back(toUpper(model->levelName));
     }
     FindingList archiveFindings;
     checkArchive(session.archivePath, session.archiveFileName, session.archive, session.catalogue,
-                 archiveFindings);
+                 archiveFindings, named);
+    archiveFindings.keepOnly(keep);
     archiveFindings.noteDropped();
     FindingGroup archiveGroup{"", std::move(archiveFindings.all())};
     archiveFindings.all().clear();
@@ -146,14 +201,16 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     totals.append(std::move(archiveFindings));
     groups.push_back(std::move(archiveGroup));
 
-    if (o.json) {
-        writeJson(o, groups, totals, levels->size());
-    } else {
-        writeText(o, groups);
+    const std::vector<LocatedFinding> all = located(groups, session, options.prefix);
+    switch (options.format) {
+        case CheckFormat::Text: writeText(o, all); break;
+        case CheckFormat::Json: writeJson(o, session, all, totals, levels->size()); break;
+        case CheckFormat::Sarif: writeSarif(o.out, all, !options.prefix.empty()); break;
+        case CheckFormat::Github: writeGithub(o.out, all); break;
     }
     // Findings that did not reach standard output: no summary; the command's end says why.
     o.out.flush();
-    if (!o.out) return 1;
+    if (!o.out) return CannotCheck;
     o.err << plural(totals.errorCount(), "error") << ", " << plural(totals.warningCount(), "warning")
           << " in " << plural(static_cast<std::int64_t>(levels->size()), "level") << '\n';
     if (totals.errorCount() > 0) return 1;

@@ -57,8 +57,8 @@ TEST_F(CheckArchive, ExitStatusFollowsTheWorstFinding) {
         {{"check", noMusic, "TINY", "--with", base}, 0, "0 errors, 0 warnings in 1 level\n"},
         {{"check", "--werror", noMusic, "1", "--with", base}, 0, "0 errors, 0 warnings in 1 level\n"},
         {{"check", broken}, 1, "1 error, 0 warnings in 1 level\n"},
-        {{"check", broken, "NOSUCH"}, 1, "gobreport: no level NOSUCH (the archive has 1 levels)\n"},
-        {{"check", noMusic, "--with", dir.file("NONE.GOB")}, 1, ""},
+        {{"check", broken, "NOSUCH"}, 2, "gobreport: no level NOSUCH (the archive has 1 levels)\n"},
+        {{"check", noMusic, "--with", dir.file("NONE.GOB")}, 2, ""},
         {{"check", noMusic, "--bogus"}, 2, ""},
     };
     for (const Case& c : cases) {
