@@ -22,12 +22,28 @@ expect_status 0 "$report" summary "$demo"
 expect_out "Members      : 45"
 [ ! -s "$E2E_TMP/err" ] || e2e_fail "a successful run wrote to stderr"
 
-for command in "" summary list level cat extract grep map; do
+for command in "" summary list level cat extract grep check map help completion; do
     expect_status 0 "$report" $command --help
     expect_out "Examples:"
     expect_status 0 "$report" $command --version
     expect_out "gobreport 1.0.0"
 done
+
+# mkgob answers --help and --version; the completion scripts made at build time are the
+# ones the program writes, and bash reads them.
+build="$(dirname "$demo")"
+expect_status 0 "$build/mkgob" --help
+expect_out "Usage: mkgob OUT.GOB FILE..."
+expect_status 0 "$build/mkgob" --version
+expect_out "mkgob 1.0.0"
+expect_status 2 "$build/mkgob" OUT.GOB
+expect_err "Usage: mkgob OUT.GOB FILE..."
+"$report" completion bash | cmp -s - "$build/completions/gobreport.bash" ||
+    e2e_fail "build/completions/gobreport.bash is not what gobreport writes"
+bash -n "$build/completions/gobreport.bash" || e2e_fail "the bash completion does not parse"
+[ "$(bash -c "source '$build/completions/gobreport.bash'
+    COMP_WORDS=(gobreport check --form); COMP_CWORD=2; _gobreport; echo \"\${COMPREPLY[*]}\"")" = --format ] ||
+    e2e_fail "bash does not complete check --form"
 
 expect_status 1 "$report" list "$E2E_TMP/nothing.gob"
 expect_err "File not Found!"
