@@ -27,21 +27,14 @@ CLI::Validator nonEmpty(std::string_view what) {
         "");
 }
 
-CommandRun defineSummary(CLI::App& command) {
+// A command of the archive alone, with --json.
+template <int (*Run)(Output&, const std::string&)>
+CommandRun defineArchiveCommand(CLI::App& command) {
     auto json = std::make_shared<bool>(false);
     addJson(command, *json);
     return [json](Invocation& i) {
         i.output.json = *json;
-        return runSummary(i.output, i.archive);
-    };
-}
-
-CommandRun defineList(CLI::App& command) {
-    auto json = std::make_shared<bool>(false);
-    addJson(command, *json);
-    return [json](Invocation& i) {
-        i.output.json = *json;
-        return runList(i.output, i.archive);
+        return Run(i.output, i.archive);
     };
 }
 
@@ -191,9 +184,10 @@ CommandRun defineCompletion(CLI::App& command) {
 constexpr std::array CommandTable = {
     CommandRow{"summary", "Archive size, members and bytes per type, special members, levels",
                "  gobreport summary DEMO.GOB\n  gobreport summary --json DEMO.GOB", true, 1,
-               defineSummary},
+               defineArchiveCommand<runSummary>},
     CommandRow{"list", "Every member in directory order: row, name, size, offset",
-               "  gobreport list DEMO.GOB\n  gobreport list --json DEMO.GOB", true, 1, defineList},
+               "  gobreport list DEMO.GOB\n  gobreport list --json DEMO.GOB", true, 1,
+               defineArchiveCommand<runList>},
     CommandRow{"level", "Every statistic of one level",
                "  gobreport level DEMO.GOB OUTPOST\n  gobreport level DEMO.GOB 1 --fast --json", true,
                1, defineLevel},
