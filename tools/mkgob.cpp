@@ -27,7 +27,10 @@ usage error. The manual: man mkgob, or man -l man/mkgob.1 in the source tree.
 )";
 
 int usage(std::FILE* to, int status) {
-    std::fputs(status == 0 ? Usage : "Usage: mkgob OUT.GOB FILE...\nRun with --help for more information.\n", to);
+    std::fputs(status == 0
+                   ? Usage
+                   : "Usage: mkgob OUT.GOB FILE...\nRun with --help for more information.\n",
+               to);
     return status;
 }
 
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))
         return printed(usage(stdout, 0));
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("mkgob %.*s\n", static_cast<int>(gob::ProgramVersion.size()), gob::ProgramVersion.data());
+        std::printf("mkgob %.*s\n", static_cast<int>(gob::ProgramVersion.size()),
+                    gob::ProgramVersion.data());
         return printed(0);
     }
     if (argc < 3) return usage(stderr, 2);

@@ -271,7 +271,9 @@ int runCat(Output& o, const std::string& archive, const std::string& member) {
 int runExtract(Output& o, const std::string& archive, const ExtractOptions& options) {
     const bool toStandardOutput = options.outputPath == "-";
     if (toStandardOutput && o.style.terminal && !options.force) {
-        complain(o.err, "not writing a member's bytes onto a terminal: redirect standard output, or use --force");
+        complain(o.err,
+                 "not writing a member's bytes onto a terminal: redirect standard output, or use "
+                 "--force");
         return UsageStatus;
     }
     Result<Session> session = openReportArchive(archive);

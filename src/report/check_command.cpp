@@ -2,8 +2,8 @@
 // what is wrong with the archive as a whole, as MEMBER:LINE: severity: message [id] lines.
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +11,8 @@
 #include "base/text.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
-#include "report/report_commands.h"
 #include "report/check_formats.h"
+#include "report/report_commands.h"
 #include "report/report_context.h"
 
 namespace gob::report {
@@ -203,10 +203,18 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
 
     const std::vector<LocatedFinding> all = located(groups, session, options.prefix);
     switch (options.format) {
-        case CheckFormat::Text: writeText(o, all); break;
-        case CheckFormat::Json: writeJson(o, session, all, totals, levels->size()); break;
-        case CheckFormat::Sarif: writeSarif(o.out, all, !options.prefix.empty()); break;
-        case CheckFormat::Github: writeGithub(o.out, all); break;
+        case CheckFormat::Text:
+            writeText(o, all);
+            break;
+        case CheckFormat::Json:
+            writeJson(o, session, all, totals, levels->size());
+            break;
+        case CheckFormat::Sarif:
+            writeSarif(o.out, all, !options.prefix.empty());
+            break;
+        case CheckFormat::Github:
+            writeGithub(o.out, all);
+            break;
     }
     // Findings that did not reach standard output: no summary; the command's end says why.
     o.out.flush();

@@ -19,13 +19,15 @@ constexpr std::array<CheckRule, id::All.size()> Rules = {{
      "The level list names a level without a .LEV member, or a level lacks its .LEV (an error) or "
      "its .O or .INF member (a warning)."},
     {id::CountMismatch, Error,
-     "A count line (NUMSECTORS, VERTICES, WALLS, TEXTURES, PODS, SPRS, FMES, SOUNDS, OBJECTS, ITEMS) "
+     "A count line (NUMSECTORS, VERTICES, WALLS, TEXTURES, PODS, SPRS, FMES, SOUNDS, OBJECTS, "
+     "ITEMS) "
      "differs from the entries that follow it."},
     {id::VertexRange, Error, "A wall's LEFT or RIGHT is not a vertex of its sector."},
     {id::TextureRange, Error,
      "A floor, ceiling, MID, TOP or BOT texture index lies outside the TEXTURES list."},
     {id::AdjoinRange, Error,
-     "ADJOIN or WALK names no sector of the level, or MIRROR names no wall of the adjoined sector."},
+     "ADJOIN or WALK names no sector of the level, or MIRROR names no wall of the adjoined "
+     "sector."},
     {id::AdjoinMirror, Error, "The mirror wall does not adjoin back to this sector and wall."},
     {id::AdjoinGeometry, Warning,
      "Two adjoined walls do not share the same two end points, reversed."},
@@ -34,11 +36,13 @@ constexpr std::array<CheckRule, id::All.size()> Rules = {{
     {id::ObjectOutside, Warning, "An object stands inside no sector of the level."},
     {id::Difficulty, Warning, "A DIFF value outside -3..3."},
     {id::UnknownLogic, Warning, "A LOGIC or TYPE name that no pass of the game knows."},
-    {id::Unclosed, Warning, "A SEQ without its SEQEND, or a block comment open at the end of a member."},
+    {id::Unclosed, Warning,
+     "A SEQ without its SEQEND, or a block comment open at the end of a member."},
     {id::InfPlace, Error,
      "An INF line names a sector the level does not have, or a wall outside that sector."},
     {id::InfClass, Warning,
-     "An unknown elevator, trigger or teleporter class, or an item without SEQ block or CLASS line."},
+     "An unknown elevator, trigger or teleporter class, or an item without SEQ block or CLASS "
+     "line."},
     {id::DuplicateSectorName, Warning, "Sectors share a name that an INF line refers to."},
     {id::MissingFile, Warning,
      "A texture, object, sound, palette or music file found in neither the archive nor a --with "
@@ -47,11 +51,14 @@ constexpr std::array<CheckRule, id::All.size()> Rules = {{
     {id::DuplicateMember, Warning,
      "Two members of the archive whose names are the same or differ only in letter case."},
     {id::BadNumber, Error, "A number that does not parse where the level needs one."},
-    {id::MissingField, Error, "A line without a field the game reads, or a member without a line it needs."},
-    {id::UnknownLine, Warning, "A line or field whose keyword the member does not have in that place."},
+    {id::MissingField, Error,
+     "A line without a field the game reads, or a member without a line it needs."},
+    {id::UnknownLine, Warning,
+     "A line or field whose keyword the member does not have in that place."},
     {id::LongLine, Warning, "A line longer than 4096 bytes; only its first 4096 bytes are read."},
     {id::SectorNumber, Warning, "SECTOR k where k is not the sector's place in the level."},
-    {id::ObjectClass, Warning, "An object CLASS other than SPIRIT, SAFE, SPRITE, FRAME, 3D or SOUND."},
+    {id::ObjectClass, Warning,
+     "An object CLASS other than SPIRIT, SAFE, SPRITE, FRAME, 3D or SOUND."},
 }};
 
 constexpr std::string_view levelOf(Severity s) {
@@ -82,7 +89,8 @@ Json sarifResult(const LocatedFinding& l, bool prefixed) {
     Json physical = {{"artifactLocation", std::move(artifact)}};
     if (f.line > 0) physical["region"] = {{"startLine", f.line}};
     Json result = {{"ruleId", f.id}};
-    if (const std::size_t index = ruleIndex(f.id); index < Rules.size()) result["ruleIndex"] = index;
+    if (const std::size_t index = ruleIndex(f.id); index < Rules.size())
+        result["ruleIndex"] = index;
     result["level"] = levelOf(f.severity);
     result["message"] = {{"text", utf8Of(f.message)}};
     result["locations"] = Json::array({{{"physicalLocation", std::move(physical)}}});
@@ -121,12 +129,23 @@ std::string workflowEscaped(std::string_view text, bool property) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '%': out += "%25"; break;
-            case '\r': out += "%0D"; break;
-            case '\n': out += "%0A"; break;
-            case ':': out += property ? "%3A" : ":"; break;
-            case ',': out += property ? "%2C" : ","; break;
-            default: out += c;
+            case '%':
+                out += "%25";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            case ':':
+                out += property ? "%3A" : ":";
+                break;
+            case ',':
+                out += property ? "%2C" : ",";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -141,7 +160,9 @@ void writeSarif(std::ostream& out, const std::vector<LocatedFinding>& findings, 
                     {"version", ProgramVersion},
                     {"semanticVersion", ProgramVersion},
                     {"rules", sarifRules()}}}}}};
-    if (prefixed) run["originalUriBaseIds"] = {{"%SRCROOT%", {{"description", {{"text", "The checkout's root"}}}}}};
+    if (prefixed)
+        run["originalUriBaseIds"] = {
+            {"%SRCROOT%", {{"description", {{"text", "The checkout's root"}}}}}};
     run["results"] = std::move(results);
     const Json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
                       {"version", "2.1.0"},

@@ -12,7 +12,8 @@
 namespace gob::report {
 namespace {
 
-constexpr std::string_view LevelHelp = "Base name (any letter case) or place in the level menu (1 = first)";
+constexpr std::string_view LevelHelp =
+    "Base name (any letter case) or place in the level menu (1 = first)";
 constexpr std::string_view MemberHelp = "Member name or #N for row N";
 
 void addJson(CLI::App& command, bool& json) {
@@ -67,8 +68,9 @@ CommandRun defineExtract(CLI::App& command) {
                     "The file to write, replaced if it exists; - for standard output "
                     "(default: the member's name, never replaced without --force)")
         ->check(nonEmpty("an empty file name names no file"));
-    command.add_flag("--force", s->force,
-                     "Replace an existing file of the member's name; write binary bytes onto a terminal");
+    command.add_flag(
+        "--force", s->force,
+        "Replace an existing file of the member's name; write binary bytes onto a terminal");
     return [s](Invocation& i) { return runExtract(i.output, i.archive, *s); };
 }
 
@@ -99,16 +101,22 @@ CommandRun defineCheck(CLI::App& command) {
     const std::vector<std::string> ids(check_id::All.begin(), check_id::All.end());
     command.add_option("LEVEL", s->check.levels,
                        "Levels to check, by base name or place (default: every level)");
-    command.add_option("--with", s->check.with, "An archive whose members count as present (repeatable)")
+    command
+        .add_option("--with", s->check.with,
+                    "An archive whose members count as present (repeatable)")
         ->allow_extra_args(false);
     command.add_flag("--werror", s->check.werror, "Exit status 1 on warnings too");
-    CLI::Option* format =
-        command.add_option("--format", s->format, "text (default), json, sarif (SARIF 2.1.0) or github "
-                                                  "(workflow commands)")
-            ->check(CLI::IsMember({"text", "json", "sarif", "github"}))
-            ->option_text("text|json|sarif|github");
-    command.add_flag("--json", s->json, "The same as --format json (fields: docs/checks.md)")->excludes(format);
-    command.add_option("--select", s->check.select, "Report only these ids (repeatable; ids: docs/checks.md)")
+    CLI::Option* format = command
+                              .add_option("--format", s->format,
+                                          "text (default), json, sarif (SARIF 2.1.0) or github "
+                                          "(workflow commands)")
+                              ->check(CLI::IsMember({"text", "json", "sarif", "github"}))
+                              ->option_text("text|json|sarif|github");
+    command.add_flag("--json", s->json, "The same as --format json (fields: docs/checks.md)")
+        ->excludes(format);
+    command
+        .add_option("--select", s->check.select,
+                    "Report only these ids (repeatable; ids: docs/checks.md)")
         ->delimiter(',')
         ->check(CLI::IsMember(ids))
         ->option_text("ID,...");
@@ -136,9 +144,10 @@ CommandRun defineMap(CLI::App& command) {
     auto s = std::make_shared<State>();
     command.add_option("LEVEL", s->map.level, std::string(LevelHelp))->required();
     command
-        .add_option("-o,--output", s->map.outputPath,
-                    "The file to write, replaced if it exists: NAME.svg, NAME.png or NAME.pdf; - for "
-                    "standard output (with --format)")
+        .add_option(
+            "-o,--output", s->map.outputPath,
+            "The file to write, replaced if it exists: NAME.svg, NAME.png or NAME.pdf; - for "
+            "standard output (with --format)")
         ->required()
         ->check(nonEmpty("an empty file name names no file"));
     command.add_option("--format", s->format, "svg, png or pdf (default: by the file's extension)")
@@ -148,12 +157,15 @@ CommandRun defineMap(CLI::App& command) {
                        "Draw this layer in colour and grey out the sectors of the others");
     command.add_flag("--objects", s->map.options.objects,
                      "Mark the objects by kind (enemy, generator, weapon or item, key, start)");
-    command.add_option("--difficulty", s->difficulty,
-                       "With --objects: only the objects of easy, medium or hard (default: all)")
+    command
+        .add_option("--difficulty", s->difficulty,
+                    "With --objects: only the objects of easy, medium or hard (default: all)")
         ->check(CLI::IsMember({"easy", "medium", "hard"}))
         ->option_text("easy|medium|hard");
     command.add_flag("--labels", s->map.options.labels, "Write the sectors' names");
-    command.add_option("--size", s->map.options.size, "Width of the picture in pixels (points for SVG and PDF)")
+    command
+        .add_option("--size", s->map.options.size,
+                    "Width of the picture in pixels (points for SVG and PDF)")
         ->default_val(DefaultMapSize)
         ->check(CLI::Range(MinMapSize, MaxMapSize));
     command.add_flag("--force", s->map.force, "Write the picture onto a terminal");
@@ -189,11 +201,11 @@ constexpr std::array CommandTable = {
                "  gobreport list DEMO.GOB\n  gobreport list --json DEMO.GOB", true, 1,
                defineArchiveCommand<runList>},
     CommandRow{"level", "Every statistic of one level",
-               "  gobreport level DEMO.GOB OUTPOST\n  gobreport level DEMO.GOB 1 --fast --json", true,
-               1, defineLevel},
+               "  gobreport level DEMO.GOB OUTPOST\n  gobreport level DEMO.GOB 1 --fast --json",
+               true, 1, defineLevel},
     CommandRow{"cat", "Write a member's bytes, unchanged, to standard output",
-               "  gobreport cat DEMO.GOB JEDI.LVL\n  gobreport cat DEMO.GOB '#12' > twelfth.bin", true,
-               1, defineCat},
+               "  gobreport cat DEMO.GOB JEDI.LVL\n  gobreport cat DEMO.GOB '#12' > twelfth.bin",
+               true, 1, defineCat},
     CommandRow{"extract", "Copy a member to a file, or to standard output with -o -",
                "  gobreport extract DEMO.GOB OUTPOST.LEV\n"
                "  gobreport extract DEMO.GOB '#3' -o third.bm\n"
@@ -204,7 +216,8 @@ constexpr std::array CommandTable = {
                "  gobreport grep --case DEMO.GOB LOGIC OUTPOST.O REFINERY.O\n"
                "  gobreport grep --count --json DEMO.GOB SECRET",
                true, 1, defineGrep},
-    CommandRow{"check", "What is wrong with the levels and the archive: FILE:LINE: severity: message [id]",
+    CommandRow{"check",
+               "What is wrong with the levels and the archive: FILE:LINE: severity: message [id]",
                "  gobreport check MYMOD.GOB\n"
                "  gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json\n"
                "  gobreport check --werror --ignore missing-file MYMOD.GOB 1 2\n"
@@ -213,12 +226,13 @@ constexpr std::array CommandTable = {
                "Exit status: 0 nothing found (warnings allowed), 1 errors found (or warnings with\n"
                "--werror), 2 the check could not be done. Ids: docs/checks.md",
                true, 2, defineCheck},
-    CommandRow{"map", "A picture of one level from above: SVG, PNG or PDF",
-               "  gobreport map DEMO.GOB OUTPOST -o outpost.svg\n"
-               "  gobreport map DEMO.GOB 2 --layer 0 --objects --difficulty hard -o refinery-hard.png\n"
-               "  gobreport map DEMO.GOB CITADEL --labels --size 2048 -o citadel.pdf\n"
-               "  gobreport map DEMO.GOB OUTPOST --format png -o - | display",
-               true, 1, defineMap},
+    CommandRow{
+        "map", "A picture of one level from above: SVG, PNG or PDF",
+        "  gobreport map DEMO.GOB OUTPOST -o outpost.svg\n"
+        "  gobreport map DEMO.GOB 2 --layer 0 --objects --difficulty hard -o refinery-hard.png\n"
+        "  gobreport map DEMO.GOB CITADEL --labels --size 2048 -o citadel.pdf\n"
+        "  gobreport map DEMO.GOB OUTPOST --format png -o - | display",
+        true, 1, defineMap},
     CommandRow{"help", "The usage of gobreport, or of one command",
                "  gobreport help\n  gobreport help check", false, 1, defineHelp},
     CommandRow{"completion", "A completion script for bash, zsh or fish",

@@ -13,7 +13,7 @@ namespace gob::report {
 namespace {
 
 struct OptionWords {
-    std::vector<std::string> names;   // "--format", "-o"
+    std::vector<std::string> names;  // "--format", "-o"
     std::string help;
     bool takesValue = false;
     std::vector<std::string> values;  // a fixed list, or none
@@ -45,7 +45,8 @@ std::vector<CommandWords> commandWords(const CLI::App& program) {
         CommandWords c{std::string(row.name), std::string(row.summary), {}, {}};
         for (const CLI::Option* option : sub->get_options()) {
             if (option->get_positional()) {
-                if (c.argumentValues.empty() && !row.takesArchive) c.argumentValues = fixedValues(*option);
+                if (c.argumentValues.empty() && !row.takesArchive)
+                    c.argumentValues = fixedValues(*option);
                 continue;
             }
             OptionWords o;
@@ -58,7 +59,8 @@ std::vector<CommandWords> commandWords(const CLI::App& program) {
         }
         // help's argument is a command.
         if (row.name == "help")
-            for (const CommandRow& other : commandTable()) c.argumentValues.emplace_back(other.name);
+            for (const CommandRow& other : commandTable())
+                c.argumentValues.emplace_back(other.name);
         commands.push_back(std::move(c));
     }
     return commands;
@@ -98,27 +100,31 @@ std::string bash(const std::vector<CommandWords>& commands) {
       << "_gobreport() {\n"
       << "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
       << "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
-      << "        COMPREPLY=($(compgen -W '" << joined(names) << " --help --version' -- \"$cur\"))\n"
+      << "        COMPREPLY=($(compgen -W '" << joined(names)
+      << " --help --version' -- \"$cur\"))\n"
       << "        return\n"
       << "    fi\n"
       << "    local options= values= arguments=\n"
       << "    case ${COMP_WORDS[1]} in\n";
     for (const CommandWords& c : commands) {
         std::vector<std::string> all;
-        for (const OptionWords& o : c.options) all.insert(all.end(), o.names.begin(), o.names.end());
+        for (const OptionWords& o : c.options)
+            all.insert(all.end(), o.names.begin(), o.names.end());
         s << "        " << c.name << ")\n            options='" << joined(all) << "'\n";
-        if (!c.argumentValues.empty()) s << "            arguments='" << joined(c.argumentValues) << "'\n";
+        if (!c.argumentValues.empty())
+            s << "            arguments='" << joined(c.argumentValues) << "'\n";
         for (const OptionWords& o : c.options) {
             if (o.values.empty()) continue;
-            s << "            case $prev in " << joined(o.names, "|") << ") values='" << joined(o.values)
-              << "' ;; esac\n";
+            s << "            case $prev in " << joined(o.names, "|") << ") values='"
+              << joined(o.values) << "' ;; esac\n";
         }
         s << "            ;;\n";
     }
     s << "    esac\n"
       << "    if [ -n \"$values\" ]; then COMPREPLY=($(compgen -W \"$values\" -- \"$cur\"))\n"
       << "    elif [[ $cur == -* ]]; then COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
-      << "    elif [ -n \"$arguments\" ]; then COMPREPLY=($(compgen -W \"$arguments\" -- \"$cur\"))\n"
+      << "    elif [ -n \"$arguments\" ]; then COMPREPLY=($(compgen -W \"$arguments\" -- "
+         "\"$cur\"))\n"
       << "    fi\n"
       << "}\n"
       << "complete -o default -F _gobreport gobreport\n";
@@ -131,7 +137,8 @@ std::string zsh(const std::vector<CommandWords>& commands) {
       << "_gobreport() {\n"
       << "    local -a commands\n"
       << "    commands=(\n";
-    for (const CommandWords& c : commands) s << "        " << shellQuoted(c.name + ":" + zshText(c.help)) << "\n";
+    for (const CommandWords& c : commands)
+        s << "        " << shellQuoted(c.name + ":" + zshText(c.help)) << "\n";
     s << "    )\n"
       << "    if (( CURRENT == 2 )); then\n"
       << "        _describe command commands\n"
@@ -146,13 +153,14 @@ std::string zsh(const std::vector<CommandWords>& commands) {
             for (const std::string& name : o.names) {
                 std::string spec = name + "[" + zshText(o.help) + "]";
                 if (o.takesValue)
-                    spec += ":value:" + (o.values.empty() ? std::string("_files") : "(" + joined(o.values) + ")");
+                    spec += ":value:" + (o.values.empty() ? std::string("_files")
+                                                          : "(" + joined(o.values) + ")");
                 s << " \\\n                " << shellQuoted(spec);
             }
         }
         s << " \\\n                "
           << shellQuoted(c.argumentValues.empty() ? std::string("*:file:_files")
-                                             : "1:argument:(" + joined(c.argumentValues) + ")")
+                                                  : "1:argument:(" + joined(c.argumentValues) + ")")
           << "\n            ;;\n";
     }
     s << "    esac\n"
@@ -165,19 +173,22 @@ std::string fish(const std::vector<CommandWords>& commands) {
     std::ostringstream s;
     s << "# fish completion for gobreport (made by: gobreport completion fish)\n";
     for (const CommandWords& c : commands) {
-        s << "complete -c gobreport -f -n __fish_use_subcommand -a " << c.name << " -d " << shellQuoted(c.help)
-          << "\n";
+        s << "complete -c gobreport -f -n __fish_use_subcommand -a " << c.name << " -d "
+          << shellQuoted(c.help) << "\n";
     }
     for (const CommandWords& c : commands) {
         const std::string when = " -n " + shellQuoted("__fish_seen_subcommand_from " + c.name);
         if (!c.argumentValues.empty())
-            s << "complete -c gobreport -f" << when << " -a " << shellQuoted(joined(c.argumentValues)) << "\n";
+            s << "complete -c gobreport -f" << when << " -a "
+              << shellQuoted(joined(c.argumentValues)) << "\n";
         for (const OptionWords& o : c.options) {
             s << "complete -c gobreport" << when;
             for (const std::string& name : o.names)
                 s << (name.starts_with("--") ? " -l " + name.substr(2) : " -s " + name.substr(1));
-            if (!o.values.empty()) s << " -x -a " << shellQuoted(joined(o.values));
-            else if (o.takesValue) s << " -r";
+            if (!o.values.empty())
+                s << " -x -a " << shellQuoted(joined(o.values));
+            else if (o.takesValue)
+                s << " -r";
             s << " -d " << shellQuoted(o.help) << "\n";
         }
     }

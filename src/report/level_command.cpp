@@ -113,8 +113,8 @@ Json levelJson(const Session& session, std::int32_t place, bool fast) {
         {"walls", counted(fast, g.walls)},
         {"layers", {{"min", counted(fast, g.minLayer)}, {"max", counted(fast, g.maxLayer)}}},
         {"maxWallsPerSector", counted(fast, g.maxWallsPerSector)},
-        {"wallsPerSector",
-         fast ? Json{{"text", nullptr}, {"hundredths", nullptr}} : ratioJson(g.walls, s.sectorCount)},
+        {"wallsPerSector", fast ? Json{{"text", nullptr}, {"hundredths", nullptr}}
+                                : ratioJson(g.walls, s.sectorCount)},
         {"objects", s.objectCount},
         {"pods", s.podCount},
         {"frames", s.frameCount},

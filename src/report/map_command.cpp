@@ -72,7 +72,8 @@ Result<MapFormat> formatFor(const MapCommand& command) {
         return Error{"--format does not match the extension of " + command.outputPath};
     if (command.format) return *command.format;
     if (named) return *named;
-    return Error{"the map's file name must end in .svg, .png or .pdf, or --format must name the format"};
+    return Error{
+        "the map's file name must end in .svg, .png or .pdf, or --format must name the format"};
 }
 
 int runMap(Output& o, const std::string& archive, const MapCommand& command) {
@@ -83,7 +84,8 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
     }
     const bool toStandardOutput = command.outputPath == "-";
     if (toStandardOutput && o.style.terminal && !command.force) {
-        complain(o.err, "not writing a picture onto a terminal: redirect standard output, or use --force");
+        complain(o.err,
+                 "not writing a picture onto a terminal: redirect standard output, or use --force");
         return UsageStatus;
     }
     Result<Session> opened = openReportArchive(archive);

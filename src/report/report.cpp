@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include "base/version.h"
-#include "report/descriptor_output.h"
 #include "report/command_table.h"
+#include "report/descriptor_output.h"
 #include "report/report_commands.h"
 
 namespace gob {
@@ -73,7 +73,8 @@ int usageError(std::ostream& err, std::string_view problem) {
 }
 
 struct Program {
-    CLI::App app{"Reports what a GOB archive and its levels hold, for scripts and checks.", "gobreport"};
+    CLI::App app{"Reports what a GOB archive and its levels hold, for scripts and checks.",
+                 "gobreport"};
     std::string archive;
     std::vector<std::pair<CLI::App*, report::CommandRun>> commands;  // in table order
 };
@@ -104,7 +105,8 @@ namespace report {
 int runHelp(Output& o, const CLI::App& program, const std::string& topic) {
     if (topic.empty()) {
         // Not program.help(): once a command is parsed, that is the command's help.
-        o.out << program.get_formatter()->make_help(&program, "gobreport", CLI::AppFormatMode::Normal);
+        o.out << program.get_formatter()->make_help(&program, "gobreport",
+                                                    CLI::AppFormatMode::Normal);
         return 0;
     }
     if (!findCommand(topic)) {

@@ -62,7 +62,7 @@ struct CheckOptions {
     CheckFormat format = CheckFormat::Text;
     std::vector<std::string> select;  // none: every id
     std::vector<std::string> ignore;
-    std::string prefix;               // put before every member name ("mod/")
+    std::string prefix;  // put before every member name ("mod/")
 };
 // Status 0 when nothing was found but warnings, 1 when an error was (or a warning, with
 // werror), 2 when the check could not be done: the archive, a --with archive or a level
@@ -73,9 +73,9 @@ enum class MapFormat : std::uint8_t { Svg, Png, Pdf };
 
 struct MapCommand {
     std::string level;
-    std::string outputPath;            // "-": standard output
-    std::optional<MapFormat> format;   // none: by the output's extension
-    bool force = false;                // write onto a terminal
+    std::string outputPath;           // "-": standard output
+    std::optional<MapFormat> format;  // none: by the output's extension
+    bool force = false;               // write onto a terminal
     MapOptions options;
 };
 int runMap(Output& o, const std::string& archive, const MapCommand& command);

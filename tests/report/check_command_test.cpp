@@ -59,7 +59,9 @@ TEST_F(CheckArchive, ExitStatusFollowsTheWorstFinding) {
         {{"check", noMusic}, 0, "0 errors, 1 warning in 1 level\n"},
         {{"check", "--werror", noMusic}, 1, "0 errors, 1 warning in 1 level\n"},
         {{"check", noMusic, "TINY", "--with", base}, 0, "0 errors, 0 warnings in 1 level\n"},
-        {{"check", "--werror", noMusic, "1", "--with", base}, 0, "0 errors, 0 warnings in 1 level\n"},
+        {{"check", "--werror", noMusic, "1", "--with", base},
+         0,
+         "0 errors, 0 warnings in 1 level\n"},
         {{"check", broken}, 1, "1 error, 0 warnings in 1 level\n"},
         {{"check", broken, "NOSUCH"}, 2, "gobreport: no level NOSUCH (the archive has 1 levels)\n"},
         {{"check", noMusic, "--with", dir.file("NONE.GOB")}, 2, ""},
@@ -115,8 +117,10 @@ TEST_F(CheckArchive, WholeMemberFindingsCarryNoLine) {
     const ReportRun text = runGobreport({"check", path, "SPARE"});
     for (const char* line : {"SPARE.LEV: warning: level \"SPARE\" has no SPARE.O member [members]",
                              "SPARE.LEV: error: the level has no TEXTURES line [missing-field]",
-                             "SPARE.LEV: warning: level \"SPARE\" is not in the level list JEDI.LVL [unlisted-level]"}) {
-        EXPECT_NE(text.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text.out;
+                             "SPARE.LEV: warning: level \"SPARE\" is not in the level list "
+                             "JEDI.LVL [unlisted-level]"}) {
+        EXPECT_NE(text.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                              << text.out;
     }
     const auto doc = nlohmann::json::parse(runGobreport({"check", "--json", path, "SPARE"}).out);
     for (const auto& f : doc["findings"]) EXPECT_EQ(f["line"], 0) << f;
@@ -124,11 +128,13 @@ TEST_F(CheckArchive, WholeMemberFindingsCarryNoLine) {
 
 // Named levels get the archive's findings about them, and those about the archive itself.
 TEST_F(CheckArchive, NamedLevelsGetTheArchiveFindingsThatConcernThem) {
-    const std::string path = write("MOD.GOB", {{"tiny.bm", "x"}, {"TINY.BM", "y"}, {"SPARE.LEV", "LEV 2.1\n"}});
+    const std::string path =
+        write("MOD.GOB", {{"tiny.bm", "x"}, {"TINY.BM", "y"}, {"SPARE.LEV", "LEV 2.1\n"}});
     const std::string tiny = runGobreport({"check", path, "TINY"}).out;
     EXPECT_EQ(tiny.find("[unlisted-level]"), std::string::npos) << tiny;
     EXPECT_NE(tiny.find("[duplicate-member]"), std::string::npos) << tiny;
-    EXPECT_NE(runGobreport({"check", path, "SPARE"}).out.find("[unlisted-level]"), std::string::npos);
+    EXPECT_NE(runGobreport({"check", path, "SPARE"}).out.find("[unlisted-level]"),
+              std::string::npos);
 }
 
 // The findings are the same in every format: the same ids, levels and lines, in order.
@@ -188,7 +194,8 @@ TEST_F(CheckArchive, GithubLinesParseAsWorkflowCommands) {
     const std::string prefix = dir.file("mod") + "/";
     const ReportRun run = runGobreport({"check", "--format", "github", "--prefix", prefix, path});
     EXPECT_EQ(run.status, 1);
-    const std::regex command(R"(^::(error|warning) file=([^,:]+)(,line=([0-9]+))?,title=([a-z-]+)::(.+)$)");
+    const std::regex command(
+        R"(^::(error|warning) file=([^,:]+)(,line=([0-9]+))?,title=([a-z-]+)::(.+)$)");
     std::istringstream lines(run.out);
     std::size_t count = 0;
     bool sawInf = false, sawArchive = false;
@@ -211,8 +218,10 @@ TEST_F(CheckArchive, GithubLinesParseAsWorkflowCommands) {
     const auto json = nlohmann::json::parse(runGobreport({"check", "--json", path}).out);
     EXPECT_EQ(count, json["findings"].size());
 
-    const auto sarif = nlohmann::json::parse(runGobreport({"check", "--format", "sarif", "--prefix", "mod/", path}).out);
-    const auto& location = sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
+    const auto sarif = nlohmann::json::parse(
+        runGobreport({"check", "--format", "sarif", "--prefix", "mod/", path}).out);
+    const auto& location =
+        sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
     EXPECT_EQ(location["uriBaseId"], "%SRCROOT%");
     EXPECT_EQ(location["uri"].get<std::string>().rfind("mod/", 0), 0u);
 }

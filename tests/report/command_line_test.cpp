@@ -38,7 +38,9 @@ TEST(CommandLine, StatusAndFirstLineOfStandardError) {
         {{"bogus"}, 2, "gobreport: unknown command \"bogus\""},
         {{"bogus\x1b[2J"}, 2, "gobreport: unknown command \"bogus\\x1b[2J\""},
         {{"list"}, 2, "gobreport: ARCHIVE is required"},
-        {{"summary", "--bogus", demo}, 2, "gobreport: The following argument was not expected: --bogus"},
+        {{"summary", "--bogus", demo},
+         2,
+         "gobreport: The following argument was not expected: --bogus"},
         {{"completion", "tcsh"}, 2, "gobreport: SHELL: tcsh not in {bash,zsh,fish}"},
         // An archive that cannot be had is named as it was typed.
         {{"list", "nosuch.gob"}, 1, "gobreport: nosuch.gob: File not Found!"},
@@ -46,30 +48,48 @@ TEST(CommandLine, StatusAndFirstLineOfStandardError) {
         {{"list", broken}, 1, "gobreport: " + broken + ": Not a Valid GOB-file!"},
         // check: 0 nothing but warnings, 1 errors (or warnings with --werror), 2 no check.
         {{"check", demo}, 1, "2 errors, 19 warnings in 4 levels"},
-        {{"check", demo, "--ignore", "inf-place,count-mismatch"}, 0, "0 errors, 19 warnings in 4 levels"},
-        {{"check", demo, "--ignore", "inf-place", "--ignore", "count-mismatch", "--werror"}, 1,
+        {{"check", demo, "--ignore", "inf-place,count-mismatch"},
+         0,
          "0 errors, 19 warnings in 4 levels"},
-        {{"check", demo, "--select", "members,unlisted-level"}, 0, "0 errors, 2 warnings in 4 levels"},
+        {{"check", demo, "--ignore", "inf-place", "--ignore", "count-mismatch", "--werror"},
+         1,
+         "0 errors, 19 warnings in 4 levels"},
+        {{"check", demo, "--select", "members,unlisted-level"},
+         0,
+         "0 errors, 2 warnings in 4 levels"},
         {{"check", demo, "--select", "bogus"}, 2, "gobreport: --select: bogus not in {"},
         {{"check", none}, 2, "gobreport: " + none + ": File not Found!"},
         {{"check", demo, "--with", none}, 2, "gobreport: " + none + ": File not Found!"},
         {{"check", demo, "NOSUCH"}, 2, "gobreport: no level NOSUCH (the archive has 4 levels)"},
         {{"check", demo, "--json", "--format", "sarif"}, 2, "gobreport: --format excludes --json"},
-        {{"check", demo, "--format", "xml"}, 2, "gobreport: --format: xml not in {text,json,sarif,github}"},
-        {{"check", demo, "--prefix", ""}, 2, "gobreport: --prefix: an empty prefix names no folder"},
+        {{"check", demo, "--format", "xml"},
+         2,
+         "gobreport: --format: xml not in {text,json,sarif,github}"},
+        {{"check", demo, "--prefix", ""},
+         2,
+         "gobreport: --prefix: an empty prefix names no folder"},
         // Standard output as the target; never raw bytes onto a terminal without --force.
         {{"extract", demo, "JEDI.LVL", "-o", "-"}, 0, ""},
-        {{"extract", demo, "JEDI.LVL", "-o", "-"}, 2,
-         "gobreport: not writing a member's bytes onto a terminal", true},
+        {{"extract", demo, "JEDI.LVL", "-o", "-"},
+         2,
+         "gobreport: not writing a member's bytes onto a terminal",
+         true},
         {{"extract", demo, "JEDI.LVL", "-o", "-", "--force"}, 0, "", true},
-        {{"extract", demo, "JEDI.LVL", "-o", ""}, 2, "gobreport: --output: an empty file name names no file"},
+        {{"extract", demo, "JEDI.LVL", "-o", ""},
+         2,
+         "gobreport: --output: an empty file name names no file"},
         {{"map", demo, "OUTPOST", "--format", "png", "-o", "-"}, 0, ""},
-        {{"map", demo, "OUTPOST", "--format", "png", "-o", "-"}, 2,
-         "gobreport: not writing a picture onto a terminal", true},
+        {{"map", demo, "OUTPOST", "--format", "png", "-o", "-"},
+         2,
+         "gobreport: not writing a picture onto a terminal",
+         true},
         {{"map", demo, "OUTPOST", "-o", "-"}, 2, "gobreport: -o - needs --format svg, png or pdf"},
-        {{"map", demo, "OUTPOST", "-o", dir.file("x.png"), "--format", "svg"}, 2,
+        {{"map", demo, "OUTPOST", "-o", dir.file("x.png"), "--format", "svg"},
+         2,
          "gobreport: --format does not match the extension of " + dir.file("x.png")},
-        {{"map", demo, "OUTPOST", "-o", dir.file("x.gif")}, 2, "gobreport: the map's file name must end in"},
+        {{"map", demo, "OUTPOST", "-o", dir.file("x.gif")},
+         2,
+         "gobreport: the map's file name must end in"},
         {{"map", demo, "OUTPOST", "-o", dir.file("picture"), "--format", "svg"}, 0, ""},
         {{"map", demo, "NOSUCH", "-o", dir.file("x.svg")}, 1, "gobreport: no level NOSUCH"},
     };
@@ -94,7 +114,8 @@ TEST(CommandLine, UsageAndTheUnknownCommandListEveryCommandOfTheTable) {
     std::string listed = "Commands:";
     for (const report::CommandRow& row : report::commandTable()) {
         listed += " " + std::string(row.name);
-        EXPECT_NE(usage.out.find("\n  " + std::string(row.name) + " "), std::string::npos) << row.name;
+        EXPECT_NE(usage.out.find("\n  " + std::string(row.name) + " "), std::string::npos)
+            << row.name;
         const ReportRun help = runGobreport({"help", std::string(row.name)});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out, runGobreport({std::string(row.name), "--help"}).out);
@@ -127,7 +148,8 @@ TEST(CommandLine, CompletionsCoverEveryCommandAndOption) {
         for (const report::CommandRow& row : report::commandTable()) {
             EXPECT_NE(run.out.find(std::string(row.name)), std::string::npos) << row.name;
         }
-        for (const std::string option : {"--select", "--prefix", "--difficulty", "--fast", "--count"}) {
+        for (const std::string option :
+             {"--select", "--prefix", "--difficulty", "--fast", "--count"}) {
             const std::string word = shell == "fish" ? "-l " + option.substr(2) : option;
             EXPECT_NE(run.out.find(word), std::string::npos) << option;
         }

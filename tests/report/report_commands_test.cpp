@@ -35,8 +35,12 @@ TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
         std::string message;  // what standard error holds
     };
     const std::vector<Case> cases = {
-        {{"list", dir.file("NONE.GOB")}, 1, "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
-        {{"list", dir.file("BROKEN.GOB")}, 1, "gobreport: " + dir.file("BROKEN.GOB") + ": Not a Valid GOB-file!\n"},
+        {{"list", dir.file("NONE.GOB")},
+         1,
+         "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
+        {{"list", dir.file("BROKEN.GOB")},
+         1,
+         "gobreport: " + dir.file("BROKEN.GOB") + ": Not a Valid GOB-file!\n"},
         {{"cat", archive, "MISSING.TXT"}, 1, "gobreport: no member named MISSING.TXT\n"},
         {{"cat", archive, "#5"}, 1, "gobreport: no member row 5 (the archive has 4 members)\n"},
         {{"level", archive, "SECRET"},

@@ -67,7 +67,8 @@ void expectLevelDocument(const Json& doc, const LevelStats& s, const LevelCatalo
     EXPECT_EQ(doc["wallsPerSector"]["hundredths"],
               geometryFigure(fast, ratioHundredths(g.walls, s.sectorCount)));
     EXPECT_EQ(doc["wallsPerSector"]["text"],
-              geometryFigure(fast, std::string(report::trimmedNumber(ratioText(g.walls, s.sectorCount)))));
+              geometryFigure(
+                  fast, std::string(report::trimmedNumber(ratioText(g.walls, s.sectorCount)))));
     EXPECT_EQ(doc["objectsPerSector"]["hundredths"], ratioHundredths(s.objectCount, s.sectorCount));
     EXPECT_EQ(doc["infItemsPerSector"]["hundredths"],
               ratioHundredths(s.infItemCount, s.sectorCount));
