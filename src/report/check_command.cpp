@@ -51,25 +51,28 @@ void sortFindings(std::vector<Finding>& findings, const std::array<std::string, 
 // Every finding in the order written, with the name it is written under.
 std::vector<LocatedFinding> located(const std::vector<FindingGroup>& groups, const Session& session,
                                     const std::string& prefix) {
-    std::map<std::string, std::string> onDisk;  // member -> its name in the prefix folder
-    const auto nameOf = [&](const std::string& member) -> std::string {
-        if (prefix.empty()) return member;
-        auto [found, fresh] = onDisk.try_emplace(member, member);
-        if (!fresh) return found->second;
-        // The loose file's real name, where it differs in letter case only.
-        const std::optional<std::string> real = resolvePath(prefix + member);
-        if (real && real->size() == prefix.size() + member.size() && real->starts_with(prefix) &&
-            equalsUpper(std::string_view(*real).substr(prefix.size()), member))
-            found->second = real->substr(prefix.size());
+    // member -> the folder and name it is written under: the loose file's real path where it
+    // exists on disk in another letter case, the prefix and the member's name otherwise.
+    std::map<std::string, std::pair<std::string, std::string>> onDisk;
+    const auto placeOf = [&](const std::string& member) -> const std::pair<std::string, std::string>& {
+        auto [found, fresh] = onDisk.try_emplace(member, prefix, member);
+        if (!fresh || prefix.empty()) return found->second;
+        const std::string typed = prefix + member;
+        const std::optional<std::string> real = resolvePath(typed);
+        if (real && real->size() == typed.size() && equalsUpper(*real, typed))
+            found->second = {real->substr(0, prefix.size()), real->substr(prefix.size())};
         return found->second;
     };
     std::vector<LocatedFinding> all;
     for (const FindingGroup& g : groups) {
         for (const Finding& f : g.findings) {
             // The archive's own findings are about the archive, which is no loose file.
-            const bool aboutArchive = g.level.empty() && f.member == session.archiveFileName;
-            all.push_back({&f, aboutArchive ? std::string() : prefix,
-                           aboutArchive ? f.member : nameOf(f.member), g.level});
+            if (g.level.empty() && f.member == session.archiveFileName) {
+                all.push_back({&f, std::string(), f.member, g.level});
+                continue;
+            }
+            const auto& [folder, name] = placeOf(f.member);
+            all.push_back({&f, folder, name, g.level});
         }
     }
     return all;

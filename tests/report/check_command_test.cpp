@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "base/text.h"
 #include "model/check_ids.h"
 #include "model/tiny_level.h"
 #include "report/check_formats.h"
@@ -217,6 +218,10 @@ TEST_F(CheckArchive, GithubLinesParseAsWorkflowCommands) {
     EXPECT_TRUE(sawInf && sawArchive) << run.out;
     const auto json = nlohmann::json::parse(runGobreport({"check", "--json", path}).out);
     EXPECT_EQ(count, json["findings"].size());
+
+    // A folder typed in another letter case is written as it is on disk too.
+    const std::string shouted = runGobreport({"check", "--prefix", toUpper(prefix), path}).out;
+    EXPECT_NE(shouted.find("\n" + prefix + "Tiny.inf:"), std::string::npos) << shouted;
 
     const auto sarif = nlohmann::json::parse(
         runGobreport({"check", "--format", "sarif", "--prefix", "mod/", path}).out);
