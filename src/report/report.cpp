@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -151,6 +152,10 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
             status = run(invocation);
         } catch (const std::bad_alloc&) {
             report::complain(err, "out of memory");
+            return row.cannotFinishStatus;
+        } catch (const std::exception& e) {
+            // A thread that could not be started, say: the command could not finish.
+            report::complain(err, std::string("unexpected error: ") + e.what());
             return row.cannotFinishStatus;
         }
         return finish(out, err, status, row.cannotFinishStatus);

@@ -70,12 +70,19 @@ head -c 40000000 /dev/zero | tr '\0' 'x' >long.data
   printf '\x01\x00\x00\x00\x08\x00\x00\x00\x00\x5a\x62\x02JEDI.LVL\x00\x00\x00\x00\x00'; } >LONG.GOB
 rm long.data
 program="$(dirname "$report")/gobinspect"
-for run in "$report summary LONG.GOB" "$report grep --count LONG.GOB x" "$program LONG.GOB"; do
+# check that cannot finish ends with status 2 and one line, as it does at a tighter limit
+# where a level's passes cannot start their threads.
+for run in "$report summary LONG.GOB" "$report grep --count LONG.GOB x" "$program LONG.GOB" \
+           "$report check LONG.GOB" "$report check $demo"; do
     got=0
-    (ulimit -v 30000; exec $run) >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || got=$?
-    case "$got" in
-        0) ;;
-        1) [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || e2e_fail "$run: not one line: $(cat "$E2E_TMP/err")" ;;
+    limit=30000
+    [ "$run" = "$report check $demo" ] && limit=20000
+    (ulimit -v $limit; exec $run) >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || got=$?
+    case "$got:$run" in
+        0:*) ;;
+        1:"$report check"*) ;;  # findings, and the summary line
+        1:* | 2:"$report check"*)
+            [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || e2e_fail "$run: not one line: $(cat "$E2E_TMP/err")" ;;
         *) e2e_fail "$run ended with status $got: $(cat "$E2E_TMP/err")" ;;
     esac
 done
