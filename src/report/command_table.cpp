@@ -176,6 +176,24 @@ CommandRun defineMap(CLI::App& command) {
     };
 }
 
+CommandRun defineShow(CLI::App& command) {
+    struct State {
+        ShowOptions show;
+        bool json = false;
+    };
+    auto s = std::make_shared<State>();
+    command.add_option("MEMBER", s->show.member, std::string(MemberHelp))->required();
+    command
+        .add_option("--with", s->show.with,
+                    "An archive to look in for the member and the textures it names (repeatable)")
+        ->allow_extra_args(false);
+    addJson(command, s->json);
+    return [s](Invocation& i) {
+        i.output.json = s->json;
+        return runShow(i.output, i.archive, s->show);
+    };
+}
+
 CommandRun defineHelp(CLI::App& command) {
     auto topic = std::make_shared<std::string>();
     command.add_option("COMMAND", *topic, "The command to explain (default: all of them)");
@@ -233,6 +251,11 @@ constexpr std::array CommandTable = {
         "  gobreport map DEMO.GOB CITADEL --labels --size 2048 -o citadel.pdf\n"
         "  gobreport map DEMO.GOB OUTPOST --format png -o - | display",
         true, 1, defineMap},
+    CommandRow{"show", "What a member is and holds: pictures, sounds, music, 3D models, paths, text",
+               "  gobreport show DEMO.GOB LIFTRUN.VOC\n"
+               "  gobreport show DEMO.GOB CRATE.3DO --json\n"
+               "  gobreport show MYMOD.GOB CRANE.VUE --with BASE.GOB",
+               true, 1, defineShow},
     CommandRow{"help", "The usage of gobreport, or of one command",
                "  gobreport help\n  gobreport help check", false, 1, defineHelp},
     CommandRow{"completion", "A completion script for bash, zsh or fish",

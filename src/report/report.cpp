@@ -35,6 +35,7 @@ const std::string ProgramExamples = R"(Examples:
   gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
   gobreport map DEMO.GOB OUTPOST --format png -o - > outpost.png
+  gobreport show DEMO.GOB LIFTRUN.VOC
 
   gobreport check --format github --prefix mod/ MYMOD.GOB
 
