@@ -17,7 +17,8 @@ constexpr const char* Usage = R"(Usage: mkgob OUT.GOB FILE...
        mkgob --help | -h | --version
 
 Packs the files into a new GOB archive OUT.GOB, in the order given, each member named after
-its file (the part after the last "/", at most 12 bytes). An existing OUT.GOB is replaced.
+its file (the part after the last "/", at most 12 bytes). OUT.GOB is written complete or
+not at all: an existing one is replaced only once the new one is whole.
 
 Example:
   mkgob MYMOD.GOB levels/OUTPOST.LEV levels/OUTPOST.O levels/OUTPOST.INF JEDI.LVL

@@ -38,6 +38,16 @@ expect_status 0 "$build/mkgob" --version
 expect_out "mkgob 1.0.0"
 expect_status 2 "$build/mkgob" OUT.GOB
 expect_err "Usage: mkgob OUT.GOB FILE..."
+# It writes a whole archive over an old one, and never over a directory or a device.
+mkdir "$E2E_TMP/packed"
+echo text >"$E2E_TMP/packed/A.TXT"
+expect_status 0 "$build/mkgob" "$E2E_TMP/packed/OUT.GOB" "$E2E_TMP/packed/A.TXT"
+expect_status 0 "$build/mkgob" "$E2E_TMP/packed/OUT.GOB" "$E2E_TMP/packed/A.TXT" "$E2E_TMP/packed/A.TXT"
+expect_status 0 "$report" list "$E2E_TMP/packed/OUT.GOB"
+expect_out "2  A.TXT"
+expect_status 1 "$build/mkgob" "$E2E_TMP/packed" "$E2E_TMP/packed/A.TXT"
+expect_err "not a regular file"
+[ "$(ls -A "$E2E_TMP/packed" | tr '\n' ' ')" = "A.TXT OUT.GOB " ] || e2e_fail "mkgob left: $(ls -A "$E2E_TMP/packed")"
 "$report" completion bash | cmp -s - "$build/completions/gobreport.bash" ||
     e2e_fail "build/completions/gobreport.bash is not what gobreport writes"
 bash -n "$build/completions/gobreport.bash" || e2e_fail "the bash completion does not parse"
