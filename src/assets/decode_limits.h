@@ -7,7 +7,7 @@
 
 namespace gob::assets {
 
-inline constexpr std::uint32_t MaxPictureSide = 4096;             // pixels, either side
+inline constexpr std::uint32_t MaxPictureSide = 4096;              // pixels, either side
 inline constexpr std::size_t MaxPictureBytes = 16u * 1024 * 1024;  // one decoded picture
 inline constexpr std::size_t MaxSoundSamples = 64u * 1024 * 1024;  // one decoded sound
 

@@ -72,15 +72,20 @@ TEST(HtmlCommand, WritesEveryPageAndLeavesNothingElse) {
               std::string::npos);
 }
 
-// The demo's sounds and tunes get the files their pages show.
-TEST(HtmlCommand, TheDemoArchivesSoundsGetTheirFiles) {
+// Every asset of the demo decodes, and its page gets the files it shows.
+TEST(HtmlCommand, TheDemoArchivesAssetsAllDecode) {
     test::TempDir dir;
     const auto run = runGobreport({"html", GOB_DEMO_ARCHIVE, "-o", dir.file("demo")});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("decode"), std::string::npos) << run.out;
     std::map<std::string, int> files;
     for (const auto& e : fs::directory_iterator(dir.file("demo/m")))
         ++files[e.path().extension().string()];
-    for (const char* kind : {".html", ".wav", ".mid"}) EXPECT_GT(files[kind], 0) << kind;
+    for (const char* kind : {".html", ".png", ".wav", ".mid"}) EXPECT_GT(files[kind], 0) << kind;
+    for (const char* page : {"textures.html", "sprites.html", "palettes.html"}) {
+        const std::string text = test::readFile(dir.file("demo/") + page);
+        EXPECT_NE(text.find("<img class=\"pixels checker\" src=\"m/"), std::string::npos) << page;
+    }
 }
 
 TEST(HtmlCommand, MembersOfWithArchivesCountButGetNoPages) {

@@ -1,0 +1,37 @@
+// Indexed PNG files: 8-bit palette indices with a 256-colour palette, index 0 optionally
+// see-through, written by libspng to memory or to a file complete or not at all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "assets/palette.h"
+#include "base/result.h"
+
+namespace gob::report {
+
+struct IndexedImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::span<const std::uint8_t> indices;   // width * height, row-major, top row first
+    std::array<assets::Rgb, 256> colours{};  // 8-bit components
+    bool zeroSeeThrough = false;             // index 0 fully transparent (a tRNS chunk)
+};
+
+// The palette's colours scaled from 6 to 8 bits by bit replication.
+inline std::array<assets::Rgb, 256> pngColours(const assets::Palette& palette) {
+    return palette.scaled();
+}
+
+// The PNG's bytes, or what libspng refused.
+Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image);
+
+// Writes the PNG to the file `typedName` resolves to, by the target rules of extraction, in
+// place only once every byte is on disk. Messages name the file.
+Status writeIndexedPng(const IndexedImage& image, std::string_view typedName,
+                             std::string_view archivePath);
+
+}  // namespace gob::report

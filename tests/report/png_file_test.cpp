@@ -1,0 +1,95 @@
+#include "report/png_file.h"
+
+#include <gtest/gtest.h>
+#include <spng.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gob::report {
+namespace {
+
+struct ReadBack {
+    spng_ihdr ihdr{};
+    spng_plte plte{};
+    bool hasTrns = false;
+    spng_trns trns{};
+    std::vector<std::uint8_t> indices;
+};
+
+ReadBack readPng(const std::vector<std::uint8_t>& png) {
+    ReadBack out;
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
+    EXPECT_EQ(spng_set_png_buffer(ctx.get(), png.data(), png.size()), 0);
+    EXPECT_EQ(spng_get_ihdr(ctx.get(), &out.ihdr), 0);
+    EXPECT_EQ(spng_get_plte(ctx.get(), &out.plte), 0);
+    out.hasTrns = spng_get_trns(ctx.get(), &out.trns) == 0;
+    std::size_t size = 0;
+    EXPECT_EQ(spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &size), 0);
+    out.indices.resize(size);
+    EXPECT_EQ(spng_decode_image(ctx.get(), out.indices.data(), size, SPNG_FMT_PNG, 0), 0);
+    return out;
+}
+
+IndexedImage sample(const std::vector<std::uint8_t>& pixels, bool clear) {
+    assets::Palette palette;
+    for (int i = 0; i < 256; ++i)
+        palette.colours[i] = {std::uint8_t(i % 64), std::uint8_t(63 - i % 64), std::uint8_t(i / 4)};
+    return {5, 3, pixels, pngColours(palette), clear};
+}
+
+TEST(PngFile, WritesIndicesPaletteAndTransparency) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 15; ++i) pixels.push_back(static_cast<std::uint8_t>(i * 17));
+    for (bool clear : {false, true}) {
+        Result<std::vector<std::uint8_t>> png = encodeIndexedPng(sample(pixels, clear));
+        ASSERT_TRUE(png) << png.error().message;
+        const ReadBack back = readPng(*png);
+        EXPECT_EQ(back.ihdr.width, 5u);
+        EXPECT_EQ(back.ihdr.height, 3u);
+        EXPECT_EQ(back.ihdr.bit_depth, 8);
+        EXPECT_EQ(back.ihdr.color_type, SPNG_COLOR_TYPE_INDEXED);
+        EXPECT_EQ(back.indices, pixels);
+        ASSERT_EQ(back.plte.n_entries, 256u);
+        EXPECT_EQ(back.plte.entries[63].red, 255);  // 63 -> 255, not 252
+        EXPECT_EQ(back.plte.entries[63].green, 0);
+        EXPECT_EQ(back.plte.entries[48].red, 195);  // 48 -> 195 by bit replication
+        EXPECT_EQ(back.hasTrns, clear);
+        if (clear) {
+            EXPECT_EQ(back.trns.n_type3_entries, 1u);
+            EXPECT_EQ(back.trns.type3_alpha[0], 0);
+        }
+    }
+    EXPECT_FALSE(encodeIndexedPng(sample({1, 2, 3}, false)));
+}
+
+TEST(PngFile, FileIsCompleteOrAbsent) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("png_file_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::uint8_t> pixels(15, 9);
+    const std::string path = (dir / "OUT.PNG").string();
+    Status written = writeIndexedPng(sample(pixels, true), path, "");
+    ASSERT_TRUE(written) << written.error().message;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(readPng(bytes).indices, pixels);
+
+    // An image that cannot be encoded leaves the old file as it was and nothing beside it.
+    Status refused = writeIndexedPng(sample({1}, false), path, "");
+    ASSERT_FALSE(refused);
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)), {}), bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gob::report
