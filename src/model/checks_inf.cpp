@@ -45,7 +45,7 @@ bool knownClass(const LevelModel& m, const InfClass& c) {
             for (std::size_t t = 1; t < TriggerClasses.size(); ++t)
                 if (TriggerClasses[t] == name) return true;
             return false;
-        case InfClassKind::Teleporter: return name == "CHUTE";
+        case InfClassKind::Teleporter: return name == "BASIC" || name == "CHUTE";
         case InfClassKind::Other: return false;
     }
     return false;
@@ -62,7 +62,8 @@ class InfChecks {
 
     void run() {
         for (const InfItem& item : m_.infItems) {
-            if (item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) {
+            // An item without a name is reported by the reader.
+            if ((item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) && item.name != NoName) {
                 place(item.name, item.kind == InfItemKind::Line ? item.wall : -1, item.line, "ITEM:");
             }
             classes(item);
@@ -118,15 +119,18 @@ class InfChecks {
             if (sectors.size() > 5) which += ", ...";
             out_.add(inf_, line, Severity::Warning, check_id::DuplicateSectorName,
                      std::string(keyword) + " names " + model::quoted(m_.text(name)) + ", which " +
-                         std::to_string(sectors.size()) + " sectors bear (" + which + ")");
+                         model::counted(sectors.size(), "sector", "sectors") + " bear (" + which + ")");
         }
-        if (wall < 0) return;
+        if (wall == -1) return;
         const LevelSector& s = m_.sectors[static_cast<std::size_t>(sectors.front())];
-        if (static_cast<std::size_t>(wall) >= s.walls.size()) {
+        if (wall < 0 || static_cast<std::size_t>(wall) >= s.walls.size()) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
-                return std::string(keyword) + " names wall " + std::to_string(wall) + " of " +
+                return std::string(keyword) + " names wall " +
+                       m_.numberText(LevelMember::Inf, line,
+                                     keyword == "ITEM:" ? wide_field::ItemWall : wide_field::ReferenceWall, wall) +
+                       " of " +
                        sectorLabel(m_, static_cast<std::size_t>(sectors.front())) + ", which has " +
-                       std::to_string(s.walls.size()) + " walls";
+                       model::counted(s.walls.size(), "wall", "walls");
             });
         }
     }

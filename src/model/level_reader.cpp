@@ -61,6 +61,8 @@ void mergeObjects(LevelModel& to, LevelModel& from) {
     for (LevelObject& o : from.objects) remap(o.className);
     for (ObjectLogic& l : from.objectLogics) remap(l.name);
     for (NamedLine& v : from.objectVues) remap(v.name);
+    for (WideNumber& n : from.wideNumbers[1]) remap(n.text);
+    to.wideNumbers[1] = std::move(from.wideNumbers[1]);
     to.objectVersion = std::move(from.objectVersion);
     to.pods = std::move(from.pods);
     to.sprites = std::move(from.sprites);
@@ -86,6 +88,8 @@ void mergeInf(LevelModel& to, LevelModel& from) {
         remap(c.className);
     }
     for (InfReference& r : from.infReferences) remap(r.name);
+    for (WideNumber& n : from.wideNumbers[2]) remap(n.text);
+    to.wideNumbers[2] = std::move(from.wideNumbers[2]);
     to.infVersion = std::move(from.infVersion);
     to.declaredItems = from.declaredItems;
     to.infItems = std::move(from.infItems);

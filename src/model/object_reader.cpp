@@ -76,6 +76,20 @@ std::string upper(std::string_view word) {
     return k;
 }
 
+bool isObjectKey(std::string_view word) {
+    for (const ObjectKey& k : ObjectKeys)
+        if (isKeyword(word, k.text)) return true;
+    return false;
+}
+
+// An object line: its fields in any order, CLASS: among them ("DIFF: 1 CLASS: FRAME ...").
+bool isObjectLine(const Words& w) {
+    if (w.empty() || !isObjectKey(w[0])) return false;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (isKeyword(w[i], "CLASS:")) return true;
+    return false;
+}
+
 }  // namespace
 
 void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
@@ -90,6 +104,13 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
             return;
         }
         if (!isKeyword(first, "CLASS:")) {
+            if (isObjectKey(first)) {
+                // An object line that does not begin with CLASS: ends the block too.
+                const Words w(*text);
+                if (!isObjectLine(w)) return;
+                closeSeq();
+                return objectLine(w);
+            }
             if (!isKeyword(first, "LOGIC:") && !isKeyword(first, "TYPE:") &&
                 !isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:"))
                 return;
@@ -100,7 +121,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     const Words w(*text);
     if (w.empty()) return;
     const std::string_view key = w[0];
-    if (isKeyword(key, "CLASS:")) return objectLine(w);
+    if (isKeyword(key, "CLASS:") || isObjectLine(w)) return objectLine(w);
     if (isKeyword(key, "SEQ")) {
         if (!inObject_) {
             f_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
@@ -188,15 +209,18 @@ void ObjectReader::objectLine(const Words& w) {
             const auto n = parseInteger(value);
             if (!n) {
                 f_.badNumber(value, label() + " " + std::string(k->text));
+                o.bad |= static_cast<std::uint16_t>(k->field);
                 continue;
             }
             ++i;
-            (k->field == ObjectField::Data ? o.data : o.difficulty) = clamp32(*n);
+            (k->field == ObjectField::Data ? o.data : o.difficulty) =
+                f_.narrow(*n, value, static_cast<std::uint16_t>(k->field));
             continue;
         }
         const auto r = parseReal(value);
         if (!r) {
             f_.badNumber(value, label() + " " + std::string(k->text), false);
+            o.bad |= static_cast<std::uint16_t>(k->field);
             continue;
         }
         ++i;
@@ -250,17 +274,17 @@ void ObjectReader::finish() {
     if (inSeq_) closeSeq();
     f_.finish();
     const auto check = [&](const DeclaredCount& declared, std::size_t actual,
-                           std::string_view keyword, std::string_view what) {
+                           std::string_view keyword, std::string_view one, std::string_view many) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
         f_.report(declared.line, Severity::Error, check_id::CountMismatch,
                   std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                      std::to_string(actual) + " " + std::string(what) + " follow");
+                      followCount(actual, one, many));
     };
-    check(m_.pods.declared, m_.pods.names.size(), "PODS", "POD: lines");
-    check(m_.sprites.declared, m_.sprites.names.size(), "SPRS", "SPR: lines");
-    check(m_.frames.declared, m_.frames.names.size(), "FMES", "FME: lines");
-    check(m_.sounds.declared, m_.sounds.names.size(), "SOUNDS", "SOUND: lines");
-    check(m_.declaredObjects, m_.objects.size(), "OBJECTS", "objects");
+    check(m_.pods.declared, m_.pods.names.size(), "PODS", "POD: line", "POD: lines");
+    check(m_.sprites.declared, m_.sprites.names.size(), "SPRS", "SPR: line", "SPR: lines");
+    check(m_.frames.declared, m_.frames.names.size(), "FMES", "FME: line", "FME: lines");
+    check(m_.sounds.declared, m_.sounds.names.size(), "SOUNDS", "SOUND: line", "SOUND: lines");
+    check(m_.declaredObjects, m_.objects.size(), "OBJECTS", "object", "objects");
 }
 
 }  // namespace gob::model
