@@ -1,5 +1,6 @@
 // The checks of the archive as a whole: the level list against the ".LEV" members, and
 // member names that differ only in letter case.
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -9,12 +10,15 @@
 #include "base/text.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
+#include "model/level_reader.h"
 #include "model/model_lines.h"
 
 namespace gob {
 namespace {
 
 constexpr std::string_view LevelList = "JEDI.LVL";
+
+using Finder = std::function<std::int32_t(std::string_view)>;
 
 std::string_view trimSpace(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -25,7 +29,7 @@ std::string_view trimSpace(std::string_view text) {
 
 // The base names the level list names, upper-cased, each checked against the ".LEV" members.
 std::unordered_set<std::string> checkLevelList(std::string_view archivePath, const Archive& archive,
-                                               FindingList& out) {
+                                               FindingList& out, const Finder& findRow) {
     std::unordered_set<std::string> listed;
     const std::int32_t row = findMember(archive, LevelList);
     if (row == 0) return listed;
@@ -45,7 +49,7 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
         if (rest.empty()) continue;
         const std::string key = toUpper(rest);
         listed.insert(key);
-        if (findMember(archive, key + ".LEV") != 0) continue;
+        if (findRow(key + ".LEV") != 0) continue;
         out.add(member, number, Severity::Error, check_id::Members,
                 "the level list names level " + model::quoted(rest) + ", but the archive has no " +
                     key + ".LEV");
@@ -58,13 +62,17 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
 }  // namespace
 
 void checkArchive(std::string_view archivePath, std::string_view archiveName,
-                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out) {
+                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out,
+                  const MemberIndex* index) {
+    const Finder findRow = [&](std::string_view name) {
+        return index ? index->find(name) : findMember(archive, name);
+    };
     const bool haveList = findMember(archive, LevelList) != 0;
-    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out);
+    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out, findRow);
     if (haveList) {
         for (const std::string& name : catalogue.levelNames) {
             if (listed.contains(toUpper(name))) continue;
-            const std::int32_t row = findMember(archive, name + ".LEV");
+            const std::int32_t row = findRow(name + ".LEV");
             out.add(row ? std::string(archive.row(row).name.view()) : name + ".LEV", 1,
                     Severity::Warning, check_id::UnlistedLevel,
                     "level " + model::quoted(name) + " is not in the level list " +

@@ -2,7 +2,6 @@
 // that more than one sector bears.
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/text.h"
@@ -10,6 +9,7 @@
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
+#include "model/sector_names.h"
 
 namespace gob {
 namespace {
@@ -53,12 +53,8 @@ bool knownClass(const LevelModel& m, const InfClass& c) {
 
 class InfChecks {
   public:
-    InfChecks(const LevelModel& m, FindingList& out) : m_(m), out_(out), inf_(m.memberNames[2]) {
-        for (std::size_t s = 0; s < m.sectors.size(); ++s) {
-            const NameId name = m.sectors[s].name.name;
-            if (name != NoName) sectorsByName_[toUpper(m.text(name))].push_back(static_cast<std::int32_t>(s));
-        }
-    }
+    InfChecks(const LevelModel& m, FindingList& out)
+        : m_(m), out_(out), inf_(m.memberNames[2]), byName_(m), duplicatesSaid_(byName_.groupCount(), false) {}
 
     void run() {
         for (const InfItem& item : m_.infItems) {
@@ -78,22 +74,9 @@ class InfChecks {
     const LevelModel& m_;
     FindingList& out_;
     const std::string& inf_;
-    std::unordered_map<std::string, std::vector<std::int32_t>> sectorsByName_;
-    std::unordered_set<std::string> duplicatesSaid_;
-    std::vector<std::pair<bool, const std::vector<std::int32_t>*>> resolved_;
+    SectorNameIndex byName_;
+    std::vector<bool> duplicatesSaid_;  // per name group
     std::unordered_map<std::uint64_t, bool> classKnown_;
-
-    // The sectors of a name, looked up once per name.
-    const std::vector<std::int32_t>* sectorsNamed(NameId name) {
-        if (resolved_.size() <= name) resolved_.resize(m_.names.size(), {false, nullptr});
-        auto& [done, sectors] = resolved_[name];
-        if (!done) {
-            const auto found = sectorsByName_.find(toUpper(m_.text(name)));
-            sectors = found == sectorsByName_.end() ? nullptr : &found->second;
-            done = true;
-        }
-        return sectors;
-    }
 
     bool classKnown(const InfClass& c) {
         const auto key = (static_cast<std::uint64_t>(c.className) << 8) | static_cast<std::uint8_t>(c.kind);
@@ -103,16 +86,17 @@ class InfChecks {
     }
 
     void place(NameId name, std::int32_t wall, LineNumber line, std::string_view keyword) {
-        const std::vector<std::int32_t>* named = sectorsNamed(name);
-        if (!named) {
+        const std::int32_t group = byName_.groupOf(name);
+        if (group < 0) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names sector " + model::quoted(m_.text(name)) +
                        ", which the level does not have";
             });
             return;
         }
-        const std::vector<std::int32_t>& sectors = *named;
-        if (sectors.size() > 1 && duplicatesSaid_.insert(toUpper(m_.text(name))).second) {
+        const std::span<const std::int32_t> sectors = byName_.sectorsOf(group);
+        if (sectors.size() > 1 && !duplicatesSaid_[static_cast<std::size_t>(group)]) {
+            duplicatesSaid_[static_cast<std::size_t>(group)] = true;
             std::string which;
             for (std::size_t i = 0; i < sectors.size() && i < 5; ++i)
                 which += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);

@@ -25,6 +25,22 @@ class SectorLocator {
     struct Box {
         double minX, minZ, maxX, maxZ;
     };
+    // The walls of a sector of many walls by horizontal bands of its box: a point is tested
+    // against the walls of its band only, so a large sector costs no more per point than a
+    // small one.
+    struct Bands {
+        double minZ = 0;
+        double height = 1;
+        std::vector<std::uint32_t> start;  // band b: walls[start[b], start[b + 1])
+        std::vector<std::uint32_t> walls;
+    };
+    void buildBands(std::size_t s);
+    // The walls of sector `s` that a point at height z may meet, or nullptr for all of them.
+    const Bands* bandsOf(std::size_t s) const;
+    bool holdsOn(std::size_t s, double x, double z, std::int64_t& work) const;
+    std::vector<std::int32_t> bandsIndex_;  // per sector: into bands_, or -1
+    std::vector<Bands> bands_;
+
     const LevelModel& m_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
     std::vector<std::int32_t> wide_;         // sectors that cover too many cells

@@ -71,7 +71,15 @@ void writeJson(Output& o, const std::vector<FindingGroup>& groups, const Finding
                            {"errors", totals.errorCount()},
                            {"warnings", totals.warningCount()},
                            {"levels", levels}};
-    o.out << document.dump(2) << '\n';
+    // DEL is a control byte too: escaped like the others, so no raw one reaches a terminal.
+    std::string text = document.dump(2);
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\x7F') escaped += "\\u007f";
+        else escaped += c;
+    }
+    o.out << escaped << '\n';
 }
 
 // The levels to check, as 1-based level indices in menu order, each once.
@@ -121,8 +129,9 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     FindingList totals;
     std::vector<FindingGroup> groups;
+    const MemberIndex members(session.archive);
     for (const std::int32_t level : *levels) {
-        Result<LevelModel> model = readLevelModel(source, level);
+        Result<LevelModel> model = readLevelModel(source, level, &members);
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
             return 1;
@@ -138,7 +147,7 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     }
     FindingList archiveFindings;
     checkArchive(session.archivePath, session.archiveFileName, session.archive, session.catalogue,
-                 archiveFindings);
+                 archiveFindings, &members);
     archiveFindings.noteDropped();
     FindingGroup archiveGroup{"", std::move(archiveFindings.all())};
     archiveFindings.all().clear();

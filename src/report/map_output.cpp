@@ -89,6 +89,7 @@ Result<bool> writeVector(const MapPicture& p, MapFormat format, AtomicOutput& ou
     cairo_surface_destroy(surface);
     if (!drawn) return drawn;
     if (status != CAIRO_STATUS_SUCCESS || !sink.finish()) {
+        if (out.writeError()) return *out.writeError();
         return Error{failure("Cannot write " + out.target(), status)};
     }
     return true;
@@ -110,7 +111,10 @@ Result<bool> writePng(const MapPicture& p, AtomicOutput& out) {
         drawn ? cairo_surface_write_to_png_stream(surface, writeToSink, &sink) : CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!drawn) return drawn;
-    if (written != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot write " + out.target(), written)};
+    if (written != CAIRO_STATUS_SUCCESS) {
+        if (out.writeError()) return *out.writeError();
+        return Error{failure("Cannot write " + out.target(), written)};
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "report/map_repeats.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace gob::report {
 namespace {
@@ -25,6 +27,8 @@ bool sameSector(const MapScene& scene, const MapSector& a, const MapSector& b) {
 std::uint64_t sectorHash(const MapScene& scene, const MapSector& s) {
     std::uint64_t h = hashMix(s.wallCount, s.floorAltitude);
     h = hashMix(h, s.layer + (s.focus ? 0.25 : 0) + (s.elevator ? 0.5 : 0) + (s.trigger ? 0.125 : 0));
+    // The name too: copies of one outline under different names are different sectors.
+    h ^= std::hash<std::string_view>{}(s.name) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     for (std::uint32_t w = 0; w < s.wallCount; ++w) {
         const MapWall& wall = scene.walls[s.firstWall + w];
         for (const double v : {wall.a.x, wall.a.z, wall.b.x, wall.b.z}) h = hashMix(h, v);

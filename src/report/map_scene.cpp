@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/saturating_sum.h"
+#include "model/sector_names.h"
 #include "report/map_markers.h"
 #include "report/map_repeats.h"
 
@@ -27,14 +28,6 @@ bool placeable(double x, double z) {
            std::fabs(z) <= MaxMapCoordinate;
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 // What the INF items mark: per sector, elevator and trigger; per wall, trigger.
 struct InfMarks {
     std::vector<std::uint8_t> sectorElevator;
@@ -43,6 +36,8 @@ struct InfMarks {
     std::vector<std::uint8_t> wallTrigger;
 };
 
+// Each item marks every sector of its name alike, so the marks are gathered per name first
+// and given to the sectors after: the work grows with the items plus the sectors and walls.
 InfMarks markInf(const LevelModel& model, MapScene& scene) {
     const std::size_t sectorCount = model.sectors.size();
     InfMarks marks;
@@ -56,11 +51,15 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
     }
     marks.wallTrigger.assign(walls, 0);
 
-    std::unordered_map<std::string, std::vector<std::uint32_t>> byName;
+    const SectorNameIndex byName(model);
+    const std::size_t groups = byName.groupCount();
+    std::vector<std::uint8_t> groupElevator(groups, 0), groupTrigger(groups, 0);
+    std::vector<std::size_t> mostWalls(groups, 0);
     for (std::size_t s = 0; s < sectorCount; ++s) {
-        const NameId name = model.sectors[s].name.name;
-        if (name != NoName) byName[upper(model.text(name))].push_back(static_cast<std::uint32_t>(s));
+        const std::int32_t g = byName.groupOfSector(s);
+        if (g >= 0) mostWalls[static_cast<std::size_t>(g)] = std::max(mostWalls[static_cast<std::size_t>(g)], model.sectors[s].walls.size());
     }
+    std::vector<std::pair<std::int32_t, std::int32_t>> triggerWalls;  // group, wall
     for (const InfItem& item : model.infItems) {
         bool elevator = false;
         bool trigger = false;
@@ -73,24 +72,34 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
             (item.kind != InfItemKind::Sector && !onLine)) {
             continue;
         }
-        const auto found = byName.find(upper(model.text(item.name)));
-        if (found == byName.end()) {
+        const std::int32_t group = byName.groupOf(item.name);
+        if (group < 0) {
             count(scene, LeftOut::InfPlace);
             continue;
         }
-        bool placed = false;
-        for (const std::uint32_t s : found->second) {
-            if (!onLine) {
-                marks.sectorElevator[s] |= elevator ? 1 : 0;
-                marks.sectorTrigger[s] |= trigger ? 1 : 0;
-                placed = true;
-            } else if (trigger && item.wall >= 0 &&
-                       static_cast<std::size_t>(item.wall) < model.sectors[s].walls.size()) {
-                marks.wallTrigger[marks.wallBase[s] + static_cast<std::uint32_t>(item.wall)] = 1;
-                placed = true;
-            }
+        const auto g = static_cast<std::size_t>(group);
+        if (!onLine) {
+            groupElevator[g] |= elevator ? 1 : 0;
+            groupTrigger[g] |= trigger ? 1 : 0;
+        } else if (trigger && item.wall >= 0 && static_cast<std::size_t>(item.wall) < mostWalls[g]) {
+            triggerWalls.emplace_back(group, item.wall);
+        } else {
+            count(scene, LeftOut::InfPlace);
         }
-        if (!placed) count(scene, LeftOut::InfPlace);
+    }
+    std::sort(triggerWalls.begin(), triggerWalls.end());
+    triggerWalls.erase(std::unique(triggerWalls.begin(), triggerWalls.end()), triggerWalls.end());
+    for (std::size_t s = 0; s < sectorCount; ++s) {
+        const std::int32_t group = byName.groupOfSector(s);
+        if (group < 0) continue;
+        marks.sectorElevator[s] = groupElevator[static_cast<std::size_t>(group)];
+        marks.sectorTrigger[s] = groupTrigger[static_cast<std::size_t>(group)];
+        // The group's walls in rising order, up to this sector's wall count: each step
+        // marks one of its walls.
+        const auto wallCount = static_cast<std::int32_t>(model.sectors[s].walls.size());
+        auto at = std::lower_bound(triggerWalls.begin(), triggerWalls.end(), std::pair{group, std::int32_t{0}});
+        for (; at != triggerWalls.end() && at->first == group && at->second < wallCount; ++at)
+            marks.wallTrigger[marks.wallBase[s] + static_cast<std::uint32_t>(at->second)] = 1;
     }
     return marks;
 }
