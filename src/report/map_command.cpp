@@ -1,4 +1,5 @@
 // map: a picture of one level seen from above, drawn from the level model.
+#include <algorithm>
 #include <string>
 
 #include "archive/atomic_output.h"
@@ -38,10 +39,22 @@ MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& sc
     const std::string title = trimmed(session.catalogue.title(level));
     MapTexts texts;
     texts.heading = displayText(title.empty() ? name : title);
+    // Every sector of the level, those of the chosen layer, and how many of these could not
+    // be drawn.
+    const auto plural = [](std::int32_t n, std::string_view one, std::string_view many) {
+        return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+    };
+    const std::int32_t notDrawn = std::max(0, scene.layerSectors - scene.focusSectors);
+    std::string sectors = plural(scene.levelSectors, "sector", "sectors");
+    if (scene.layer) {
+        sectors += " (" + std::to_string(scene.layerSectors) + " on layer " + std::to_string(*scene.layer);
+        if (notDrawn > 0) sectors += ", " + std::to_string(notDrawn) + " of them not drawn";
+        sectors += ")";
+    } else if (notDrawn > 0) {
+        sectors += " (" + std::to_string(notDrawn) + " not drawn)";
+    }
     std::string sub = displayText(name) + " in " + displayText(session.archiveFileName) + "  \xC2\xB7  " +
-                      std::to_string(scene.focusSectors) + " sectors, " +
-                      std::to_string(scene.focusWalls) + " walls";
-    if (scene.layer) sub += "  \xC2\xB7  layer " + std::to_string(*scene.layer);
+                      sectors + ", " + plural(scene.focusWalls, "wall", "walls");
     if (scene.objectsShown) {
         sub += "  \xC2\xB7  objects ";
         sub += scene.difficulty ? "on " + std::string(DifficultyNames[static_cast<std::size_t>(*scene.difficulty)])

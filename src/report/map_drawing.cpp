@@ -30,8 +30,7 @@ PagePoint toPage(const MapLayout& l, const MapPoint& p) {
     return {l.pageX(p.x), l.pageY(p.z)};
 }
 
-// The sector's outline as a path of closed loops: a wall that does not start where the last
-// one ended begins a new loop.
+// The sector's closed loops as a path, one sub-path each.
 void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const MapLayout& l,
                  const PageRect& guard) {
     std::vector<PagePoint> loop;
@@ -46,17 +45,15 @@ void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const M
         loop.clear();
         clipped = false;
     };
-    const MapWall* previous = nullptr;
-    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+    for (std::uint32_t w = 0; w < s.loopWalls; ++w) {
         const MapWall& wall = scene.walls[s.firstWall + w];
-        if (previous == nullptr || previous->b.x != wall.a.x || previous->b.z != wall.a.z) {
+        if (wall.startsLoop || loop.empty()) {
             flush();
             loop.push_back(toPage(l, wall.a));
         }
         loop.push_back(toPage(l, wall.b));
         clipped = clipped || !guard.contains(loop.back().x, loop.back().y) ||
                   !guard.contains(loop.front().x, loop.front().y);
-        previous = &wall;
     }
     flush();
 }

@@ -9,12 +9,14 @@ namespace {
 
 bool sameWall(const MapWall& p, const MapWall& q) {
     return p.a.x == q.a.x && p.a.z == q.a.z && p.b.x == q.b.x && p.b.z == q.b.z &&
-           p.adjoined == q.adjoined && p.focus == q.focus && p.trigger == q.trigger;
+           p.adjoined == q.adjoined && p.focus == q.focus && p.trigger == q.trigger &&
+           p.startsLoop == q.startsLoop;
 }
 
 bool sameSector(const MapScene& scene, const MapSector& a, const MapSector& b) {
     if (a.floorAltitude != b.floorAltitude || a.layer != b.layer || a.focus != b.focus ||
         a.elevator != b.elevator || a.trigger != b.trigger || a.wallCount != b.wallCount ||
+        a.loopWalls != b.loopWalls ||
         a.name != b.name) {
         return false;
     }

@@ -121,6 +121,62 @@ MapPoint labelPoint(const MapScene& scene, const MapSector& sector) {
     return {mx / n, mz / n};
 }
 
+// The placeable walls of a sector (indices into its walls) ordered loop by loop: each wall
+// is followed by one whose LEFT is its RIGHT. Closed loops come first; `closed` is how many
+// walls they hold, and `starts` marks each loop's first wall.
+struct WallLoops {
+    std::vector<std::uint32_t> order;
+    std::vector<bool> starts;
+    std::size_t closed = 0;
+};
+
+WallLoops loopsOf(const LevelSector& source, const std::vector<std::uint32_t>& walls) {
+    WallLoops loops;
+    const std::size_t n = source.vertices.size();
+    // The walls leaving each vertex (as their LEFT), as a list per vertex.
+    std::vector<std::int32_t> first(n, -1), next(walls.size(), -1);
+    for (std::size_t i = walls.size(); i-- > 0;) {
+        const auto left = static_cast<std::size_t>(source.walls[walls[i]].left);
+        next[i] = first[left];
+        first[left] = static_cast<std::int32_t>(i);
+    }
+    std::vector<bool> used(walls.size(), false);
+    std::vector<std::uint32_t> open;
+    std::vector<std::uint32_t> chain;
+    for (std::size_t start = 0; start < walls.size(); ++start) {
+        if (used[start]) continue;
+        chain.clear();
+        std::size_t at = start;
+        const std::int32_t home = source.walls[walls[start]].left;
+        bool closed = false;
+        while (true) {
+            used[at] = true;
+            chain.push_back(walls[at]);
+            const std::int32_t right = source.walls[walls[at]].right;
+            if (right == home) {
+                closed = true;
+                break;
+            }
+            // The next unused wall leaving this wall's RIGHT.
+            std::int32_t& head = first[static_cast<std::size_t>(right)];
+            while (head >= 0 && used[static_cast<std::size_t>(head)]) head = next[static_cast<std::size_t>(head)];
+            if (head < 0) break;
+            at = static_cast<std::size_t>(head);
+        }
+        if (!closed) {
+            open.insert(open.end(), chain.begin(), chain.end());
+            continue;
+        }
+        loops.starts.resize(loops.order.size(), false);
+        loops.starts.push_back(true);
+        loops.order.insert(loops.order.end(), chain.begin(), chain.end());
+    }
+    loops.closed = loops.order.size();
+    loops.order.insert(loops.order.end(), open.begin(), open.end());
+    loops.starts.resize(loops.order.size(), false);
+    return loops;
+}
+
 void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
                  const MapOptions& options, RepeatFilter& repeats, MapScene& scene) {
     const LevelSector& source = model.sectors[s];
@@ -133,6 +189,7 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
     sector.trigger = marks.sectorTrigger[s] != 0;
     sector.name = model.text(source.name.name);
     const auto vertexCount = static_cast<std::int64_t>(source.vertices.size());
+    std::vector<std::uint32_t> placeableWalls;
     for (std::size_t w = 0; w < source.walls.size(); ++w) {
         const LevelWall& wall = source.walls[w];
         if (wall.left < 0 || wall.left >= vertexCount || wall.right < 0 ||
@@ -146,7 +203,20 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
             count(scene, LeftOut::WallPlace);
             continue;
         }
+        placeableWalls.push_back(static_cast<std::uint32_t>(w));
+    }
+    const WallLoops loops = loopsOf(source, placeableWalls);
+    sector.loopWalls = static_cast<std::uint32_t>(loops.closed);
+    // A sector open only where a wall was left out is counted once, for that wall.
+    if (loops.closed < loops.order.size() && placeableWalls.size() == source.walls.size())
+        count(scene, LeftOut::OpenOutline);
+    for (std::size_t i = 0; i < loops.order.size(); ++i) {
+        const std::size_t w = loops.order[i];
+        const LevelWall& wall = source.walls[w];
+        const LevelVertex& a = source.vertices[static_cast<std::size_t>(wall.left)];
+        const LevelVertex& b = source.vertices[static_cast<std::size_t>(wall.right)];
         MapWall placed;
+        placed.startsLoop = loops.starts[i];
         placed.a = {a.x, a.z};
         placed.b = {b.x, b.z};
         placed.adjoined = wall.adjoin >= 0 && static_cast<std::size_t>(wall.adjoin) < model.sectors.size();
@@ -247,7 +317,10 @@ Result<MapScene> buildMapScene(const LevelModel& model, const MapOptions& option
     scene.objectsShown = options.objects;
     const InfMarks marks = markInf(model, scene);
     RepeatFilter repeats;
+    scene.levelSectors = saturate32(static_cast<std::int64_t>(model.sectors.size()));
     for (std::size_t s = 0; s < model.sectors.size(); ++s) {
+        if (!options.layer || *options.layer == model.sectors[s].layer)
+            scene.layerSectors = saturate32(std::int64_t{scene.layerSectors} + 1);
         placeSector(model, s, marks, options, repeats, scene);
     }
     dropRepeatedSectors(scene);
@@ -273,6 +346,9 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
          "objects at a place out of reach or not a number"},
         {"object outside the drawn area", "objects outside the drawn area"},
         {"INF item naming no sector or wall", "INF items naming no sector or wall"},
+        {"sector whose walls do not close (not filled there)",
+         "sectors whose walls do not close (not filled there)"},
+        {"object in no sector (drawn on every layer)", "objects in no sector (drawn on every layer)"},
     }};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < LeftOutCount; ++i) {

@@ -88,6 +88,49 @@ TEST(MapScene, HostileLevelsGiveAPictureOrAClearRefusal) {
     }
 }
 
+// Whether the sector's closed loops hold a point by the even-odd rule.
+bool filledAt(const MapScene& scene, const MapSector& s, double x, double z) {
+    bool inside = false;
+    for (std::uint32_t i = 0; i < s.loopWalls; ++i) {
+        const MapWall& w = scene.walls[s.firstWall + i];
+        if ((w.a.z > z) != (w.b.z > z) && x < w.a.x + (z - w.a.z) * (w.b.x - w.a.x) / (w.b.z - w.a.z))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// A room round a pillar is filled round the pillar, whatever order its walls are listed in;
+// walls that do not close are drawn but not filled, and counted.
+TEST(MapScene, LoopsFollowEachWallsRightToTheNextLeft) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7},  // loop by loop
+        {5, 2, 7, 0, 4, 3, 6, 1},  // shuffled
+        {7, 6, 5, 4, 3, 2, 1, 0},  // backwards
+        {4, 5, 6, 7, 0, 1, 2, 3},  // the pillar first
+    };
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        const Result<MapScene> scene = buildMapScene(modelOf({test::ring("room", order)}), {});
+        ASSERT_TRUE(scene.ok());
+        ASSERT_EQ(scene->sectors.size(), 1u);
+        const MapSector& s = scene->sectors[0];
+        EXPECT_EQ(s.loopWalls, 8u);
+        int loops = 0;
+        for (std::uint32_t i = 0; i < s.wallCount; ++i) loops += scene->walls[s.firstWall + i].startsLoop;
+        EXPECT_EQ(loops, 2);
+        EXPECT_TRUE(filledAt(*scene, s, 5, 5));
+        EXPECT_TRUE(filledAt(*scene, s, 25, 15));
+        EXPECT_FALSE(filledAt(*scene, s, 15, 15));  // the pillar
+        EXPECT_FALSE(filledAt(*scene, s, 35, 5));
+        EXPECT_EQ(scene->leftOut, Counts{});
+    }
+    const Result<MapScene> open = buildMapScene(modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6})}), {});
+    ASSERT_TRUE(open.ok());
+    EXPECT_EQ(open->sectors[0].loopWalls, 4u);
+    EXPECT_EQ(open->sectors[0].wallCount, 7u);
+    EXPECT_EQ(open->leftOut, leftOut({{LeftOut::OpenOutline, 1}}));
+}
+
 TEST(MapScene, TheHugeSectorIsFittedWhole) {
     const Result<MapScene> scene =
         buildMapScene(modelOf({square("huge", -30000, -30000, 60000), square("small", 0, 0, 1)}), {});
