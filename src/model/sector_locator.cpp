@@ -217,4 +217,32 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     return found;
 }
 
+std::optional<std::int32_t> SectorLocator::nearestSectorAt(
+    double x, double z, const std::function<double(std::int32_t)>& distance) {
+    if (!std::isfinite(x) || !std::isfinite(z)) return -1;
+    if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
+    if (budget_ <= 0) return std::nullopt;
+    std::int32_t best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    const auto consider = [&](std::int32_t s) {
+        const Box& b = boxes_[static_cast<std::size_t>(s)];
+        --budget_;
+        if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return;
+        std::int64_t work = 0;
+        const bool inside = holdsOn(static_cast<std::size_t>(s), x, z, work);
+        budget_ -= work;
+        if (!inside) return;
+        const double d = distance(s);
+        if (best < 0 || d < bestDistance) {
+            best = s;
+            bestDistance = d;
+        }
+    };
+    const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
+    for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && !(bestDistance <= 0); ++i)
+        consider(cellSectors_[i]);
+    for (std::size_t i = 0; i < wide_.size() && !(bestDistance <= 0); ++i) consider(wide_[i]);
+    return best;
+}
+
 }  // namespace gob

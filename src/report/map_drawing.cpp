@@ -163,9 +163,18 @@ void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     for (const MapMarker& m : scene.markers) {
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
+        const auto tag = (static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1)) * 2 +
+                         (m.focus ? 1u : 0u);
         if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
-        drawMarker(cr, m.kind, m.keyColour, x, y, radius);
+        if (m.focus) {
+            drawMarker(cr, m.kind, m.keyColour, x, y, radius);
+        } else {
+            // Greyed with the other layers' sectors.
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, radius * 0.7, 0, 2 * std::numbers::pi);
+            setColour(cr, map_style::OtherLayerWall);
+            cairo_fill(cr);
+        }
     }
 }
 

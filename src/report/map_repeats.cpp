@@ -56,7 +56,7 @@ void RepeatFilter::placeSector(MapScene& scene, MapSector& sector) {
 }
 
 bool RepeatFilter::repeatsMarker(const MapMarker& marker) {
-    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z}).second;
+    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z, marker.focus}).second;
 }
 
 void dropRepeatedSectors(MapScene& scene) {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <numeric>
 #include <string>
 #include <unordered_map>
 
 #include "base/saturating_sum.h"
+#include "model/sector_locator.h"
 #include "model/sector_names.h"
 #include "report/map_markers.h"
 #include "report/map_repeats.h"
@@ -278,8 +281,33 @@ void orderSectors(MapScene& scene) {
     }
 }
 
+// Whether an object is on the chosen layer: it belongs to the sector whose outline holds its
+// X, Z and whose floor and ceiling bracket its height (Y, which grows upwards where
+// altitudes grow downwards), or else the nearest of them by height. One in no sector is
+// shown on every layer, and counted.
+bool onChosenLayer(const LevelModel& model, const LevelObject& object, std::int32_t layer,
+                   SectorLocator& locator, MapScene& scene) {
+    const double height = std::isfinite(object.y) ? -object.y : 0;
+    const auto distance = [&](std::int32_t s) {
+        const LevelSector& sector = model.sectors[static_cast<std::size_t>(s)];
+        const double low = std::min(sector.floorAltitude, sector.ceilingAltitude);
+        const double high = std::max(sector.floorAltitude, sector.ceilingAltitude);
+        if (!(height < low) && !(height > high)) return 0.0;
+        const double d = std::min(std::fabs(height - low), std::fabs(height - high));
+        return std::isfinite(d) ? d : std::numeric_limits<double>::max();
+    };
+    const std::optional<std::int32_t> at = locator.nearestSectorAt(object.x, object.z, distance);
+    if (!at || *at < 0) {
+        count(scene, LeftOut::OutsideObject);
+        return true;
+    }
+    return model.sectors[static_cast<std::size_t>(*at)].layer == layer;
+}
+
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
     RepeatFilter repeats;
+    std::optional<SectorLocator> locator;
+    if (options.layer) locator.emplace(model);
     for (const LevelObject& object : model.objects) {
         if (!placedAt(options.difficulty, object.difficulty)) continue;
         if (!placeable(object.x, object.z)) {
@@ -291,17 +319,21 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             count(scene, LeftOut::ObjectOutside);
             continue;
         }
-        const MapMarker marker = markerOf(model, object);
+        MapMarker marker = markerOf(model, object);
+        if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
         if (!repeats.repeatsMarker(marker)) scene.markers.push_back(marker);
+        if (!marker.focus) continue;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
         if (marker.kind == MarkerKind::Enemy && marker.keyColour >= 0) {
             scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
         }
     }
-    // Items under enemies, the player's start on top.
-    std::stable_sort(scene.markers.begin(), scene.markers.end(),
-                     [](const MapMarker& a, const MapMarker& b) { return a.kind > b.kind; });
+    // Other layers' markers first; items under enemies, the player's start on top.
+    std::stable_sort(scene.markers.begin(), scene.markers.end(), [](const MapMarker& a, const MapMarker& b) {
+        if (a.focus != b.focus) return !a.focus;
+        return a.kind > b.kind;
+    });
 }
 
 std::string plural(std::int32_t n, std::string_view one, std::string_view many) {

@@ -68,6 +68,7 @@ struct MapMarker {
     MarkerKind kind = MarkerKind::Other;
     int keyColour = -1;  // a key's, or the key an enemy carries: 0 red, 1 blue, 2 yellow
     MapPoint at;
+    bool focus = true;  // in a sector of the chosen layer, or in none
 };
 
 // Why something is not on the map.
@@ -89,7 +90,7 @@ struct MapScene {
     std::vector<MapSector> sectors;  // in drawing order: other layers, then low to high floors
     std::vector<MapWall> walls;
     std::vector<MapMarker> markers;
-    std::array<std::int32_t, MarkerKindCount> markerCounts{};
+    std::array<std::int32_t, MarkerKindCount> markerCounts{};  // of the focus markers
     std::int32_t carriedKeys = 0;  // enemies carrying a key
     std::array<std::int32_t, LeftOutCount> leftOut{};
 

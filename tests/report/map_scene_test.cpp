@@ -195,6 +195,42 @@ TEST(MapScene, InfItemsMarkElevatorsAndTriggerWallsByNameInAnyCase) {
               (std::vector<bool>{false, false, false, false, false, false, true, false}));
 }
 
+// Two sectors of one outline on two layers, one over the other: an object belongs to the one
+// whose floor and ceiling bracket its height, or the nearest by height; one in no sector is
+// shown on every layer and counted.
+TEST(MapScene, ObjectsTakeTheLayerOfTheSectorThatHoldsThem) {
+    const LevelModel model = modelOf(
+        {square("low", 0, 0, 20, 0, 0), square("high", 0, 0, 20, -64, 1)},
+        "O 1.1\nOBJECTS 4\n"
+        "CLASS: SPIRIT DATA: 0 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n"
+        "CLASS: SPIRIT DATA: 0 X: 5 Y: 40 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n"
+        "CLASS: SPIRIT DATA: 0 X: 6 Y: 100 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n"
+        "CLASS: SPIRIT DATA: 0 X: 20.5 Y: 0 Z: 10 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n");
+    const auto enemies = [](const MapScene& scene) {
+        return scene.markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)];
+    };
+    for (const auto& [layer, shown, focus] : {std::tuple{0, 4, 2}, std::tuple{1, 4, 3}}) {
+        SCOPED_TRACE(layer);
+        MapOptions options;
+        options.objects = true;
+        options.layer = layer;
+        const Result<MapScene> scene = buildMapScene(model, options);
+        ASSERT_TRUE(scene.ok());
+        EXPECT_EQ(scene->markers.size(), static_cast<std::size_t>(shown));
+        EXPECT_EQ(enemies(*scene), focus);
+        EXPECT_EQ(std::count_if(scene->markers.begin(), scene->markers.end(), [](const MapMarker& m) { return m.focus; }),
+                  focus);
+        EXPECT_FALSE(scene->markers.front().focus);  // the other layer's, drawn first
+        EXPECT_EQ(scene->leftOut, leftOut({{LeftOut::OutsideObject, 1}}));
+    }
+    MapOptions every;
+    every.objects = true;
+    const Result<MapScene> scene = buildMapScene(model, every);
+    ASSERT_TRUE(scene.ok());
+    EXPECT_EQ(enemies(*scene), 4);
+    EXPECT_EQ(scene->leftOut, Counts{});
+}
+
 TEST(MapScene, AChosenLayerIsFittedAndTheOthersAreGreyed) {
     const LevelModel model = modelOf({square("up", 100, 100, 10, -8, 1), square("down", 0, 0, 10)});
     MapOptions options;
@@ -206,6 +242,9 @@ TEST(MapScene, AChosenLayerIsFittedAndTheOthersAreGreyed) {
     EXPECT_FALSE(scene->sectors[0].focus);  // the other layer first, under the chosen one
     EXPECT_EQ(scene->sectors[1].name, "up");
     EXPECT_EQ(scene->focusSectors, 1);
+
+    EXPECT_EQ(scene->levelSectors, 2);
+    EXPECT_EQ(scene->layerSectors, 1);
 
     options.layer = 5;
     const Result<MapScene> none = buildMapScene(model, options);
