@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cairo_surface_t* surface = cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, static_cast<int>(layout.width), static_cast<int>(layout.height));
     cairo_t* cr = cairo_create(surface);
-    gob::report::drawLevel(cr, *scene, layout, false);
+    gob::report::drawLevel(cr, *scene, layout, nullptr);
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

@@ -4,6 +4,7 @@
 
 #include "archive/atomic_output.h"
 #include "model/level_reader.h"
+#include "report/map_labels.h"
 #include "report/map_output.h"
 #include "report/map_scene.h"
 #include "report/report_commands.h"
@@ -105,8 +106,17 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         return 1;
     }
     keepOnlyNames(*model);
+    MapLayout layout = layoutMap(*scene, command.options.size);
+    MapLabels labels;
+    if (command.options.labels) {
+        labels = placeLabels(*scene, layout);
+        // The names left out go into the note below the map, which may take a row more.
+        if (labels.leftOut > 0) {
+            scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
+            layout = layoutMap(*scene, command.options.size);
+        }
+    }
     const MapTexts texts = textsFor(session, level, *scene);
-    const MapLayout layout = layoutMap(*scene, command.options.size);
 
     Result<AtomicOutput> out = AtomicOutput::begin(command.outputPath, session.archivePath);
     if (!out) {
@@ -114,7 +124,7 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         return 1;
     }
     const Result<bool> written =
-        writeMap({*scene, layout, texts, command.options.labels}, *format, *out);
+        writeMap({*scene, layout, texts, command.options.labels ? &labels : nullptr}, *format, *out);
     if (!written) {
         complain(o.err, written.error().message);
         return 1;

@@ -20,7 +20,7 @@ struct MapPicture {
     const MapScene& scene;
     const MapLayout& layout;
     const MapTexts& texts;
-    bool labels = false;
+    const MapLabels* labels = nullptr;  // none: no names
 };
 
 // Draws the picture into `out` and commits it. An Error says in one line what failed; the

@@ -107,23 +107,6 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
     return marks;
 }
 
-// The area centroid of a sector's walls, or the mean of their ends when the area is nil.
-MapPoint labelPoint(const MapScene& scene, const MapSector& sector) {
-    double area = 0, cx = 0, cz = 0, mx = 0, mz = 0;
-    for (std::uint32_t w = 0; w < sector.wallCount; ++w) {
-        const MapWall& wall = scene.walls[sector.firstWall + w];
-        const double cross = wall.a.x * wall.b.z - wall.b.x * wall.a.z;
-        area += cross;
-        cx += (wall.a.x + wall.b.x) * cross;
-        cz += (wall.a.z + wall.b.z) * cross;
-        mx += wall.a.x + wall.b.x;
-        mz += wall.a.z + wall.b.z;
-    }
-    if (std::fabs(area) > 1e-9 && std::isfinite(area)) return {cx / (3 * area), cz / (3 * area)};
-    const double n = 2.0 * std::max<std::uint32_t>(sector.wallCount, 1);
-    return {mx / n, mz / n};
-}
-
 // The placeable walls of a sector (indices into its walls) ordered loop by loop: each wall
 // is followed by one whose LEFT is its RIGHT. Closed loops come first; `closed` is how many
 // walls they hold, and `starts` marks each loop's first wall.
@@ -232,7 +215,6 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
         count(scene, LeftOut::EmptySector);
         return;
     }
-    sector.labelAt = labelPoint(scene, sector);
     if (sector.focus) {
         scene.focusSectors = saturate32(std::int64_t{scene.focusSectors} + 1);
         scene.focusWalls = saturate32(std::int64_t{scene.focusWalls} + sector.wallCount);
@@ -381,6 +363,7 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
         {"sector whose walls do not close (not filled there)",
          "sectors whose walls do not close (not filled there)"},
         {"object in no sector (drawn on every layer)", "objects in no sector (drawn on every layer)"},
+        {"sector name with no room to be written", "sector names with no room to be written"},
     }};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < LeftOutCount; ++i) {

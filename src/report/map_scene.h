@@ -58,7 +58,6 @@ struct MapSector {
     bool elevator = false;  // an INF sector item with an elevator class
     bool trigger = false;   // an INF sector item with a trigger class
     std::string_view name;  // into the model's names
-    MapPoint labelAt;
 };
 
 enum class MarkerKind : std::uint8_t { Player, Enemy, Generator, Item, Key, Goal, Other };
@@ -81,8 +80,9 @@ enum class LeftOut : std::uint8_t {
     InfPlace,       // an elevator or trigger item naming no sector or wall of the level
     OpenOutline,    // a sector with walls that form no closed loop (not filled there)
     OutsideObject,  // an object in no sector, drawn on every layer
+    Label,          // a sector's name with no room in its sector or beside the other names
 };
-inline constexpr std::size_t LeftOutCount = 8;
+inline constexpr std::size_t LeftOutCount = 9;
 
 // Sectors and markers repeated in place are held once (see map_repeats.h); the counts are of
 // everything placed.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 #include "model/level_reader.h"
 #include "report/map_fixture.h"
@@ -275,6 +276,57 @@ TEST(MapScene, RepeatsInPlaceAreKeptOnceWhereTheLastOneIsDrawn) {
     EXPECT_EQ(scene->focusWalls, 16);
     EXPECT_EQ(scene->markers.size(), 2u);
     EXPECT_EQ(scene->markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)], 4);
+}
+
+}  // namespace
+}  // namespace gob::report
+
+#include "report/map_labels.h"
+
+namespace gob::report {
+namespace {
+
+// A name goes to the point farthest from its sector's walls: in a ring round a pillar that is
+// in the ring, where the centroid would put it on the pillar.
+TEST(MapLabels, EachNameAtThePointFarthestFromItsWalls) {
+    const Result<MapScene> scene = buildMapScene(modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6, 7})}), {});
+    ASSERT_TRUE(scene.ok());
+    const MapLayout l = layoutMap(*scene, 1024);
+    const Pole pole = poleOf(*scene, scene->sectors[0], l);
+    const double x = (pole.x - l.originX) / l.scale, z = (l.originY - pole.y) / l.scale;
+    // In a corner of the ring, as far from the outer walls as from the pillar's corner.
+    const double farthest = 10 * std::numbers::sqrt2 / (1 + std::numbers::sqrt2);
+    EXPECT_NEAR(pole.distance, farthest * l.scale, 1.0);
+    EXPECT_FALSE(x > 10 && x < 20 && z > 10 && z < 20) << x << ", " << z;
+}
+
+// Names never print over each other or over a marker, and one that does not fit its sector
+// is left out and counted.
+TEST(MapLabels, NamesKeepClearOfEachOtherMarkersAndWalls) {
+    struct Case {
+        std::string what;
+        std::vector<SectorText> sectors;
+        std::string obj;
+        std::size_t placed;
+        std::int32_t leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"two rooms", {square("west", 0, 0, 40), square("east", 40, 0, 40)}, "", 2, 0},
+        {"two names in one place", {square("first_name", 0, 0, 40), square("second_name", 0, 0, 40, -8)}, "", 1, 1},
+        {"a name too long for its room",
+         {square("a_name_much_too_long_for_so_small_a_room", 0, 0, 4), square("hall", 4, 0, 200)}, "", 1, 1},
+        {"a marker at the pole", {square("room", 0, 0, 40)}, test::objText({{20, 20, 1, "STORM1"}}), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapOptions options;
+        options.objects = !c.obj.empty();
+        const Result<MapScene> scene = buildMapScene(modelOf(c.sectors, c.obj), options);
+        ASSERT_TRUE(scene.ok());
+        const MapLabels labels = placeLabels(*scene, layoutMap(*scene, 1024));
+        EXPECT_EQ(labels.placed.size(), c.placed);
+        EXPECT_EQ(labels.leftOut, c.leftOut);
+    }
 }
 
 }  // namespace
