@@ -1,4 +1,5 @@
-// The input is each of a level's three members at once (".LEV", ".O" and ".INF"): whatever
+// The input is each of a level's three members at once (".LEV", ".O" and ".INF"), or a
+// recipe for a large one (expanded_input.h) that reaches the regions' long-line path: whatever
 // they hold, a full scan, a fast scan, a rescan over the cached geometry and the collection of
 // multiple-logic start lines end, stay inside their tables and keep the record consistent.
 // The scans run in memory, the member regions reading the input's bytes, in the driver's
@@ -12,6 +13,7 @@
 #include "level/multi_logic_lines.h"
 #include "level/scan_driver.h"
 #include "level/text_scan.h"
+#include "expanded_input.h"
 #include "member_lines.h"
 
 namespace {
@@ -42,7 +44,9 @@ void collectInMemory(gob::LevelStats& stats, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    static std::string expanded;  // kept from input to input
+    const std::string_view input =
+        expandedInput(std::string_view(reinterpret_cast<const char*>(data), size), expanded);
     gob::LevelStats stats;
     chooseInMemory(stats, EmptyLevel, {}, true);
     chooseInMemory(stats, FuzzLevel, input, true);  // fast form

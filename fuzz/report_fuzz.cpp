@@ -1,7 +1,7 @@
 // The input is an archive. Whatever it holds, gobreport's answers keep their promises: every
 // --json document parses, neither an answer for a terminal nor a message on standard error
-// holds a control byte but its line ends, and every member is named in output so that the
-// name given back finds that very row.
+// holds a control byte but its line ends, every member is named in output so that the name
+// given back finds that very row, and a map is written whole or not at all.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,6 +62,40 @@ ArchiveFile& archiveFile() {
     return file;
 }
 
+// What fontconfig keeps for the life of the process (reached through cairo's text, which the
+// map draws) is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Where maps are written: in memory where the system has such a folder, as putting a file in
+// place flushes it to its disk.
+class MapFolder {
+  public:
+    MapFolder() {
+        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                              : std::getenv("TMPDIR")        ? std::getenv("TMPDIR")
+                                                             : "/tmp";
+        pattern += "/report-fuzz-map-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        path_ = folder_ + "/map.svg";
+    }
+    ~MapFolder() {
+        if (path_.empty()) return;
+        ::unlink(path_.c_str());
+        ::rmdir(folder_.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string folder_;
+    std::string path_;
+};
+
+const MapFolder& mapFolder() {
+    static MapFolder folder;
+    return folder;
+}
+
 // One command, as gobreport runs it once its command line is read.
 using Command = std::function<int(gob::report::Output&)>;
 
@@ -117,5 +151,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectSound([&](Output& o) { return runList(o, path); });
     expectSound([&](Output& o) { return runGrep(o, path, GrepOptions{"e", {}, false, false}); });
     expectSound([&](Output& o) { return runLevel(o, path, "1", false); });
+    expectSound([&](Output& o) { return runCheck(o, path, CheckOptions{}); });
+
+    // A map is there when the command says so, and not otherwise.
+    const std::string& map = mapFolder().path();
+    if (map.empty()) return 0;
+    ::unlink(map.c_str());
+    MapCommand command{"1", map, {}};
+    command.options.objects = true;
+    command.options.labels = true;
+    command.options.size = gob::report::MinMapSize;
+    std::ostringstream out, err;
+    Output output{out, err, TextStyle{true}, false};
+    const int status = runMap(output, path, command);
+    expectPrintable(err.str());
+    if ((status == 0) != (::access(map.c_str(), F_OK) == 0)) __builtin_trap();
     return 0;
 }

@@ -106,6 +106,12 @@ void mergeInf(LevelModel& to, LevelModel& from) {
 // one member and returns false when it could not be read.
 template <class ReadMember>
 std::optional<Error> readParts(LevelModel& m, ReadMember&& read, bool threaded) {
+    if (!threaded) {
+        // One after the other into the one model: what joining the parts would give.
+        for (const LevelMember member : {LevelMember::Lev, LevelMember::Obj, LevelMember::Inf})
+            if (std::optional<Error> failed = read(member, m)) return failed;
+        return std::nullopt;
+    }
     std::array<LevelModel, 2> parts;
     std::array<std::optional<Error>, LevelMemberCount> failed;
     for (LevelModel& part : parts) {
