@@ -111,7 +111,8 @@ TEST(MapScene, LoopsFollowEachWallsRightToTheNextLeft) {
     };
     for (const std::vector<int>& order : orders) {
         SCOPED_TRACE(::testing::PrintToString(order));
-        const Result<MapScene> scene = buildMapScene(modelOf({test::ring("room", order)}), {});
+        const LevelModel model = modelOf({test::ring("room", order)});
+        const Result<MapScene> scene = buildMapScene(model, {});
         ASSERT_TRUE(scene.ok());
         ASSERT_EQ(scene->sectors.size(), 1u);
         const MapSector& s = scene->sectors[0];
@@ -125,7 +126,8 @@ TEST(MapScene, LoopsFollowEachWallsRightToTheNextLeft) {
         EXPECT_FALSE(filledAt(*scene, s, 35, 5));
         EXPECT_EQ(scene->leftOut, Counts{});
     }
-    const Result<MapScene> open = buildMapScene(modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6})}), {});
+    const LevelModel openModel = modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6})});
+    const Result<MapScene> open = buildMapScene(openModel, {});
     ASSERT_TRUE(open.ok());
     EXPECT_EQ(open->sectors[0].loopWalls, 4u);
     EXPECT_EQ(open->sectors[0].wallCount, 7u);
@@ -289,7 +291,8 @@ namespace {
 // A name goes to the point farthest from its sector's walls: in a ring round a pillar that is
 // in the ring, where the centroid would put it on the pillar.
 TEST(MapLabels, EachNameAtThePointFarthestFromItsWalls) {
-    const Result<MapScene> scene = buildMapScene(modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6, 7})}), {});
+    const LevelModel model = modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6, 7})});
+    const Result<MapScene> scene = buildMapScene(model, {});
     ASSERT_TRUE(scene.ok());
     const MapLayout l = layoutMap(*scene, 1024);
     const Pole pole = poleOf(*scene, scene->sectors[0], l);
@@ -321,7 +324,8 @@ TEST(MapLabels, NamesKeepClearOfEachOtherMarkersAndWalls) {
         SCOPED_TRACE(c.what);
         MapOptions options;
         options.objects = !c.obj.empty();
-        const Result<MapScene> scene = buildMapScene(modelOf(c.sectors, c.obj), options);
+        const LevelModel model = modelOf(c.sectors, c.obj);  // the scene's names point into it
+        const Result<MapScene> scene = buildMapScene(model, options);
         ASSERT_TRUE(scene.ok());
         const MapLabels labels = placeLabels(*scene, layoutMap(*scene, 1024));
         EXPECT_EQ(labels.placed.size(), c.placed);
