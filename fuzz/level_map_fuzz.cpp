@@ -19,6 +19,7 @@
 // What fontconfig keeps for the life of the process (reached through cairo's text) is no leak
 // of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace {
 

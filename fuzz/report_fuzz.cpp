@@ -65,6 +65,7 @@ ArchiveFile& archiveFile() {
 // What fontconfig keeps for the life of the process (reached through cairo's text, which the
 // map draws) is no leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 // Where maps are written: in memory where the system has such a folder, as putting a file in
 // place flushes it to its disk.
