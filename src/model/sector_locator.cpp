@@ -23,15 +23,22 @@ bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<st
 SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkBudget) {
     const double inf = std::numeric_limits<double>::infinity();
     boxes_.assign(m_.sectors.size(), Box{inf, inf, -inf, -inf});
+    unsure_.assign(m_.sectors.size(), false);
     all_ = Box{inf, inf, -inf, -inf};
     for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
         const LevelSector& sector = m_.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
             for (const std::int32_t v : {w.left, w.right}) {
-                if (!validIndex(v, sector.vertices.size())) continue;
+                if (!validIndex(v, sector.vertices.size())) {
+                    unsure_[s] = true;
+                    continue;
+                }
                 const LevelVertex& p = sector.vertices[static_cast<std::size_t>(v)];
-                if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
+                if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+                    unsure_[s] = true;
+                    continue;
+                }
                 b.minX = std::min(b.minX, p.x);
                 b.maxX = std::max(b.maxX, p.x);
                 b.minZ = std::min(b.minZ, p.z);
@@ -197,6 +204,7 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
         const Box& b = boxes_[static_cast<std::size_t>(s)];
         --budget_;
         if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
+        if (unsure_[static_cast<std::size_t>(s)]) return true;
         std::int64_t work = 0;
         const bool inside = holdsOn(static_cast<std::size_t>(s), x, z, work);
         budget_ -= work;
@@ -229,7 +237,7 @@ std::optional<std::int32_t> SectorLocator::nearestSectorAt(
         --budget_;
         if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return;
         std::int64_t work = 0;
-        const bool inside = holdsOn(static_cast<std::size_t>(s), x, z, work);
+        const bool inside = unsure_[static_cast<std::size_t>(s)] || holdsOn(static_cast<std::size_t>(s), x, z, work);
         budget_ -= work;
         if (!inside) return;
         const double d = distance(s);

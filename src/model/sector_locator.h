@@ -15,7 +15,8 @@ class SectorLocator {
   public:
     explicit SectorLocator(const LevelModel& model);
 
-    // The first sector (in level order among the candidates) that holds the point, or -1.
+    // The first sector (in level order among the candidates) that holds the point, or -1. A
+    // sector whose outline has a wall without both ends holds every point of its box.
     // nullopt once the work budget is spent (a level of many overlapping sectors).
     std::optional<std::int32_t> sectorAt(double x, double z);
 
@@ -50,6 +51,10 @@ class SectorLocator {
 
     const LevelModel& m_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
+    // Per sector: a wall of it names no vertex or a vertex without a number, so its outline
+    // is not known; such a sector holds every point of its box (the fault is reported where
+    // it stands, and an object in it is not said to lie outside on top of that).
+    std::vector<bool> unsure_;
     std::vector<std::int32_t> wide_;         // sectors that cover too many cells
     std::vector<std::uint32_t> cellStart_;   // cell c's sectors: cellSectors_[start[c], start[c+1])
     std::vector<std::int32_t> cellSectors_;

@@ -153,6 +153,8 @@ TEST(LevelChecks, OneFaultOneFinding) {
         {{Member::Inf, "ITEM: SECTOR NAME: room_b", "ITEM: SECTOR NAME: room_b COLOR: 3"}, id::UnknownLine, "COLOR"},
         {{Member::Inf, "NAME: room_a NUM: 1", "NAME: room_a NUM: one"}, id::BadNumber, "NUM: one"},
         {{Member::Lev, "X: 10.00 Z: 10.00 # 3", "X: 10.00 Z: ten"}, id::BadNumber, "Z: ten"},
+        // The trooper stands in room_b, whose outline then has a corner without a place.
+        {{Member::Lev, "X: 20.00 Z: 10.00", "X: 20.00 Z: z"}, id::BadNumber, "Z: z"},
         {{Member::Lev, "X: 10.00 Z: 10.00 # 3", "X: 10.00"}, id::MissingField, "X: 10.00\n WALLS"},
         {{Member::Lev, "X: 10.00 Z: 10.00 # 3", "X: nan Z: 10.00"}, id::BadNumber, "nan"},
         {{Member::Lev, "LEFT: 3 RIGHT: 0", "LEFT: 0x1 RIGHT: 0"}, id::BadNumber, "0x1"},
