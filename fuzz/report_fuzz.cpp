@@ -21,15 +21,25 @@
 
 namespace {
 
+// A folder for the run's files: in memory where the system has such a folder (the files are
+// rewritten for every input, and putting a map in place flushes it to its disk).
+std::string scratchFolder(const char* name) {
+    std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                          : std::getenv("TMPDIR")        ? std::getenv("TMPDIR")
+                                                         : "/tmp";
+    pattern += "/";
+    pattern += name;
+    pattern += "-XXXXXX";
+    return ::mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
+}
+
 // The archive file the commands open, rewritten for each input: its name needs an extension,
 // which a memory file's /proc name does not have. Removed when the run ends.
 class ArchiveFile {
   public:
     ArchiveFile() {
-        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        pattern += "/report-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        folder_ = pattern;
+        folder_ = scratchFolder("report-fuzz");
+        if (folder_.empty()) return;
         path_ = folder_ + "/FUZZ.GOB";
         fd_ = ::open(path_.c_str(), O_CREAT | O_RDWR | O_TRUNC | O_CLOEXEC, 0600);
     }
@@ -67,18 +77,12 @@ ArchiveFile& archiveFile() {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
-// Where maps are written: in memory where the system has such a folder, as putting a file in
-// place flushes it to its disk.
+// Where maps are written.
 class MapFolder {
   public:
     MapFolder() {
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                              : std::getenv("TMPDIR")        ? std::getenv("TMPDIR")
-                                                             : "/tmp";
-        pattern += "/report-fuzz-map-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        folder_ = pattern;
-        path_ = folder_ + "/map.svg";
+        folder_ = scratchFolder("report-fuzz-map");
+        if (!folder_.empty()) path_ = folder_ + "/map.svg";
     }
     ~MapFolder() {
         if (path_.empty()) return;
