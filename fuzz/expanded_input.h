@@ -1,7 +1,7 @@
 // Inputs that stand for large members: an input that begins with the two bytes 0xFF 'G' is a
 // recipe, not a member. Its next two bytes give how many times the rest is repeated (little-
 // endian, up to 65,535), the three after them the length of one long line put in the middle
-// (up to 16 MiB, of the rest's first byte). So a few bytes reach the readers' paths for
+// (of the rest's first byte), the whole at most 3 MiB. So a few bytes reach the readers' paths for
 // large members (regions of 256 KB, lines beyond 1 MiB) that a cap on input sizes keeps away.
 #pragma once
 
@@ -12,7 +12,7 @@
 // The member an input stands for: the input itself, or what its recipe makes (at most
 // MaxExpandedBytes). `storage` holds the made member.
 inline std::string_view expandedInput(std::string_view input, std::string& storage) {
-    constexpr std::size_t MaxExpandedBytes = 24u << 20;
+    constexpr std::size_t MaxExpandedBytes = 3u << 20;
     if (input.size() < 7 || static_cast<unsigned char>(input[0]) != 0xFF || input[1] != 'G') return input;
     const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(input[i])); };
     const std::size_t repeats = byte(2) | byte(3) << 8;

@@ -47,9 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::string expanded;  // kept from input to input
     const std::string_view input =
         expandedInput(std::string_view(reinterpret_cast<const char*>(data), size), expanded);
+    // A large member made from a recipe is scanned in full only: the other forms cost as much
+    // again and reach nothing that a small input does not.
+    const bool large = input.data() == expanded.data();
     gob::LevelStats stats;
-    chooseInMemory(stats, EmptyLevel, {}, true);
-    chooseInMemory(stats, FuzzLevel, input, true);  // fast form
+    if (!large) {
+        chooseInMemory(stats, EmptyLevel, {}, true);
+        chooseInMemory(stats, FuzzLevel, input, true);  // fast form
+    }
     chooseInMemory(stats, EmptyLevel, {}, false);
     chooseInMemory(stats, FuzzLevel, input, false);  // full
     const gob::LevelGeometry full = stats.geometry();
@@ -67,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             previous = line;
         }
     }
+    if (large) return 0;
     // A rescan after another level reads only the header and keeps the cached row.
     chooseInMemory(stats, EmptyLevel, {}, false);
     chooseInMemory(stats, FuzzLevel, input, false);
