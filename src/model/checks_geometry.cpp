@@ -30,11 +30,11 @@ bool samePoint(const LevelVertex& a, const LevelVertex& b) {
 class GeometryChecks {
   public:
     GeometryChecks(const LevelModel& m, FindingList& out)
-        : m_(m), out_(out), lev_(m.memberNames[0]), textures_(m.header.textures.size()) {}
+        : model_(m), out_(out), lev_(m.memberNames[0]), textures_(m.header.textures.size()) {}
 
     void run() {
-        for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
-            const LevelSector& sector = m_.sectors[s];
+        for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
+            const LevelSector& sector = model_.sectors[s];
             surfaceTexture(s, sector.floorTexture, sector.floorTextureLine, true);
             surfaceTexture(s, sector.ceilingTexture, sector.ceilingTextureLine, false);
             for (std::size_t w = 0; w < sector.walls.size(); ++w) wall(s, w);
@@ -43,7 +43,7 @@ class GeometryChecks {
     }
 
   private:
-    const LevelModel& m_;
+    const LevelModel& model_;
     FindingList& out_;
     const std::string& lev_;
     std::size_t textures_;
@@ -62,28 +62,28 @@ class GeometryChecks {
     void surfaceTexture(std::size_t s, std::int32_t index, LineNumber line, bool floor) {
         if (line == 0 || inRange(index, textures_)) return;
         error(line, check_id::TextureRange,
-              sectorLabel(m_, s) + " has " + (floor ? "floor" : "ceiling") + " texture " +
+              sectorLabel(model_, s) + " has " + (floor ? "floor" : "ceiling") + " texture " +
                   number(line, floor ? wide_field::FloorTexture : wide_field::CeilingTexture, index) +
                   ", but " + textureBounds());
     }
 
     // A wall's field as the file writes it.
     std::string number(LineNumber line, std::uint16_t field, std::int64_t value) const {
-        return m_.numberText(LevelMember::Lev, line, field, value);
+        return model_.numberText(LevelMember::Lev, line, field, value);
     }
     std::string number(const LevelWall& wall, WallField field, std::int64_t value) const {
         return number(wall.line, static_cast<std::uint16_t>(field), value);
     }
 
     void wall(std::size_t s, std::size_t w) {
-        const LevelSector& sector = m_.sectors[s];
+        const LevelSector& sector = model_.sectors[s];
         const LevelWall& wall = sector.walls[w];
         const std::size_t vertices = sector.vertices.size();
         for (const auto& [field, value, name] :
              {std::tuple{WallField::Left, wall.left, "LEFT"}, std::tuple{WallField::Right, wall.right, "RIGHT"}}) {
             if (!wall.read(field) || inRange(value, vertices)) continue;
             error(wall.line, check_id::VertexRange,
-                  wallLabel(m_, s, w) + " has " + name + " " + number(wall, field, value) + ", but the sector has " +
+                  wallLabel(model_, s, w) + " has " + name + " " + number(wall, field, value) + ", but the sector has " +
                       model::counted(vertices, "vertex", "vertices"));
         }
         for (const auto& [field, value, name] :
@@ -92,32 +92,32 @@ class GeometryChecks {
             if (!wall.read(field) || inRange(value, textures_)) continue;
             if (field == WallField::Sign && value == -1) continue;
             error(wall.line, check_id::TextureRange,
-                  wallLabel(m_, s, w) + " has " + name + " texture " + number(wall, field, value) + ", but " +
+                  wallLabel(model_, s, w) + " has " + name + " texture " + number(wall, field, value) + ", but " +
                       textureBounds());
         }
         adjoin(s, w);
     }
 
     void adjoin(std::size_t s, std::size_t w) {
-        const LevelWall& wall = m_.sectors[s].walls[w];
-        const std::size_t sectors = m_.sectors.size();
+        const LevelWall& wall = model_.sectors[s].walls[w];
+        const std::size_t sectors = model_.sectors.size();
         const auto sectorBounds = ", but the level has " + model::counted(sectors, "sector", "sectors");
         if (wall.read(WallField::Walk) && wall.walk != -1 && !inRange(wall.walk, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(m_, s, w) + " walks to sector " + number(wall, WallField::Walk, wall.walk) + sectorBounds);
+                  wallLabel(model_, s, w) + " walks to sector " + number(wall, WallField::Walk, wall.walk) + sectorBounds);
         }
         if (!wall.read(WallField::Adjoin) || wall.adjoin == -1) return;
         if (!inRange(wall.adjoin, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(m_, s, w) + " adjoins sector " + number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds);
+                  wallLabel(model_, s, w) + " adjoins sector " + number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds);
             return;
         }
         const auto other = static_cast<std::size_t>(wall.adjoin);
-        const LevelSector& o = m_.sectors[other];
+        const LevelSector& o = model_.sectors[other];
         if (!wall.read(WallField::Mirror)) return;
         if (!inRange(wall.mirror, o.walls.size())) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(m_, s, w) + " adjoins " + sectorLabel(m_, other) + " through MIRROR " +
+                  wallLabel(model_, s, w) + " adjoins " + sectorLabel(model_, other) + " through MIRROR " +
                       number(wall, WallField::Mirror, wall.mirror) + ", but that sector has " +
                       model::counted(o.walls.size(), "wall", "walls"));
             return;
@@ -128,12 +128,12 @@ class GeometryChecks {
         if (!mirror.read(WallField::Adjoin) || !mirror.read(WallField::Mirror)) return;
         if (mirror.adjoin != static_cast<std::int64_t>(s) || mirror.mirror != static_cast<std::int64_t>(w)) {
             error(wall.line, check_id::AdjoinMirror,
-                  wallLabel(m_, s, w) + " mirrors " + wallLabel(m_, other, mw) +
+                  wallLabel(model_, s, w) + " mirrors " + wallLabel(model_, other, mw) +
                       ", which adjoins sector " + number(mirror, WallField::Adjoin, mirror.adjoin) +
                       " wall " + number(mirror, WallField::Mirror, mirror.mirror) + " instead");
             return;
         }
-        const LevelSector& here = m_.sectors[s];
+        const LevelSector& here = model_.sectors[s];
         if (!endsRead(wall, here) || !endsRead(mirror, o)) return;
         const LevelVertex& a = here.vertices[static_cast<std::size_t>(wall.left)];
         const LevelVertex& b = here.vertices[static_cast<std::size_t>(wall.right)];
@@ -146,15 +146,15 @@ class GeometryChecks {
         if ((samePoint(a, d) && samePoint(b, c)) || std::make_pair(other, mw) < std::make_pair(s, w))
             return;
         warning(wall.line, check_id::AdjoinGeometry,
-                wallLabel(m_, s, w) + " and its mirror " + wallLabel(m_, other, mw) +
+                wallLabel(model_, s, w) + " and its mirror " + wallLabel(model_, other, mw) +
                     " do not share their two end points");
     }
 
     void outline(std::size_t s) {
-        const LevelSector& sector = m_.sectors[s];
+        const LevelSector& sector = model_.sectors[s];
         const LineNumber line = sector.declaredWalls.line != 0 ? sector.declaredWalls.line : sector.line;
         if (sector.walls.empty()) {
-            warning(line, check_id::OpenOutline, sectorLabel(m_, s) + " has no walls");
+            warning(line, check_id::OpenOutline, sectorLabel(model_, s) + " has no walls");
             return;
         }
         const std::size_t n = sector.vertices.size();
@@ -171,7 +171,7 @@ class GeometryChecks {
         for (std::size_t v = 0; v < n; ++v) {
             if (asLeft[v] == 1 && asRight[v] == 1) continue;
             warning(line, check_id::OpenOutline,
-                    sectorLabel(m_, s) + ": vertex " + std::to_string(v) + " is the LEFT of " +
+                    sectorLabel(model_, s) + ": vertex " + std::to_string(v) + " is the LEFT of " +
                         model::counted(asLeft[v], "wall", "walls") + " and the RIGHT of " +
                         std::to_string(asRight[v]) + ", so the walls do not form closed loops");
             return;

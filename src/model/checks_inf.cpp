@@ -54,16 +54,16 @@ bool knownClass(const LevelModel& m, const InfClass& c) {
 class InfChecks {
   public:
     InfChecks(const LevelModel& m, FindingList& out)
-        : m_(m), out_(out), inf_(m.memberNames[2]), byName_(m), duplicatesSaid_(byName_.groupCount(), false) {}
+        : model_(m), out_(out), inf_(m.memberNames[2]), byName_(m), duplicatesSaid_(byName_.groupCount(), false) {}
 
     void run() {
-        for (const InfItem& item : m_.infItems) {
+        for (const InfItem& item : model_.infItems) {
             // An item without a name is reported by the reader.
             if ((item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) && item.name != NoName) {
                 place(item.name, item.kind == InfItemKind::Line ? item.wall : -1, item.line, "ITEM:");
             }
             classes(item);
-            for (const InfReference& r : m_.referencesOf(item)) {
+            for (const InfReference& r : model_.referencesOf(item)) {
                 if (namesSector(r.kind) && r.name != NoName)
                     place(r.name, r.wall, r.line, referenceKeyword(r.kind));
             }
@@ -71,7 +71,7 @@ class InfChecks {
     }
 
   private:
-    const LevelModel& m_;
+    const LevelModel& model_;
     FindingList& out_;
     const std::string& inf_;
     SectorNameIndex byName_;
@@ -81,7 +81,7 @@ class InfChecks {
     bool classKnown(const InfClass& c) {
         const auto key = (static_cast<std::uint64_t>(c.className) << 8) | static_cast<std::uint8_t>(c.kind);
         auto [entry, fresh] = classKnown_.try_emplace(key, false);
-        if (fresh) entry->second = knownClass(m_, c);
+        if (fresh) entry->second = knownClass(model_, c);
         return entry->second;
     }
 
@@ -89,7 +89,7 @@ class InfChecks {
         const std::int32_t group = byName_.groupOf(name);
         if (group < 0) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
-                return std::string(keyword) + " names sector " + model::quoted(m_.text(name)) +
+                return std::string(keyword) + " names sector " + model::quoted(model_.text(name)) +
                        ", which the level does not have";
             });
             return;
@@ -102,18 +102,18 @@ class InfChecks {
                 which += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
             if (sectors.size() > 5) which += ", ...";
             out_.add(inf_, line, Severity::Warning, check_id::DuplicateSectorName,
-                     std::string(keyword) + " names " + model::quoted(m_.text(name)) + ", which " +
+                     std::string(keyword) + " names " + model::quoted(model_.text(name)) + ", which " +
                          model::counted(sectors.size(), "sector", "sectors") + " bear (" + which + ")");
         }
         if (wall == -1) return;
-        const LevelSector& s = m_.sectors[static_cast<std::size_t>(sectors.front())];
+        const LevelSector& s = model_.sectors[static_cast<std::size_t>(sectors.front())];
         if (wall < 0 || static_cast<std::size_t>(wall) >= s.walls.size()) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names wall " +
-                       m_.numberText(LevelMember::Inf, line,
+                       model_.numberText(LevelMember::Inf, line,
                                      keyword == "ITEM:" ? wide_field::ItemWall : wide_field::ReferenceWall, wall) +
                        " of " +
-                       sectorLabel(m_, static_cast<std::size_t>(sectors.front())) + ", which has " +
+                       sectorLabel(model_, static_cast<std::size_t>(sectors.front())) + ", which has " +
                        model::counted(s.walls.size(), "wall", "walls");
             });
         }
@@ -122,17 +122,17 @@ class InfChecks {
     void classes(const InfItem& item) {
         if (item.seqLine == 0) {
             out_.add(inf_, item.line, Severity::Warning, check_id::InfClass,
-                     "item " + model::quoted(m_.text(item.name)) + " has no SEQ block");
+                     "item " + model::quoted(model_.text(item.name)) + " has no SEQ block");
             return;
         }
         if (item.classCount == 0) {
             out_.add(inf_, item.line, Severity::Warning, check_id::InfClass,
-                     "item " + model::quoted(m_.text(item.name)) + " has no CLASS: line");
+                     "item " + model::quoted(model_.text(item.name)) + " has no CLASS: line");
         }
-        for (const InfClass& c : m_.classesOf(item)) {
+        for (const InfClass& c : model_.classesOf(item)) {
             if (classKnown(c)) continue;
-            std::string text(m_.text(c.kindName));
-            if (c.className != NoName) text += " " + std::string(m_.text(c.className));
+            std::string text(model_.text(c.kindName));
+            if (c.className != NoName) text += " " + std::string(model_.text(c.className));
             out_.add(inf_, c.line, Severity::Warning, check_id::InfClass,
                      "CLASS: " + model::quoted(text) + " is no elevator, trigger or teleporter class the game knows");
         }

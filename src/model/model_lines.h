@@ -81,7 +81,7 @@ class LineFrame {
 
     // The text of the next line that carries something (nullopt for a comment or blank line).
     std::optional<std::string_view> next(std::string_view raw, std::size_t fullLength = 0);
-    LineNumber line() const { return line_; }
+    LineNumber lineNumber() const { return line_; }
     // At the end of the member: an open block comment is a finding.
     void finish();
 

@@ -20,13 +20,13 @@ bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<st
 
 }  // namespace
 
-SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkBudget) {
+SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(WorkBudget) {
     const double inf = std::numeric_limits<double>::infinity();
-    boxes_.assign(m_.sectors.size(), Box{inf, inf, -inf, -inf});
-    unsure_.assign(m_.sectors.size(), false);
+    boxes_.assign(model_.sectors.size(), Box{inf, inf, -inf, -inf});
+    unsure_.assign(model_.sectors.size(), false);
     all_ = Box{inf, inf, -inf, -inf};
-    for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
-        const LevelSector& sector = m_.sectors[s];
+    for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
+        const LevelSector& sector = model_.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
             for (const std::int32_t v : {w.left, w.right}) {
@@ -52,10 +52,10 @@ SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkB
         all_.maxZ = std::max(all_.maxZ, b.maxZ);
     }
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
-    bandsIndex_.assign(m_.sectors.size(), -1);
-    for (std::size_t s = 0; s < m_.sectors.size(); ++s)
-        if (m_.sectors[s].walls.size() > BandedWalls && boxes_[s].minX <= boxes_[s].maxX) buildBands(s);
-    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(m_.sectors.size())));
+    bandsIndex_.assign(model_.sectors.size(), -1);
+    for (std::size_t s = 0; s < model_.sectors.size(); ++s)
+        if (model_.sectors[s].walls.size() > BandedWalls && boxes_[s].minX <= boxes_[s].maxX) buildBands(s);
+    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
     const double spanX = all_.maxX - all_.minX;
     const double spanZ = all_.maxZ - all_.minZ;
@@ -100,7 +100,7 @@ std::size_t SectorLocator::cellIndex(double v, double min, double cell) const {
 }
 
 void SectorLocator::buildBands(std::size_t s) {
-    const LevelSector& sector = m_.sectors[s];
+    const LevelSector& sector = model_.sectors[s];
     const Box& b = boxes_[s];
     const double span = b.maxZ - b.minZ;
     if (!(span > 0) || !std::isfinite(span)) return;
@@ -163,7 +163,7 @@ bool SectorLocator::holds(std::size_t s, double x, double z) const {
 }
 
 bool SectorLocator::holdsOn(std::size_t s, double x, double z, std::int64_t& work) const {
-    const LevelSector& sector = m_.sectors[s];
+    const LevelSector& sector = model_.sectors[s];
     const Bands* bands = bandsOf(s);
     std::size_t from = 0, to = sector.walls.size();
     if (bands) {

@@ -49,7 +49,7 @@ class SectorLocator {
     std::vector<std::int32_t> bandsIndex_;  // per sector: into bands_, or -1
     std::vector<Bands> bands_;
 
-    const LevelModel& m_;
+    const LevelModel& model_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
     // Per sector: a wall of it names no vertex or a vertex without a number, so its outline
     // is not known; such a sector holds every point of its box (the fault is reported where
