@@ -96,8 +96,7 @@ std::string keyName(std::string_view word) {
 std::string LevReader::sectorLabel() const {
     const auto index = model_.sectors.size() - 1;
     std::string label = "sector " + std::to_string(index);
-    if (model_.sectors.back().name.name != NoName)
-        label += " " + quoted(model_.text(model_.sectors.back().name.name));
+    if (model_.sectors.back().name.name != NoName) label += " " + quoted(model_.text(model_.sectors.back().name.name));
     return label;
 }
 
@@ -122,9 +121,8 @@ void LevReader::line(std::string_view raw, std::size_t fullLength) {
             const auto index = static_cast<std::int64_t>(model_.sectors.size() - 1);
             if (*k != index) {
                 frame_.report(Severity::Warning, check_id::SectorNumber,
-                              "SECTOR " + std::to_string(*k) + " is sector " +
-                                  std::to_string(index) +
-                                  " of the level; adjoins count sectors in order from 0");
+                          "SECTOR " + std::to_string(*k) + " is sector " + std::to_string(index) +
+                              " of the level; adjoins count sectors in order from 0");
             }
         }
         return;
@@ -138,8 +136,7 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
     const LineNumber line = frame_.lineNumber();
     if (isKeyword(key, "TEXTURE:")) {
         h.textures.push_back({model_.names.intern(w[1]), line});
-        if (w[1].empty())
-            frame_.report(Severity::Error, check_id::MissingField, "TEXTURE: names no texture");
+        if (w[1].empty()) frame_.report(Severity::Error, check_id::MissingField, "TEXTURE: names no texture");
     } else if (isKeyword(key, "TEXTURES")) {
         if (const auto n = frame_.integer(w, 1, "TEXTURES")) h.declaredTextures = {*n, line};
     } else if (isKeyword(key, "NUMSECTORS")) {
@@ -148,26 +145,32 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
         h.version = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
         h.versionLine = line;
     } else if (isKeyword(key, "LEVELNAME")) {
-        h.levelName = {model_.names.intern(w[1]), line};
+        h.levelName = {nameOf(w, "LEVELNAME"), line};
     } else if (isKeyword(key, "PALETTE")) {
-        h.palette = {model_.names.intern(w[1]), line};
+        h.palette = {nameOf(w, "PALETTE"), line};
     } else if (isKeyword(key, "MUSIC")) {
-        h.music = {model_.names.intern(w[1]), line};
+        h.music = {nameOf(w, "MUSIC"), line};
     } else if (isKeyword(key, "PARALLAX")) {
         h.parallaxLine = line;
         if (const auto x = frame_.real(w, 1, "PARALLAX")) h.parallaxX = *x;
         if (const auto z = frame_.real(w, 2, "PARALLAX")) h.parallaxZ = *z;
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown line " + quoted(keyName(key)) + " in the level header");
+                  "unknown line " + quoted(keyName(key)) + " in the level header");
     }
+}
+
+NameId LevReader::nameOf(const Words& w, std::string_view keyword) {
+    if (w[1].empty())
+        frame_.report(Severity::Error, check_id::MissingField, std::string(keyword) + " line has no name");
+    return model_.names.intern(w[1]);
 }
 
 void LevReader::sectorLine(const Words& w, std::string_view key) {
     LevelSector& s = model_.sectors.back();
     const LineNumber line = frame_.lineNumber();
     if (isKeyword(key, "NAME")) {
-        s.name = {model_.names.intern(w[1]), line};
+        s.name = {nameOf(w, "NAME"), line};
     } else if (isKeyword(key, "AMBIENT")) {
         s.ambientLine = line;
         if (const auto n = frame_.integer(w, 1, "AMBIENT")) s.ambient = clamp32(*n);
@@ -197,7 +200,7 @@ void LevReader::sectorLine(const Words& w, std::string_view key) {
         if (const auto n = frame_.integer(w, 1, "WALLS")) s.declaredWalls.value = *n;
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
+                  "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
     }
 }
 
@@ -207,18 +210,20 @@ void LevReader::surfaceLine(const Words& w, bool floor) {
     const LineNumber line = frame_.lineNumber();
     if (isKeyword(w[1], "TEXTURE")) {
         sectorLines_ |= floor ? FloorTextureLine : CeilingTextureLine;
-        (floor ? s.floorTextureLine : s.ceilingTextureLine) = line;
-        if (const auto t = frame_.integer(w, 2, std::string(surface) + " TEXTURE"))
-            (floor ? s.floorTexture : s.ceilingTexture) = clamp32(*t);
+        if (const auto t = frame_.integer(w, 2, std::string(surface) + " TEXTURE")) {
+            (floor ? s.floorTexture : s.ceilingTexture) =
+                frame_.narrow(*t, w[2], floor ? wide_field::FloorTexture : wide_field::CeilingTexture);
+            (floor ? s.floorTextureLine : s.ceilingTextureLine) = line;
+        }
     } else if (isKeyword(w[1], "ALTITUDE")) {
         sectorLines_ |= floor ? FloorAltitudeLine : CeilingAltitudeLine;
         (floor ? s.floorAltitudeLine : s.ceilingAltitudeLine) = line;
         if (const auto a = frame_.real(w, 2, std::string(surface) + " ALTITUDE"))
             (floor ? s.floorAltitude : s.ceilingAltitude) = *a;
     } else {
-        frame_.report(
-            Severity::Warning, check_id::UnknownLine,
-            "unknown line " + quoted(keyName(w[0]) + " " + keyName(w[1])) + " in " + sectorLabel());
+        frame_.report(Severity::Warning, check_id::UnknownLine,
+                  "unknown line " + quoted(keyName(w[0]) + " " + keyName(w[1])) + " in " +
+                      sectorLabel());
     }
 }
 
@@ -233,8 +238,8 @@ void LevReader::vertexLine(const Words& w) {
         if (const auto z = frame_.real(w, 3, "vertex Z:")) v.z = *z;
     } else {
         frame_.report(Severity::Error, check_id::MissingField,
-                      "vertex " + std::to_string(model_.sectors.back().vertices.size()) + " of " +
-                          sectorLabel() + " has no Z:");
+                  "vertex " + std::to_string(model_.sectors.back().vertices.size()) + " of " +
+                      sectorLabel() + " has no Z:");
     }
     model_.sectors.back().vertices.push_back(v);
 }
@@ -250,7 +255,7 @@ void LevReader::wallLine(const Words& w) {
     // Messages are built only when there is something to say.
     const auto label = [&] { return "wall " + std::to_string(s.walls.size()) + " of " + sectorLabel(); };
     const auto number = [&](std::size_t i, const WallKey& k) -> std::optional<std::int32_t> {
-        if (const auto n = parseInteger(w[i])) return clamp32(*n);
+        if (const auto n = parseInteger(w[i])) return frame_.narrow(*n, w[i], static_cast<std::uint16_t>(k.field));
         frame_.badNumber(w[i], label() + " " + std::string(k.text));
         return std::nullopt;
     };
@@ -260,14 +265,17 @@ void LevReader::wallLine(const Words& w) {
         const WallKey* k = wallKeyOf(word);
         if (!k) {
             frame_.report(Severity::Warning, check_id::UnknownLine,
-                          label() + " has an unknown field " + quoted(keyName(word)));
+                      label() + " has an unknown field " + quoted(keyName(word)));
             continue;
         }
         wall.given |= static_cast<std::uint16_t>(k->field);
         if (k->field == WallField::Flags) {
             for (std::size_t j = 0; j < wall.flags.size(); ++j) {
                 const auto n = number(i + 1, *k);
-                if (!n) break;
+                if (!n) {
+                    wall.bad |= static_cast<std::uint16_t>(k->field);
+                    break;
+                }
                 wall.flags[j] = *n;
                 ++i;
             }
@@ -276,14 +284,16 @@ void LevReader::wallLine(const Words& w) {
         if (const auto n = number(i + 1, *k)) {
             *wallValue(wall, k->field) = *n;
             ++i;
+        } else {
+            wall.bad |= static_cast<std::uint16_t>(k->field);
+            if (!w[i + 1].empty() && w[i + 1].back() != ':') ++i;  // the bad value itself
         }
     }
     if (wall.given != AllWallFields) {
         frame_.report(Severity::Error, check_id::MissingField, [&] {
             std::string missing;
             for (const WallKey& k : WallKeys) {
-                if (!wall.has(k.field))
-                    missing += (missing.empty() ? "" : ", ") + std::string(k.text);
+                if (!wall.has(k.field)) missing += (missing.empty() ? "" : ", ") + std::string(k.text);
             }
             return label() + " has no " + missing;
         });
@@ -300,16 +310,17 @@ void LevReader::endSector() {
     }
     if (!missing.empty()) {
         frame_.report(s.line, Severity::Error, check_id::MissingField,
-                      sectorLabel() + " has no " + missing + " line");
+                  sectorLabel() + " has no " + missing + " line");
     }
-    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view what) {
+    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view one,
+                           std::string_view many) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                      sectorLabel() + " declares " + std::to_string(declared.value) + " " +
-                          std::string(what) + " but " + std::to_string(actual) + " follow");
+                  sectorLabel() + " declares " + counted(declared.value, one, many) + " but " +
+                      std::to_string(actual) + (actual == 1 ? " follows" : " follow"));
     };
-    check(s.declaredVertices, s.vertices.size(), "vertices");
-    check(s.declaredWalls, s.walls.size(), "walls");
+    check(s.declaredVertices, s.vertices.size(), "vertex", "vertices");
+    check(s.declaredWalls, s.walls.size(), "wall", "walls");
     inSector_ = false;
 }
 
@@ -317,20 +328,20 @@ void LevReader::finish() {
     endSector();
     frame_.finish();
     const LevelHeader& h = model_.header;
-    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view what,
-                           std::string_view keyword) {
+    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view one,
+                           std::string_view many, std::string_view keyword) {
         if (declared.line == 0) {
             frame_.report(0, Severity::Error, check_id::MissingField,
-                          "the level has no " + std::string(keyword) + " line");
+                      "the level has no " + std::string(keyword) + " line");
             return;
         }
         if (declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                      std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                          std::to_string(actual) + " " + std::string(what) + " follow");
+                  std::string(keyword) + " " + std::to_string(declared.value) + " but " +
+                      followCount(actual, one, many));
     };
-    check(h.declaredTextures, h.textures.size(), "textures", "TEXTURES");
-    check(h.declaredSectors, model_.sectors.size(), "sectors", "NUMSECTORS");
+    check(h.declaredTextures, h.textures.size(), "texture", "textures", "TEXTURES");
+    check(h.declaredSectors, model_.sectors.size(), "sector", "sectors", "NUMSECTORS");
 }
 
 }  // namespace gob::model

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "model/finding.h"
 
 namespace gob::report {
@@ -36,6 +38,10 @@ void writeSarif(std::ostream& out, const std::vector<LocatedFinding>& findings, 
 
 // One "::error file=...,line=N,title=ID::message" (or ::warning) line per finding.
 void writeGithub(std::ostream& out, const std::vector<LocatedFinding>& findings);
+
+// A JSON document of check as written: bytes that are no UTF-8 replaced, and DEL escaped
+// like the other control bytes, so that no raw one reaches a terminal.
+std::string jsonText(const nlohmann::ordered_json& document);
 
 // A path as a relative URI: every byte but the unreserved ones and "/" as %HH.
 std::string percentEncoded(std::string_view path);
