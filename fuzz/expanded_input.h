@@ -13,8 +13,11 @@
 // MaxExpandedBytes). `storage` holds the made member.
 inline std::string_view expandedInput(std::string_view input, std::string& storage) {
     constexpr std::size_t MaxExpandedBytes = 3u << 20;
-    if (input.size() < 7 || static_cast<unsigned char>(input[0]) != 0xFF || input[1] != 'G') return input;
-    const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(input[i])); };
+    if (input.size() < 7 || static_cast<unsigned char>(input[0]) != 0xFF || input[1] != 'G')
+        return input;
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(input[i]));
+    };
     const std::size_t repeats = byte(2) | byte(3) << 8;
     const std::size_t longLine = byte(4) | byte(5) << 8 | byte(6) << 16;
     const std::string_view text = input.substr(7);
@@ -22,7 +25,8 @@ inline std::string_view expandedInput(std::string_view input, std::string& stora
     const std::size_t half = repeats / 2;
     for (std::size_t i = 0; i < repeats && storage.size() + text.size() <= MaxExpandedBytes; ++i) {
         if (i == half && longLine > 0) {
-            storage.append(std::min(longLine, MaxExpandedBytes - storage.size()), text.empty() ? 'x' : text[0]);
+            storage.append(std::min(longLine, MaxExpandedBytes - storage.size()),
+                           text.empty() ? 'x' : text[0]);
             storage += '\n';
         }
         storage.append(text);

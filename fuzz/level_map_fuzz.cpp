@@ -18,15 +18,20 @@
 
 // What fontconfig keeps for the life of the process (reached through cairo's text) is no leak
 // of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 namespace {
 
 constexpr int SurfaceSide = 64;
 
 cairo_surface_t* surface() {
-    static cairo_surface_t* kept = cairo_image_surface_create(CAIRO_FORMAT_RGB24, SurfaceSide, SurfaceSide);
+    static cairo_surface_t* kept =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, SurfaceSide, SurfaceSide);
     return kept;
 }
 

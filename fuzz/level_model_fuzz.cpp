@@ -1,6 +1,6 @@
 // The input is a level's ".LEV", ".O" and ".INF" texts, separated by zero bytes (a part that
-// is not there is a missing member): whatever they hold, the structural reader and every check end, and each finding names one of the
-// level's members, a line within it and a known id.
+// is not there is a missing member): whatever they hold, the structural reader and every check end,
+// and each finding names one of the level's members, a line within it and a known id.
 #include <algorithm>
 #include <array>
 #include <optional>

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "base/text_lines.h"
+#include "expanded_input.h"
 #include "level/level_stats.h"
 #include "level/multi_logic_lines.h"
 #include "level/scan_driver.h"
 #include "level/text_scan.h"
-#include "expanded_input.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool large = input.data() == expanded.data();
     gob::LevelStats stats;
     if (!large) {
-    chooseInMemory(stats, EmptyLevel, {}, true);
-    chooseInMemory(stats, FuzzLevel, input, true);  // fast form
+        chooseInMemory(stats, EmptyLevel, {}, true);
+        chooseInMemory(stats, FuzzLevel, input, true);  // fast form
     }
     chooseInMemory(stats, EmptyLevel, {}, false);
     chooseInMemory(stats, FuzzLevel, input, false);  // full

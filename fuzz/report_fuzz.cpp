@@ -25,8 +25,8 @@ namespace {
 // rewritten for every input, and putting a map in place flushes it to its disk).
 std::string scratchFolder(const char* name) {
     std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                          : std::getenv("TMPDIR")        ? std::getenv("TMPDIR")
-                                                         : "/tmp";
+                          : std::getenv("TMPDIR")         ? std::getenv("TMPDIR")
+                                                          : "/tmp";
     pattern += "/";
     pattern += name;
     pattern += "-XXXXXX";
@@ -74,8 +74,12 @@ ArchiveFile& archiveFile() {
 
 // What fontconfig keeps for the life of the process (reached through cairo's text, which the
 // map draws) is no leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 // Where maps are written.
 class MapFolder {
@@ -158,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectSound([&](Output& o) { return runLevel(o, path, "1", false); });
     // check in each of its formats: JSON and SARIF parse, text and workflow commands print.
     for (const auto& [asJson, asText] : {std::pair{CheckFormat::Json, CheckFormat::Text},
-                                        std::pair{CheckFormat::Sarif, CheckFormat::Github}}) {
+                                         std::pair{CheckFormat::Sarif, CheckFormat::Github}}) {
         expectSound([&](Output& o) {
             CheckOptions options;
             options.format = o.json ? asJson : asText;

@@ -93,7 +93,8 @@ void checkArchive(std::string_view archivePath, std::string_view archiveName,
         return index ? index->find(name) : findMember(archive, name);
     };
     const bool haveList = findMember(archive, LevelList) != 0;
-    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out, onlyLevels, findRow);
+    const std::unordered_set<std::string> listed =
+        checkLevelList(archivePath, archive, out, onlyLevels, findRow);
     if (haveList) {
         for (const std::string& name : catalogue.levelNames) {
             if (listed.contains(toUpper(name)) || !concerns(onlyLevels, toUpper(name))) continue;

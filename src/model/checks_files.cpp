@@ -52,7 +52,8 @@ void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& ou
     // The checks only read the model: they run at once, each into a list of its own.
     std::array<FindingList, 3> found;
     {
-        std::size_t items = model.objects.size() + model.infItems.size() + model.infReferences.size();
+        std::size_t items =
+            model.objects.size() + model.infItems.size() + model.infReferences.size();
         for (const LevelSector& s : model.sectors) items += s.walls.size() + 1;
         const bool threaded = items >= ThreadedCheckItems;
         PassJob geometry([&] { checkGeometry(model, found[0]); }, threaded);

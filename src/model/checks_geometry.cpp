@@ -19,8 +19,8 @@ bool inRange(std::int64_t index, std::size_t size) {
 
 // Whether a wall's LEFT and RIGHT were read and name vertices of its sector.
 bool endsRead(const LevelWall& w, const LevelSector& s) {
-    return w.read(WallField::Left) && w.read(WallField::Right) && inRange(w.left, s.vertices.size()) &&
-           inRange(w.right, s.vertices.size());
+    return w.read(WallField::Left) && w.read(WallField::Right) &&
+           inRange(w.left, s.vertices.size()) && inRange(w.right, s.vertices.size());
 }
 
 bool samePoint(const LevelVertex& a, const LevelVertex& b) {
@@ -61,10 +61,11 @@ class GeometryChecks {
 
     void surfaceTexture(std::size_t s, std::int32_t index, LineNumber line, bool floor) {
         if (line == 0 || inRange(index, textures_)) return;
-        error(line, check_id::TextureRange,
-              sectorLabel(model_, s) + " has " + (floor ? "floor" : "ceiling") + " texture " +
-                  number(line, floor ? wide_field::FloorTexture : wide_field::CeilingTexture, index) +
-                  ", but " + textureBounds());
+        error(
+            line, check_id::TextureRange,
+            sectorLabel(model_, s) + " has " + (floor ? "floor" : "ceiling") + " texture " +
+                number(line, floor ? wide_field::FloorTexture : wide_field::CeilingTexture, index) +
+                ", but " + textureBounds());
     }
 
     // A wall's field as the file writes it.
@@ -83,8 +84,8 @@ class GeometryChecks {
              {std::tuple{WallField::Left, wall.left, "LEFT"}, std::tuple{WallField::Right, wall.right, "RIGHT"}}) {
             if (!wall.read(field) || inRange(value, vertices)) continue;
             error(wall.line, check_id::VertexRange,
-                  wallLabel(model_, s, w) + " has " + name + " " + number(wall, field, value) + ", but the sector has " +
-                      model::counted(vertices, "vertex", "vertices"));
+                  wallLabel(model_, s, w) + " has " + name + " " + number(wall, field, value) +
+                      ", but the sector has " + model::counted(vertices, "vertex", "vertices"));
         }
         for (const auto& [field, value, name] :
              {std::tuple{WallField::Mid, wall.mid, "MID"}, std::tuple{WallField::Top, wall.top, "TOP"},
@@ -92,8 +93,8 @@ class GeometryChecks {
             if (!wall.read(field) || inRange(value, textures_)) continue;
             if (field == WallField::Sign && value == -1) continue;
             error(wall.line, check_id::TextureRange,
-                  wallLabel(model_, s, w) + " has " + name + " texture " + number(wall, field, value) + ", but " +
-                      textureBounds());
+                  wallLabel(model_, s, w) + " has " + name + " texture " +
+                      number(wall, field, value) + ", but " + textureBounds());
         }
         adjoin(s, w);
     }
@@ -101,15 +102,18 @@ class GeometryChecks {
     void adjoin(std::size_t s, std::size_t w) {
         const LevelWall& wall = model_.sectors[s].walls[w];
         const std::size_t sectors = model_.sectors.size();
-        const auto sectorBounds = ", but the level has " + model::counted(sectors, "sector", "sectors");
+        const auto sectorBounds =
+            ", but the level has " + model::counted(sectors, "sector", "sectors");
         if (wall.read(WallField::Walk) && wall.walk != -1 && !inRange(wall.walk, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(model_, s, w) + " walks to sector " + number(wall, WallField::Walk, wall.walk) + sectorBounds);
+                  wallLabel(model_, s, w) + " walks to sector " +
+                      number(wall, WallField::Walk, wall.walk) + sectorBounds);
         }
         if (!wall.read(WallField::Adjoin) || wall.adjoin == -1) return;
         if (!inRange(wall.adjoin, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(model_, s, w) + " adjoins sector " + number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds);
+                  wallLabel(model_, s, w) + " adjoins sector " +
+                      number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds);
             return;
         }
         const auto other = static_cast<std::size_t>(wall.adjoin);
@@ -117,9 +121,9 @@ class GeometryChecks {
         if (!wall.read(WallField::Mirror)) return;
         if (!inRange(wall.mirror, o.walls.size())) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(model_, s, w) + " adjoins " + sectorLabel(model_, other) + " through MIRROR " +
-                      number(wall, WallField::Mirror, wall.mirror) + ", but that sector has " +
-                      model::counted(o.walls.size(), "wall", "walls"));
+                  wallLabel(model_, s, w) + " adjoins " + sectorLabel(model_, other) +
+                      " through MIRROR " + number(wall, WallField::Mirror, wall.mirror) +
+                      ", but that sector has " + model::counted(o.walls.size(), "wall", "walls"));
             return;
         }
         const auto mw = static_cast<std::size_t>(wall.mirror);

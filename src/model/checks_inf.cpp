@@ -46,12 +46,17 @@ bool knownClass(const LevelModel& m, const InfClass& c) {
 class InfChecks {
   public:
     InfChecks(const LevelModel& m, FindingList& out)
-        : model_(m), out_(out), inf_(m.memberNames[2]), byName_(m), duplicatesSaid_(byName_.groupCount(), false) {}
+        : model_(m),
+          out_(out),
+          inf_(m.memberNames[2]),
+          byName_(m),
+          duplicatesSaid_(byName_.groupCount(), false) {}
 
     void run() {
         for (const InfItem& item : model_.infItems) {
             // An item without a name is reported by the reader.
-            if ((item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) && item.name != NoName) {
+            if ((item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) &&
+                item.name != NoName) {
                 place(item.name, item.kind == InfItemKind::Line ? item.wall : -1, item.line, "ITEM:");
             }
             classes(item);
@@ -94,19 +99,21 @@ class InfChecks {
                 which += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
             if (sectors.size() > 5) which += ", ...";
             out_.add(inf_, line, Severity::Warning, check_id::DuplicateSectorName,
-                     std::string(keyword) + " names " + model::quoted(model_.text(name)) + ", which " +
-                         model::counted(sectors.size(), "sector", "sectors") + " bear (" + which + ")");
+                     std::string(keyword) + " names " + model::quoted(model_.text(name)) +
+                         ", which " + model::counted(sectors.size(), "sector", "sectors") +
+                         " bear (" + which + ")");
         }
         if (wall == -1) return;
         const LevelSector& s = model_.sectors[static_cast<std::size_t>(sectors.front())];
         if (wall < 0 || static_cast<std::size_t>(wall) >= s.walls.size()) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names wall " +
-                       model_.numberText(LevelMember::Inf, line,
-                                     keyword == "ITEM:" ? wide_field::ItemWall : wide_field::ReferenceWall, wall) +
-                       " of " +
-                       sectorLabel(model_, static_cast<std::size_t>(sectors.front())) + ", which has " +
-                       model::counted(s.walls.size(), "wall", "walls");
+                       model_.numberText(
+                           LevelMember::Inf, line,
+                           keyword == "ITEM:" ? wide_field::ItemWall : wide_field::ReferenceWall,
+                           wall) +
+                       " of " + sectorLabel(model_, static_cast<std::size_t>(sectors.front())) +
+                       ", which has " + model::counted(s.walls.size(), "wall", "walls");
             });
         }
     }

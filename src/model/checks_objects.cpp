@@ -53,14 +53,17 @@ void checkObjects(const LevelModel& m, FindingList& out) {
             (o.data < 0 || static_cast<std::size_t>(o.data) >= list->names.size())) {
             out.add(member, o.line, Severity::Error, check_id::ObjectData,
                     label() + " (" + std::string(m.text(o.className)) + ") has DATA " +
-                        m.numberText(LevelMember::Obj, o.line, static_cast<std::uint16_t>(ObjectField::Data), o.data) +
+                        m.numberText(LevelMember::Obj, o.line,
+                                     static_cast<std::uint16_t>(ObjectField::Data), o.data) +
                         ", but " + std::string(listName) + " lists " +
                         std::to_string(list->names.size()));
         }
         if (o.difficulty < -3 || o.difficulty > 3) {
             out.add(member, o.line, Severity::Warning, check_id::Difficulty,
                     label() + " has DIFF " +
-                        m.numberText(LevelMember::Obj, o.line, static_cast<std::uint16_t>(ObjectField::Diff), o.difficulty) + ", outside -3 to 3");
+                        m.numberText(LevelMember::Obj, o.line,
+                                     static_cast<std::uint16_t>(ObjectField::Diff), o.difficulty) +
+                        ", outside -3 to 3");
         }
         if ((o.given & ~o.bad & static_cast<std::uint16_t>(ObjectField::Diff)) &&
             o.countedDifficulty != o.difficulty) {

@@ -80,7 +80,7 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         InfItem& item = model_.infItems.back();
         if (item.seqLine != 0) {
             frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "second SEQ block of the item at line " + std::to_string(item.line));
+                          "second SEQ block of the item at line " + std::to_string(item.line));
         }
         item.seqLine = line;
         inSeq_ = true;
@@ -92,7 +92,7 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(upper(key)) + " outside an item's SEQ block");
+                      "unknown line " + quoted(upper(key)) + " outside an item's SEQ block");
     }
 }
 
@@ -109,13 +109,14 @@ void InfReader::itemLine(const Words& w) {
     }
     if (item.kind == InfItemKind::Other) {
         frame_.report(Severity::Warning, check_id::UnknownLine,
-                  "ITEM: " + quoted(w[1]) + " is neither LEVEL, SECTOR nor LINE");
+                      "ITEM: " + quoted(w[1]) + " is neither LEVEL, SECTOR nor LINE");
     }
     bool named = false;
     bool numbered = false;
     for (std::size_t i = 2; i < w.size(); ++i) {
         if (isKeyword(w[i], "NAME:")) {
-            if (!w[i + 1].empty() && w[i + 1].back() != ':') item.name = model_.names.intern(w[++i]);
+            if (!w[i + 1].empty() && w[i + 1].back() != ':')
+                item.name = model_.names.intern(w[++i]);
             named = true;
         } else if (isKeyword(w[i], "NUM:")) {
             numbered = true;
@@ -127,7 +128,7 @@ void InfReader::itemLine(const Words& w) {
             }
         } else {
             frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown field " + quoted(upper(w[i])) + " on an ITEM: line");
+                          "unknown field " + quoted(upper(w[i])) + " on an ITEM: line");
             // The values of an unknown field belong to it.
             if (w[i].back() == ':')
                 while (i + 1 < w.size() && w[i + 1].back() != ':') ++i;
@@ -136,7 +137,8 @@ void InfReader::itemLine(const Words& w) {
     if (!named || item.name == NoName)
         frame_.report(Severity::Error, check_id::MissingField, "ITEM: line has no NAME:");
     if (item.kind == InfItemKind::Line && !numbered)
-        frame_.report(Severity::Error, check_id::MissingField, "ITEM: LINE has no NUM: wall number");
+        frame_.report(Severity::Error, check_id::MissingField,
+                      "ITEM: LINE has no NUM: wall number");
 }
 
 void InfReader::seqLine(const Words& w, std::string_view key) {
@@ -197,11 +199,13 @@ void InfReader::addReference(InfReferenceKind kind, std::string_view word) {
     // "name(3)" names wall 3 of the sector.
     if (const std::size_t open = word.find('('); open != std::string_view::npos && word.back() == ')') {
         if (const auto n = parseInteger(word.substr(open + 1, word.size() - open - 2)))
-            r.wall = frame_.narrow(*n, word.substr(open + 1, word.size() - open - 2), wide_field::ReferenceWall);
+            r.wall = frame_.narrow(*n, word.substr(open + 1, word.size() - open - 2),
+                                   wide_field::ReferenceWall);
         word = word.substr(0, open);
     }
     r.name = model_.names.intern(word);
-    if (word.empty()) frame_.report(Severity::Error, check_id::MissingField, "the line names no place or file");
+    if (word.empty())
+        frame_.report(Severity::Error, check_id::MissingField, "the line names no place or file");
     model_.infReferences.push_back(r);
     ++model_.infItems.back().referenceCount;
 }
@@ -209,7 +213,7 @@ void InfReader::addReference(InfReferenceKind kind, std::string_view word) {
 void InfReader::closeSeq() {
     const InfItem& item = model_.infItems.back();
     frame_.report(item.seqLine, Severity::Warning, check_id::Unclosed,
-              "SEQ of the item at line " + std::to_string(item.line) + " has no SEQEND");
+                  "SEQ of the item at line " + std::to_string(item.line) + " has no SEQEND");
     inSeq_ = false;
 }
 
@@ -219,8 +223,8 @@ void InfReader::finish() {
     const DeclaredCount& d = model_.declaredItems;
     if (d.line != 0 && d.value != static_cast<std::int64_t>(model_.infItems.size())) {
         frame_.report(d.line, Severity::Error, check_id::CountMismatch,
-                  "ITEMS " + std::to_string(d.value) + " but " +
-                      followCount(model_.infItems.size(), "item", "items"));
+                      "ITEMS " + std::to_string(d.value) + " but " +
+                          followCount(model_.infItems.size(), "item", "items"));
     }
 }
 

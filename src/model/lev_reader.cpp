@@ -96,7 +96,8 @@ std::string keyName(std::string_view word) {
 std::string LevReader::sectorLabel() const {
     const auto index = model_.sectors.size() - 1;
     std::string label = "sector " + std::to_string(index);
-    if (model_.sectors.back().name.name != NoName) label += " " + quoted(model_.text(model_.sectors.back().name.name));
+    if (model_.sectors.back().name.name != NoName)
+        label += " " + quoted(model_.text(model_.sectors.back().name.name));
     return label;
 }
 
@@ -121,8 +122,9 @@ void LevReader::line(std::string_view raw, std::size_t fullLength) {
             const auto index = static_cast<std::int64_t>(model_.sectors.size() - 1);
             if (*k != index) {
                 frame_.report(Severity::Warning, check_id::SectorNumber,
-                          "SECTOR " + std::to_string(*k) + " is sector " + std::to_string(index) +
-                              " of the level; adjoins count sectors in order from 0");
+                              "SECTOR " + std::to_string(*k) + " is sector " +
+                                  std::to_string(index) +
+                                  " of the level; adjoins count sectors in order from 0");
             }
         }
         return;
@@ -136,7 +138,8 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
     const LineNumber line = frame_.lineNumber();
     if (isKeyword(key, "TEXTURE:")) {
         h.textures.push_back({model_.names.intern(w[1]), line});
-        if (w[1].empty()) frame_.report(Severity::Error, check_id::MissingField, "TEXTURE: names no texture");
+        if (w[1].empty())
+            frame_.report(Severity::Error, check_id::MissingField, "TEXTURE: names no texture");
     } else if (isKeyword(key, "TEXTURES")) {
         if (const auto n = frame_.integer(w, 1, "TEXTURES")) h.declaredTextures = {*n, line};
     } else if (isKeyword(key, "NUMSECTORS")) {
@@ -156,13 +159,14 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
         if (const auto z = frame_.real(w, 2, "PARALLAX")) h.parallaxZ = *z;
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(keyName(key)) + " in the level header");
+                      "unknown line " + quoted(keyName(key)) + " in the level header");
     }
 }
 
 NameId LevReader::nameOf(const Words& w, std::string_view keyword) {
     if (w[1].empty())
-        frame_.report(Severity::Error, check_id::MissingField, std::string(keyword) + " line has no name");
+        frame_.report(Severity::Error, check_id::MissingField,
+                      std::string(keyword) + " line has no name");
     return model_.names.intern(w[1]);
 }
 
@@ -200,7 +204,7 @@ void LevReader::sectorLine(const Words& w, std::string_view key) {
         if (const auto n = frame_.integer(w, 1, "WALLS")) s.declaredWalls.value = *n;
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
+                      "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
     }
 }
 
@@ -211,8 +215,8 @@ void LevReader::surfaceLine(const Words& w, bool floor) {
     if (isKeyword(w[1], "TEXTURE")) {
         sectorLines_ |= floor ? FloorTextureLine : CeilingTextureLine;
         if (const auto t = frame_.integer(w, 2, std::string(surface) + " TEXTURE")) {
-            (floor ? s.floorTexture : s.ceilingTexture) =
-                frame_.narrow(*t, w[2], floor ? wide_field::FloorTexture : wide_field::CeilingTexture);
+            (floor ? s.floorTexture : s.ceilingTexture) = frame_.narrow(
+                *t, w[2], floor ? wide_field::FloorTexture : wide_field::CeilingTexture);
             (floor ? s.floorTextureLine : s.ceilingTextureLine) = line;
         }
     } else if (isKeyword(w[1], "ALTITUDE")) {
@@ -221,9 +225,9 @@ void LevReader::surfaceLine(const Words& w, bool floor) {
         if (const auto a = frame_.real(w, 2, std::string(surface) + " ALTITUDE"))
             (floor ? s.floorAltitude : s.ceilingAltitude) = *a;
     } else {
-        frame_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(keyName(w[0]) + " " + keyName(w[1])) + " in " +
-                      sectorLabel());
+        frame_.report(
+            Severity::Warning, check_id::UnknownLine,
+            "unknown line " + quoted(keyName(w[0]) + " " + keyName(w[1])) + " in " + sectorLabel());
     }
 }
 
@@ -238,8 +242,8 @@ void LevReader::vertexLine(const Words& w) {
         if (const auto z = frame_.real(w, 3, "vertex Z:")) v.z = *z;
     } else {
         frame_.report(Severity::Error, check_id::MissingField,
-                  "vertex " + std::to_string(model_.sectors.back().vertices.size()) + " of " +
-                      sectorLabel() + " has no Z:");
+                      "vertex " + std::to_string(model_.sectors.back().vertices.size()) + " of " +
+                          sectorLabel() + " has no Z:");
     }
     model_.sectors.back().vertices.push_back(v);
 }
@@ -255,7 +259,8 @@ void LevReader::wallLine(const Words& w) {
     // Messages are built only when there is something to say.
     const auto label = [&] { return "wall " + std::to_string(s.walls.size()) + " of " + sectorLabel(); };
     const auto number = [&](std::size_t i, const WallKey& k) -> std::optional<std::int32_t> {
-        if (const auto n = parseInteger(w[i])) return frame_.narrow(*n, w[i], static_cast<std::uint16_t>(k.field));
+        if (const auto n = parseInteger(w[i]))
+            return frame_.narrow(*n, w[i], static_cast<std::uint16_t>(k.field));
         frame_.badNumber(w[i], label() + " " + std::string(k.text));
         return std::nullopt;
     };
@@ -265,7 +270,7 @@ void LevReader::wallLine(const Words& w) {
         const WallKey* k = wallKeyOf(word);
         if (!k) {
             frame_.report(Severity::Warning, check_id::UnknownLine,
-                      label() + " has an unknown field " + quoted(keyName(word)));
+                          label() + " has an unknown field " + quoted(keyName(word)));
             continue;
         }
         wall.given |= static_cast<std::uint16_t>(k->field);
@@ -293,7 +298,8 @@ void LevReader::wallLine(const Words& w) {
         frame_.report(Severity::Error, check_id::MissingField, [&] {
             std::string missing;
             for (const WallKey& k : WallKeys) {
-                if (!wall.has(k.field)) missing += (missing.empty() ? "" : ", ") + std::string(k.text);
+                if (!wall.has(k.field))
+                    missing += (missing.empty() ? "" : ", ") + std::string(k.text);
             }
             return label() + " has no " + missing;
         });
@@ -310,14 +316,14 @@ void LevReader::endSector() {
     }
     if (!missing.empty()) {
         frame_.report(s.line, Severity::Error, check_id::MissingField,
-                  sectorLabel() + " has no " + missing + " line");
+                      sectorLabel() + " has no " + missing + " line");
     }
     const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view one,
                            std::string_view many) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                  sectorLabel() + " declares " + counted(declared.value, one, many) + " but " +
-                      std::to_string(actual) + (actual == 1 ? " follows" : " follow"));
+                      sectorLabel() + " declares " + counted(declared.value, one, many) + " but " +
+                          std::to_string(actual) + (actual == 1 ? " follows" : " follow"));
     };
     check(s.declaredVertices, s.vertices.size(), "vertex", "vertices");
     check(s.declaredWalls, s.walls.size(), "wall", "walls");
@@ -332,13 +338,13 @@ void LevReader::finish() {
                            std::string_view many, std::string_view keyword) {
         if (declared.line == 0) {
             frame_.report(0, Severity::Error, check_id::MissingField,
-                      "the level has no " + std::string(keyword) + " line");
+                          "the level has no " + std::string(keyword) + " line");
             return;
         }
         if (declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                  std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                      followCount(actual, one, many));
+                      std::string(keyword) + " " + std::to_string(declared.value) + " but " +
+                          followCount(actual, one, many));
     };
     check(h.declaredTextures, h.textures.size(), "texture", "textures", "TEXTURES");
     check(h.declaredSectors, model_.sectors.size(), "sector", "sectors", "NUMSECTORS");

@@ -155,12 +155,16 @@ LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& 
     noteMissingMembers(m);
     const std::array<std::string_view, LevelMemberCount> text = {
         texts.lev.value_or(""), texts.obj.value_or(""), texts.inf.value_or("")};
-    readParts(m, [&](LevelMember member, LevelModel& part) {
-        return readOne(member, part, [&](auto& reader) -> std::optional<Error> {
-            readText(reader, text[static_cast<std::size_t>(member)]);
-            return std::nullopt;
-        });
-    }, static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size()) >= ThreadedReadBytes);
+    readParts(
+        m,
+        [&](LevelMember member, LevelModel& part) {
+            return readOne(member, part, [&](auto& reader) -> std::optional<Error> {
+                readText(reader, text[static_cast<std::size_t>(member)]);
+                return std::nullopt;
+            });
+        },
+        static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size()) >=
+            ThreadedReadBytes);
     return m;
 }
 
@@ -198,9 +202,11 @@ std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::
 }  // namespace
 
 MemberIndex::MemberIndex(const Archive& archive) {
-    const std::int32_t rows = std::min<std::int64_t>(archive.memberCount, static_cast<std::int64_t>(archive.members.size()));
+    const std::int32_t rows = std::min<std::int64_t>(
+        archive.memberCount, static_cast<std::int64_t>(archive.members.size()));
     rows_.reserve(static_cast<std::size_t>(std::max(rows, 0)));
-    for (std::int32_t r = 1; r <= rows; ++r) rows_.try_emplace(toUpper(archive.row(r).name.view()), r);
+    for (std::int32_t r = 1; r <= rows; ++r)
+        rows_.try_emplace(toUpper(archive.row(r).name.view()), r);
 }
 
 std::int32_t MemberIndex::find(std::string_view name) const {
@@ -209,12 +215,14 @@ std::int32_t MemberIndex::find(std::string_view name) const {
     return found == rows_.end() ? 0 : found->second;
 }
 
-Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level, const MemberIndex* index) {
+Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
+                                  const MemberIndex* index) {
     LevelModel m;
     startModel(m, source.catalogue.name(level));
     std::array<std::int32_t, LevelMemberCount> rows{};
     for (std::size_t i = 0; i < LevelMemberCount; ++i) {
-        rows[i] = index ? index->find(m.memberNames[i]) : findMember(source.archive, m.memberNames[i]);
+        rows[i] =
+            index ? index->find(m.memberNames[i]) : findMember(source.archive, m.memberNames[i]);
         m.present[i] = rows[i] != 0;
         if (m.present[i]) m.memberNames[i] = std::string(source.archive.row(rows[i]).name.view());
     }
@@ -222,11 +230,14 @@ Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
     std::int64_t bytes = 0;
     for (const std::int32_t row : rows)
         if (source.archive.hasRow(row)) bytes += source.archive.row(row).size;
-    const std::optional<Error> failed = readParts(m, [&](LevelMember member, LevelModel& part) {
-        return readOne(member, part, [&](auto& reader) {
-            return readMember(reader, source, rows[static_cast<std::size_t>(member)]);
-        });
-    }, bytes >= ThreadedReadBytes);
+    const std::optional<Error> failed = readParts(
+        m,
+        [&](LevelMember member, LevelModel& part) {
+            return readOne(member, part, [&](auto& reader) {
+                return readMember(reader, source, rows[static_cast<std::size_t>(member)]);
+            });
+        },
+        bytes >= ThreadedReadBytes);
     if (failed) return *failed;
     return m;
 }

@@ -332,9 +332,12 @@ void LineFrame::badNumber(std::string_view word, std::string_view what, bool who
                       (ec == std::errc() || ec == std::errc::result_out_of_range);
     const bool finite = real && ec == std::errc() && std::isfinite(value);
     std::string_view says = " is not a number: ";
-    if (real && !finite) says = " is not a finite number: ";
-    else if (finite && whole) says = " is not a whole number: ";
-    report(Severity::Error, check_id::BadNumber, std::string(what) + std::string(says) + quoted(word));
+    if (real && !finite)
+        says = " is not a finite number: ";
+    else if (finite && whole)
+        says = " is not a whole number: ";
+    report(Severity::Error, check_id::BadNumber,
+           std::string(what) + std::string(says) + quoted(word));
 }
 
 }  // namespace gob::model

@@ -54,7 +54,8 @@ std::vector<NameId> NameTable::merge(const NameTable& other) {
 
 std::string LevelModel::numberText(LevelMember member, LineNumber line, std::uint16_t field,
                                    std::int64_t value) const {
-    if (value != std::numeric_limits<std::int32_t>::max() && value != std::numeric_limits<std::int32_t>::min())
+    if (value != std::numeric_limits<std::int32_t>::max() &&
+        value != std::numeric_limits<std::int32_t>::min())
         return std::to_string(value);
     const std::vector<WideNumber>& wide = wideNumbers[static_cast<std::size_t>(member)];
     auto at = std::lower_bound(wide.begin(), wide.end(), line,

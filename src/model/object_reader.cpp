@@ -144,7 +144,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         LevelObject& o = model_.objects.back();
         if (o.seqLine != 0) {
             frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "second SEQ block of the object at line " + std::to_string(o.line));
+                          "second SEQ block of the object at line " + std::to_string(o.line));
         }
         o.seqLine = frame_.lineNumber();
         inSeq_ = true;
@@ -156,7 +156,8 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         if (nameLine) {
             list->names.push_back({model_.names.intern(w[1]), line});
             if (w[1].empty())
-                frame_.report(Severity::Error, check_id::MissingField, upper(key) + " names no file");
+                frame_.report(Severity::Error, check_id::MissingField,
+                              upper(key) + " names no file");
         } else if (const auto n = frame_.integer(w, 1, upper(key))) {
             list->declared = {*n, line};
         }
@@ -170,7 +171,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
+                      "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
     }
 }
 
@@ -195,7 +196,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
         }
         if (!k) {
             frame_.report(Severity::Warning, check_id::UnknownLine,
-                      label() + " has an unknown field " + quoted(upper(word)));
+                          label() + " has an unknown field " + quoted(upper(word)));
             continue;
         }
         o.given |= static_cast<std::uint16_t>(k->field);
@@ -215,7 +216,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
             }
             if (o.kind == ObjectClass::Other) {
                 frame_.report(Severity::Warning, check_id::ObjectClass,
-                          label() + " has an unknown class " + quoted(value));
+                              label() + " has an unknown class " + quoted(value));
             }
             continue;
         }
@@ -270,7 +271,8 @@ void ObjectReader::seqLine(const Words& w, std::string_view key) {
     LevelObject& o = model_.objects.back();
     const bool logic = isKeyword(key, "LOGIC:");
     if (logic || isKeyword(key, "TYPE:")) {
-        model_.objectLogics.push_back({model_.names.intern(w.rest(1)), frame_.lineNumber(), !logic});
+        model_.objectLogics.push_back(
+            {model_.names.intern(w.rest(1)), frame_.lineNumber(), !logic});
         ++o.logicCount;
         return;
     }
@@ -286,7 +288,7 @@ void ObjectReader::seqLine(const Words& w, std::string_view key) {
 void ObjectReader::closeSeq() {
     const LevelObject& o = model_.objects.back();
     frame_.report(o.seqLine, Severity::Warning, check_id::Unclosed,
-              "SEQ of the object at line " + std::to_string(o.line) + " has no SEQEND");
+                  "SEQ of the object at line " + std::to_string(o.line) + " has no SEQEND");
     inSeq_ = false;
 }
 
@@ -297,13 +299,14 @@ void ObjectReader::finish() {
                            std::string_view keyword, std::string_view one, std::string_view many) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                  std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                      followCount(actual, one, many));
+                      std::string(keyword) + " " + std::to_string(declared.value) + " but " +
+                          followCount(actual, one, many));
     };
     check(model_.pods.declared, model_.pods.names.size(), "PODS", "POD: line", "POD: lines");
     check(model_.sprites.declared, model_.sprites.names.size(), "SPRS", "SPR: line", "SPR: lines");
     check(model_.frames.declared, model_.frames.names.size(), "FMES", "FME: line", "FME: lines");
-    check(model_.sounds.declared, model_.sounds.names.size(), "SOUNDS", "SOUND: line", "SOUND: lines");
+    check(model_.sounds.declared, model_.sounds.names.size(), "SOUNDS", "SOUND: line",
+          "SOUND: lines");
     check(model_.declaredObjects, model_.objects.size(), "OBJECTS", "object", "objects");
 }
 

@@ -54,8 +54,10 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
     bandsIndex_.assign(model_.sectors.size(), -1);
     for (std::size_t s = 0; s < model_.sectors.size(); ++s)
-        if (model_.sectors[s].walls.size() > BandedWalls && boxes_[s].minX <= boxes_[s].maxX) buildBands(s);
-    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
+        if (model_.sectors[s].walls.size() > BandedWalls && boxes_[s].minX <= boxes_[s].maxX)
+            buildBands(s);
+    const auto side =
+        static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
     const double spanX = all_.maxX - all_.minX;
     const double spanZ = all_.maxZ - all_.minZ;
@@ -105,12 +107,15 @@ void SectorLocator::buildBands(std::size_t s) {
     const double span = b.maxZ - b.minZ;
     if (!(span > 0) || !std::isfinite(span)) return;
     // The z range of each wall as bands [first, last] for a band count.
-    const auto range = [&](const LevelWall& w, std::size_t count, std::size_t& first, std::size_t& last) {
+    const auto range = [&](const LevelWall& w, std::size_t count, std::size_t& first,
+                           std::size_t& last) {
         const auto n = sector.vertices.size();
         if (!validIndex(w.left, n) || !validIndex(w.right, n)) return false;
         const LevelVertex& p = sector.vertices[static_cast<std::size_t>(w.left)];
         const LevelVertex& q = sector.vertices[static_cast<std::size_t>(w.right)];
-        if (!std::isfinite(p.z) || !std::isfinite(q.z) || !std::isfinite(p.x) || !std::isfinite(q.x)) return false;
+        if (!std::isfinite(p.z) || !std::isfinite(q.z) || !std::isfinite(p.x) ||
+            !std::isfinite(q.x))
+            return false;
         const double height = span / static_cast<double>(count);
         const auto band = [&](double z) {
             const double at = (z - b.minZ) / height;
@@ -146,7 +151,8 @@ void SectorLocator::buildBands(std::size_t s) {
     for (std::size_t i = 0; i < walls; ++i) {
         std::size_t first = 0, last = 0;
         if (!range(sector.walls[i], count, first, last)) continue;
-        for (std::size_t k = first; k <= last; ++k) bands.walls[fill[k]++] = static_cast<std::uint32_t>(i);
+        for (std::size_t k = first; k <= last; ++k)
+            bands.walls[fill[k]++] = static_cast<std::uint32_t>(i);
     }
     bandsIndex_[s] = static_cast<std::int32_t>(bands_.size());
     bands_.push_back(std::move(bands));
@@ -237,7 +243,8 @@ std::optional<std::int32_t> SectorLocator::nearestSectorAt(
         --budget_;
         if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return;
         std::int64_t work = 0;
-        const bool inside = unsure_[static_cast<std::size_t>(s)] || holdsOn(static_cast<std::size_t>(s), x, z, work);
+        const bool inside = unsure_[static_cast<std::size_t>(s)] ||
+                            holdsOn(static_cast<std::size_t>(s), x, z, work);
         budget_ -= work;
         if (!inside) return;
         const double d = distance(s);

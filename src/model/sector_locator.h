@@ -23,8 +23,8 @@ class SectorLocator {
     // Of the sectors that hold the point, the one of least `distance(s)` (the first of them
     // on a tie; the search stops at a distance of 0), or -1; nullopt once the work budget is
     // spent. For sectors of several layers over one another.
-    std::optional<std::int32_t> nearestSectorAt(double x, double z,
-                                                const std::function<double(std::int32_t)>& distance);
+    std::optional<std::int32_t> nearestSectorAt(
+        double x, double z, const std::function<double(std::int32_t)>& distance);
 
     // Whether sector `s` holds the point (even-odd rule over its walls, edges included).
     bool holds(std::size_t s, double x, double z) const;

@@ -36,7 +36,8 @@ SectorNameIndex::SectorNameIndex(const LevelModel& model) {
     groupStart_.assign(static_cast<std::size_t>(groupCount) + 1, 0);
     for (const std::int32_t g : groupOfSector_)
         if (g >= 0) ++groupStart_[static_cast<std::size_t>(g) + 1];
-    for (std::size_t g = 0; g < static_cast<std::size_t>(groupCount); ++g) groupStart_[g + 1] += groupStart_[g];
+    for (std::size_t g = 0; g < static_cast<std::size_t>(groupCount); ++g)
+        groupStart_[g + 1] += groupStart_[g];
     sectors_.resize(groupStart_.back());
     std::vector<std::uint32_t> fill(groupStart_.begin(), groupStart_.end() - 1);
     for (std::size_t s = 0; s < groupOfSector_.size(); ++s) {

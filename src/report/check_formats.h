@@ -2,13 +2,12 @@
 // editors) and GitHub workflow commands (annotations on the lines of a pull request).
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "model/finding.h"
 

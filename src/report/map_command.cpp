@@ -48,14 +48,15 @@ MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& sc
     const std::int32_t notDrawn = std::max(0, scene.layerSectors - scene.focusSectors);
     std::string sectors = plural(scene.levelSectors, "sector", "sectors");
     if (scene.layer) {
-        sectors += " (" + std::to_string(scene.layerSectors) + " on layer " + std::to_string(*scene.layer);
+        sectors +=
+            " (" + std::to_string(scene.layerSectors) + " on layer " + std::to_string(*scene.layer);
         if (notDrawn > 0) sectors += ", " + std::to_string(notDrawn) + " of them not drawn";
         sectors += ")";
     } else if (notDrawn > 0) {
         sectors += " (" + std::to_string(notDrawn) + " not drawn)";
     }
-    std::string sub = displayText(name) + " in " + displayText(session.archiveFileName) + "  \xC2\xB7  " +
-                      sectors + ", " + plural(scene.focusWalls, "wall", "walls");
+    std::string sub = displayText(name) + " in " + displayText(session.archiveFileName) +
+                      "  \xC2\xB7  " + sectors + ", " + plural(scene.focusWalls, "wall", "walls");
     if (scene.objectsShown) {
         sub += "  \xC2\xB7  objects ";
         sub += scene.difficulty ? "on " + std::string(DifficultyNames[static_cast<std::size_t>(*scene.difficulty)])

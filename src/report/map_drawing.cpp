@@ -138,7 +138,8 @@ void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& l) {
     for (const PlacedLabel& label : labels.placed) {
         cairo_text_extents_t e;
         cairo_text_extents(cr, label.text.c_str(), &e);
-        cairo_move_to(cr, label.x - e.width / 2 - e.x_bearing, label.y - e.height / 2 - e.y_bearing);
+        cairo_move_to(cr, label.x - e.width / 2 - e.x_bearing,
+                      label.y - e.height / 2 - e.y_bearing);
         cairo_text_path(cr, label.text.c_str());
         cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
         cairo_set_line_width(cr, 3 * l.unit);
@@ -154,8 +155,10 @@ void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     for (const MapMarker& m : scene.markers) {
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        const auto tag = (static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1)) * 2 +
-                         (m.focus ? 1u : 0u);
+        const auto tag =
+            (static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1)) *
+                2 +
+            (m.focus ? 1u : 0u);
         if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
         if (m.focus) {
             drawMarker(cr, m.kind, m.keyColour, x, y, radius);

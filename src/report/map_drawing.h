@@ -28,7 +28,8 @@ void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const 
              const MapLabels* labels);
 
 // The level inside the layout's map area.
-void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapLabels* labels);
+void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout,
+               const MapLabels* labels);
 
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);

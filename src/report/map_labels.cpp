@@ -63,7 +63,10 @@ double signedDistance(double px, double py, const std::vector<Segment>& loops) {
 struct Cell {
     double x, y, half, distance, most;
     Cell(double cx, double cy, double h, const std::vector<Segment>& loops)
-        : x(cx), y(cy), half(h), distance(signedDistance(cx, cy, loops)),
+        : x(cx),
+          y(cy),
+          half(h),
+          distance(signedDistance(cx, cy, loops)),
           most(distance + h * std::numbers::sqrt2) {}
     bool operator<(const Cell& o) const { return most < o.most; }
 };
@@ -72,7 +75,8 @@ struct Cell {
 class Occupancy {
   public:
     Occupancy(const PageRect& area, double cell)
-        : area_(area), cell_(cell),
+        : area_(area),
+          cell_(cell),
           columns_(static_cast<std::size_t>(std::ceil(area.width / cell)) + 1),
           rows_(static_cast<std::size_t>(std::ceil(area.height / cell)) + 1),
           taken_(columns_ * rows_, 0) {}
@@ -94,10 +98,13 @@ class Occupancy {
             if (!(at > 0)) return std::size_t{0};
             return std::min(n - 1, static_cast<std::size_t>(at));
         };
-        const std::size_t x0 = index(r.x, area_.x, columns_), x1 = index(r.x + r.width, area_.x, columns_);
-        const std::size_t y0 = index(r.y, area_.y, rows_), y1 = index(r.y + r.height, area_.y, rows_);
+        const std::size_t x0 = index(r.x, area_.x, columns_),
+                          x1 = index(r.x + r.width, area_.x, columns_);
+        const std::size_t y0 = index(r.y, area_.y, rows_),
+                          y1 = index(r.y + r.height, area_.y, rows_);
         for (std::size_t y = y0; y <= y1; ++y)
-            for (std::size_t x = x0; x <= x1; ++x) f(const_cast<std::uint8_t&>(taken_[y * columns_ + x]));
+            for (std::size_t x = x0; x <= x1; ++x)
+                f(const_cast<std::uint8_t&>(taken_[y * columns_ + x]));
     }
 
     PageRect area_;
@@ -126,7 +133,8 @@ struct Candidate {
 
 }  // namespace
 
-Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& layout, double precision) {
+Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& layout,
+            double precision) {
     const std::vector<Segment> loops = loopSegments(scene, sector, layout, true);
     Pole best{0, 0, -std::numeric_limits<double>::infinity()};
     if (loops.empty()) return best;
@@ -138,15 +146,18 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
         maxY = std::max(maxY, s.a.y);
     }
     const double width = maxX - minX, height = maxY - minY;
-    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return best;
-    const std::size_t budget = std::clamp<std::size_t>(static_cast<std::size_t>(PoleWork / static_cast<double>(loops.size())),
-                                                       MinPoleCells, MaxPoleCells);
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return best;
+    const std::size_t budget = std::clamp<std::size_t>(
+        static_cast<std::size_t>(PoleWork / static_cast<double>(loops.size())), MinPoleCells,
+        MaxPoleCells);
     // A first cover of cells at most a few dozen across the longer side.
     const double size = std::max(std::min(width, height), std::max(width, height) / 16);
     std::priority_queue<Cell> cells;
     std::size_t made = 0;
     for (double x = minX; x < maxX; x += size)
-        for (double y = minY; y < maxY; y += size, ++made) cells.emplace(x + size / 2, y + size / 2, size / 2, loops);
+        for (double y = minY; y < maxY; y += size, ++made)
+            cells.emplace(x + size / 2, y + size / 2, size / 2, loops);
     const Cell centre(minX + width / 2, minY + height / 2, 0, loops);
     best = {centre.x, centre.y, centre.distance};
     while (!cells.empty()) {
@@ -155,7 +166,8 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
         if (cell.distance > best.distance) best = {cell.x, cell.y, cell.distance};
         if (cell.most - best.distance <= precision || made >= budget) continue;
         const double h = cell.half / 2;
-        for (const auto& [dx, dy] : {std::pair{-h, -h}, std::pair{h, -h}, std::pair{-h, h}, std::pair{h, h}}) {
+        for (const auto& [dx, dy] :
+             {std::pair{-h, -h}, std::pair{h, -h}, std::pair{-h, h}, std::pair{h, h}}) {
             cells.emplace(cell.x + dx, cell.y + dy, h, loops);
             ++made;
         }
@@ -184,16 +196,19 @@ MapLabels placeLabels(const MapScene& scene, const MapLayout& l) {
         if (!s.focus || s.name.empty()) continue;
         candidates.push_back({&s, poleOf(scene, s, l)});
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.pole.distance > b.pole.distance; });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.pole.distance > b.pole.distance; });
     for (const Candidate& c : candidates) {
         const Pole& p = c.pole;
         const std::string text = displayText(c.sector->name);
         cairo_text_extents_t e;
         cairo_text_extents(cr, text.c_str(), &e);
         const double pad = LabelPad * u;
-        const PageRect box{p.x - e.width / 2 - pad, p.y - e.height / 2 - pad, e.width + 2 * pad, e.height + 2 * pad};
-        const bool inMap = l.map.contains(box.x, box.y) && l.map.contains(box.x + box.width, box.y + box.height);
+        const PageRect box{p.x - e.width / 2 - pad, p.y - e.height / 2 - pad, e.width + 2 * pad,
+                           e.height + 2 * pad};
+        const bool inMap =
+            l.map.contains(box.x, box.y) && l.map.contains(box.x + box.width, box.y + box.height);
         bool fits = inMap && p.distance > 0 && std::isfinite(p.distance);
         if (fits && p.distance * p.distance * 4 < box.width * box.width + box.height * box.height) {
             // Not within the clear circle round the pole: no wall of the sector may cross it.

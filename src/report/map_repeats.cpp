@@ -16,8 +16,7 @@ bool sameWall(const MapWall& p, const MapWall& q) {
 bool sameSector(const MapScene& scene, const MapSector& a, const MapSector& b) {
     if (a.floorAltitude != b.floorAltitude || a.layer != b.layer || a.focus != b.focus ||
         a.elevator != b.elevator || a.trigger != b.trigger || a.wallCount != b.wallCount ||
-        a.loopWalls != b.loopWalls ||
-        a.name != b.name) {
+        a.loopWalls != b.loopWalls || a.name != b.name) {
         return false;
     }
     for (std::uint32_t w = 0; w < a.wallCount; ++w) {
@@ -56,7 +55,8 @@ void RepeatFilter::placeSector(MapScene& scene, MapSector& sector) {
 }
 
 bool RepeatFilter::repeatsMarker(const MapMarker& marker) {
-    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z, marker.focus}).second;
+    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z, marker.focus})
+                .second;
 }
 
 void dropRepeatedSectors(MapScene& scene) {

@@ -43,7 +43,9 @@ class RepeatFilter {
     };
     struct MarkerHash {
         std::size_t operator()(const MarkerKey& k) const {
-            const auto tag = (static_cast<std::uint64_t>(k.kind) * 8 + static_cast<std::uint64_t>(k.keyColour + 1)) * 2 +
+            const auto tag = (static_cast<std::uint64_t>(k.kind) * 8 +
+                              static_cast<std::uint64_t>(k.keyColour + 1)) *
+                                 2 +
                              (k.focus ? 1 : 0);
             return static_cast<std::size_t>(hashMix(hashMix(tag, k.x), k.z));
         }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -60,7 +60,9 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
     std::vector<std::size_t> mostWalls(groups, 0);
     for (std::size_t s = 0; s < sectorCount; ++s) {
         const std::int32_t g = byName.groupOfSector(s);
-        if (g >= 0) mostWalls[static_cast<std::size_t>(g)] = std::max(mostWalls[static_cast<std::size_t>(g)], model.sectors[s].walls.size());
+        if (g >= 0)
+            mostWalls[static_cast<std::size_t>(g)] =
+                std::max(mostWalls[static_cast<std::size_t>(g)], model.sectors[s].walls.size());
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> triggerWalls;  // group, wall
     for (const InfItem& item : model.infItems) {
@@ -84,7 +86,8 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
         if (!onLine) {
             groupElevator[g] |= elevator ? 1 : 0;
             groupTrigger[g] |= trigger ? 1 : 0;
-        } else if (trigger && item.wall >= 0 && static_cast<std::size_t>(item.wall) < mostWalls[g]) {
+        } else if (trigger && item.wall >= 0 &&
+                   static_cast<std::size_t>(item.wall) < mostWalls[g]) {
             triggerWalls.emplace_back(group, item.wall);
         } else {
             count(scene, LeftOut::InfPlace);
@@ -100,7 +103,8 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
         // The group's walls in rising order, up to this sector's wall count: each step
         // marks one of its walls.
         const auto wallCount = static_cast<std::int32_t>(model.sectors[s].walls.size());
-        auto at = std::lower_bound(triggerWalls.begin(), triggerWalls.end(), std::pair{group, std::int32_t{0}});
+        auto at = std::lower_bound(triggerWalls.begin(), triggerWalls.end(),
+                                   std::pair{group, std::int32_t{0}});
         for (; at != triggerWalls.end() && at->first == group && at->second < wallCount; ++at)
             marks.wallTrigger[marks.wallBase[s] + static_cast<std::uint32_t>(at->second)] = 1;
     }
@@ -145,7 +149,8 @@ WallLoops loopsOf(const LevelSector& source, const std::vector<std::uint32_t>& w
             }
             // The next unused wall leaving this wall's RIGHT.
             std::int32_t& head = first[static_cast<std::size_t>(right)];
-            while (head >= 0 && used[static_cast<std::size_t>(head)]) head = next[static_cast<std::size_t>(head)];
+            while (head >= 0 && used[static_cast<std::size_t>(head)])
+                head = next[static_cast<std::size_t>(head)];
             if (head < 0) break;
             at = static_cast<std::size_t>(head);
         }
@@ -312,10 +317,11 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
         }
     }
     // Other layers' markers first; items under enemies, the player's start on top.
-    std::stable_sort(scene.markers.begin(), scene.markers.end(), [](const MapMarker& a, const MapMarker& b) {
-        if (a.focus != b.focus) return !a.focus;
-        return a.kind > b.kind;
-    });
+    std::stable_sort(scene.markers.begin(), scene.markers.end(),
+                     [](const MapMarker& a, const MapMarker& b) {
+                         if (a.focus != b.focus) return !a.focus;
+                         return a.kind > b.kind;
+                     });
 }
 
 std::string plural(std::int32_t n, std::string_view one, std::string_view many) {
@@ -362,7 +368,8 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
         {"INF item naming no sector or wall", "INF items naming no sector or wall"},
         {"sector whose walls do not close (not filled there)",
          "sectors whose walls do not close (not filled there)"},
-        {"object in no sector (drawn on every layer)", "objects in no sector (drawn on every layer)"},
+        {"object in no sector (drawn on every layer)",
+         "objects in no sector (drawn on every layer)"},
         {"sector name with no room to be written", "sector names with no room to be written"},
     }};
     std::vector<std::string> lines;

@@ -67,17 +67,20 @@ TEST(HostileLevels, GiveFindingsNeverACrash) {
 // outside, and no budget meant for overlapping sectors runs out.
 TEST(HostileLevels, OneLargeSectorPlacesEveryObject) {
     constexpr int n = 25'000;
-    std::string lev = "TEXTURES 1\nTEXTURE: A.BM\nNUMSECTORS 1\nSECTOR 0\nVERTICES " + std::to_string(n) + "\n";
+    std::string lev =
+        "TEXTURES 1\nTEXTURE: A.BM\nNUMSECTORS 1\nSECTOR 0\nVERTICES " + std::to_string(n) + "\n";
     for (int i = 0; i < n; ++i) {
         const double a = 6.283185307179586 * i / n;
-        lev += "X: " + std::to_string(1000 * std::cos(a)) + " Z: " + std::to_string(1000 * std::sin(a)) + "\n";
+        lev += "X: " + std::to_string(1000 * std::cos(a)) +
+               " Z: " + std::to_string(1000 * std::sin(a)) + "\n";
     }
     lev += "WALLS " + std::to_string(n) + "\n";
     for (int i = 0; i < n; ++i)
         lev += "WALL LEFT: " + std::to_string(i) + " RIGHT: " + std::to_string((i + 1) % n) + "\n";
     std::string obj;
     for (int i = 0; i < n; ++i)
-        obj += "CLASS: SPIRIT X: " + std::to_string(i % 100 * 9 - 450) + " Z: " + std::to_string(i / 100 * 3 - 375) + "\n";
+        obj += "CLASS: SPIRIT X: " + std::to_string(i % 100 * 9 - 450) +
+               " Z: " + std::to_string(i / 100 * 3 - 375) + "\n";
     obj += "CLASS: SPIRIT X: 990 Z: 990\n";  // outside
     LevelModel model = readLevelModelFromText("BIG", {lev, obj, std::nullopt});
     FindingList found;

@@ -102,11 +102,13 @@ TEST(LevelReader, CommentsAreTakenAsTheCountingPassesTakeThem) {
 // A large level is read on three threads, a small one on the calling thread: the same model.
 TEST(LevelReader, ThreadsOrNotTheSameModel) {
     TinyLevel small;
-    small.obj += "CLASS: SPRITE DATA: 9 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n";  // findings
+    small.obj +=
+        "CLASS: SPRITE DATA: 9 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n";  // findings
     small.inf.replace(small.inf.find("CLIENT: room_b"), 14, "CLIENT: room_b extra COLOR: 3");
     TinyLevel large = small;
     for (int i = 0; i < 5000; ++i) large.inf += "# " + std::string(60, 'x') + "\n";
-    ASSERT_GE(large.lev.size() + large.obj.size() + large.inf.size(), static_cast<std::size_t>(ThreadedReadBytes));
+    ASSERT_GE(large.lev.size() + large.obj.size() + large.inf.size(),
+              static_cast<std::size_t>(ThreadedReadBytes));
     const LevelModel a = small.read();
     const LevelModel b = large.read();
     ASSERT_EQ(a.findings.all().size(), b.findings.all().size());

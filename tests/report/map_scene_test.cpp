@@ -94,7 +94,8 @@ bool filledAt(const MapScene& scene, const MapSector& s, double x, double z) {
     bool inside = false;
     for (std::uint32_t i = 0; i < s.loopWalls; ++i) {
         const MapWall& w = scene.walls[s.firstWall + i];
-        if ((w.a.z > z) != (w.b.z > z) && x < w.a.x + (z - w.a.z) * (w.b.x - w.a.x) / (w.b.z - w.a.z))
+        if ((w.a.z > z) != (w.b.z > z) &&
+            x < w.a.x + (z - w.a.z) * (w.b.x - w.a.x) / (w.b.z - w.a.z))
             inside = !inside;
     }
     return inside;
@@ -118,7 +119,8 @@ TEST(MapScene, LoopsFollowEachWallsRightToTheNextLeft) {
         const MapSector& s = scene->sectors[0];
         EXPECT_EQ(s.loopWalls, 8u);
         int loops = 0;
-        for (std::uint32_t i = 0; i < s.wallCount; ++i) loops += scene->walls[s.firstWall + i].startsLoop;
+        for (std::uint32_t i = 0; i < s.wallCount; ++i)
+            loops += scene->walls[s.firstWall + i].startsLoop;
         EXPECT_EQ(loops, 2);
         EXPECT_TRUE(filledAt(*scene, s, 5, 5));
         EXPECT_TRUE(filledAt(*scene, s, 25, 15));
@@ -202,13 +204,17 @@ TEST(MapScene, InfItemsMarkElevatorsAndTriggerWallsByNameInAnyCase) {
 // whose floor and ceiling bracket its height, or the nearest by height; one in no sector is
 // shown on every layer and counted.
 TEST(MapScene, ObjectsTakeTheLayerOfTheSectorThatHoldsThem) {
-    const LevelModel model = modelOf(
-        {square("low", 0, 0, 20, 0, 0), square("high", 0, 0, 20, -64, 1)},
-        "O 1.1\nOBJECTS 4\n"
-        "CLASS: SPIRIT DATA: 0 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n"
-        "CLASS: SPIRIT DATA: 0 X: 5 Y: 40 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n"
-        "CLASS: SPIRIT DATA: 0 X: 6 Y: 100 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n"
-        "CLASS: SPIRIT DATA: 0 X: 20.5 Y: 0 Z: 10 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n");
+    const LevelModel model =
+        modelOf({square("low", 0, 0, 20, 0, 0), square("high", 0, 0, 20, -64, 1)},
+                "O 1.1\nOBJECTS 4\n"
+                "CLASS: SPIRIT DATA: 0 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: "
+                "STORM1\n SEQEND\n"
+                "CLASS: SPIRIT DATA: 0 X: 5 Y: 40 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  "
+                "LOGIC: STORM1\n SEQEND\n"
+                "CLASS: SPIRIT DATA: 0 X: 6 Y: 100 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  "
+                "LOGIC: STORM1\n SEQEND\n"
+                "CLASS: SPIRIT DATA: 0 X: 20.5 Y: 0 Z: 10 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  "
+                "LOGIC: STORM1\n SEQEND\n");
     const auto enemies = [](const MapScene& scene) {
         return scene.markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)];
     };
@@ -221,7 +227,8 @@ TEST(MapScene, ObjectsTakeTheLayerOfTheSectorThatHoldsThem) {
         ASSERT_TRUE(scene.ok());
         EXPECT_EQ(scene->markers.size(), static_cast<std::size_t>(shown));
         EXPECT_EQ(enemies(*scene), focus);
-        EXPECT_EQ(std::count_if(scene->markers.begin(), scene->markers.end(), [](const MapMarker& m) { return m.focus; }),
+        EXPECT_EQ(std::count_if(scene->markers.begin(), scene->markers.end(),
+                                [](const MapMarker& m) { return m.focus; }),
                   focus);
         EXPECT_FALSE(scene->markers.front().focus);  // the other layer's, drawn first
         EXPECT_EQ(scene->leftOut, leftOut({{LeftOut::OutsideObject, 1}}));
@@ -315,10 +322,21 @@ TEST(MapLabels, NamesKeepClearOfEachOtherMarkersAndWalls) {
     };
     const std::vector<Case> cases = {
         {"two rooms", {square("west", 0, 0, 40), square("east", 40, 0, 40)}, "", 2, 0},
-        {"two names in one place", {square("first_name", 0, 0, 40), square("second_name", 0, 0, 40, -8)}, "", 1, 1},
+        {"two names in one place",
+         {square("first_name", 0, 0, 40), square("second_name", 0, 0, 40, -8)},
+         "",
+         1,
+         1},
         {"a name too long for its room",
-         {square("a_name_much_too_long_for_so_small_a_room", 0, 0, 4), square("hall", 4, 0, 200)}, "", 1, 1},
-        {"a marker at the pole", {square("room", 0, 0, 40)}, test::objText({{20, 20, 1, "STORM1"}}), 0, 1},
+         {square("a_name_much_too_long_for_so_small_a_room", 0, 0, 4), square("hall", 4, 0, 200)},
+         "",
+         1,
+         1},
+        {"a marker at the pole",
+         {square("room", 0, 0, 40)},
+         test::objText({{20, 20, 1, "STORM1"}}),
+         0,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
