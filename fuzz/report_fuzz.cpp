@@ -161,11 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectSound([&](Output& o) { return runGrep(o, path, GrepOptions{"e", {}, false, false}); });
     expectSound([&](Output& o) { return runLevel(o, path, "1", false); });
     // check in each of its formats: JSON and SARIF parse, text and workflow commands print.
-    for (const auto& [asJson, asText] : {std::pair{CheckFormat::Json, CheckFormat::Text},
-                                         std::pair{CheckFormat::Sarif, CheckFormat::Github}}) {
+    for (const auto& formats : {std::pair{CheckFormat::Json, CheckFormat::Text},
+                                std::pair{CheckFormat::Sarif, CheckFormat::Github}}) {
         expectSound([&](Output& o) {
             CheckOptions options;
-            options.format = o.json ? asJson : asText;
+            options.format = o.json ? formats.first : formats.second;
             return runCheck(o, path, options);
         });
     }
