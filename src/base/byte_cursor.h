@@ -35,13 +35,13 @@ class ByteCursor {
     }
 
     std::optional<std::int16_t> i16() {
-        std::optional<std::uint16_t> v = u16();
+        const std::optional<std::uint16_t> v = u16();
         if (!v) return std::nullopt;
         return static_cast<std::int16_t>(*v);
     }
 
     std::optional<std::int32_t> i32() {
-        std::optional<std::uint32_t> v = u32();
+        const std::optional<std::uint32_t> v = u32();
         if (!v) return std::nullopt;
         return static_cast<std::int32_t>(*v);
     }
