@@ -1,7 +1,10 @@
 // The command line of gobreport: one command and its options, parsed by CLI11.
 #include "report/report.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -30,6 +33,9 @@ const std::string ProgramExamples = R"(Examples:
   gobreport grep --count DEMO.GOB LOGIC '#3' OUTPOST.O
   gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
+  gobreport map DEMO.GOB OUTPOST --textures -o outpost.png
+  gobreport export DEMO.GOB -d demo-files
+  gobreport sheet DEMO.GOB --kind sprites -o sprites.png
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
 Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
@@ -46,6 +52,8 @@ struct Arguments {
     report::CheckOptions check;
     report::MapCommand map;
     std::string mapDifficulty;
+    report::ExportOptions exports;
+    report::SheetOptions sheet;
 };
 
 CLI::App* command(CLI::App& app, const std::string& name, const std::string& description,
@@ -79,7 +87,55 @@ int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
         if (!a.mapDifficulty.empty()) a.map.options.difficulty = report::difficultyOf(a.mapDifficulty);
         return report::runMap(o, a.archive, a.map);
     }
+    if (app.got_subcommand("export")) {
+        // The progress line goes only to a terminal, and only to gobreport's own.
+        a.exports.progress = &o.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+        return report::runExport(o, a.archive, a.exports);
+    }
+    if (app.got_subcommand("sheet")) return report::runSheet(o, a.archive, a.sheet);
     return report::runGrep(o, a.archive, a.grep);
+}
+
+void addPalette(CLI::App* sub, std::string& palette, std::vector<std::string>& with) {
+    sub->add_option("--palette", palette,
+                    "Draw every picture with this PAL member (of the archive or a --with archive)");
+    sub->add_option("--with", with, "An archive palettes and textures may also come from (repeatable)")
+        ->allow_extra_args(false);
+}
+
+void addExport(CLI::App& app, Arguments& a) {
+    CLI::App* exports = command(
+        app, "export",
+        "Members into modern files: PNG, GIF, WAV, MIDI, OBJ, GPL and JSON (docs/export.md)",
+        "  gobreport export DEMO.GOB -d demo-files\n"
+        "  gobreport export DEMO.GOB WALLMET1.BM OFFICER.WAX -d art --level OUTPOST --force\n"
+        "  gobreport export MYMOD.GOB -d out --palette BASE.PAL --with BASE.GOB",
+        a);
+    exports->add_option("MEMBER", a.exports.members, "Members to export (default: every member)");
+    exports->add_option("-d,--directory", a.exports.directory, "The folder to write into (made when missing)")
+        ->required();
+    addPalette(exports, a.exports.palette, a.exports.with);
+    exports->add_option("--level", a.exports.level, "Draw every picture with this level's palette");
+    exports->add_flag("--force", a.exports.force, "Replace existing files");
+}
+
+void addSheet(CLI::App& app, Arguments& a) {
+    CLI::App* sheet = command(
+        app, "sheet", "A contact sheet PNG of every picture of a kind, each named under it",
+        "  gobreport sheet DEMO.GOB -o textures.png\n"
+        "  gobreport sheet DEMO.GOB -o sprites.png --kind sprites --palette OUTPOST.PAL",
+        a);
+    sheet->add_option("-o,--output", a.sheet.outputPath,
+                      "The PNG to write (pages past the first: NAME-2.png, ...)")
+        ->required()
+        ->check([](const std::string& name) {
+            return report::mapFormatOf(name) == report::MapFormat::Png
+                       ? std::string()
+                       : std::string("the file name must end in .png");
+        });
+    sheet->add_option("--kind", a.sheet.kind, "textures (BM), frames (FME), sprites (WAX) or palettes (PAL)")
+        ->check(CLI::IsMember({"textures", "frames", "sprites", "palettes"}));
+    addPalette(sheet, a.sheet.palette, a.sheet.with);
 }
 
 void addMap(CLI::App& app, Arguments& a) {
@@ -207,6 +263,8 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
     check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
     check->add_flag("--json", a.json, "Write one JSON document (fields: docs/checks.md)");
     addMap(app, a);
+    addExport(app, a);
+    addSheet(app, a);
 
     try {
         app.parse(argc, argv);
