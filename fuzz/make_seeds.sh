@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the fuzz seeds under fuzz/seeds/<target>/ from the demo sources and a few hostile
 # inputs written here. ./test copies them into each target's corpus. Run it again (after a
-# build, which makes build/mkgob) when the demo or this script changes, and commit the result:
+# build, which makes build/mkgob and build/DEMO.GOB) when the demo or this script changes, and
+# commit the result; the pictures' seeds come from fuzz/make_picture_seeds.sh:
 #   fuzz/make_seeds.sh [MKGOB]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -132,3 +133,4 @@ cp "$demo/TESTBED.LEV" "$mp/testbed"
 } >"$mp/hostile"
 
 for target in "${targets[@]}"; do du -sh "$seeds/$target" | sed "s|$root/||"; done
+bash "$root/fuzz/make_picture_seeds.sh" "$(dirname "$mkgob")/DEMO.GOB"

@@ -37,13 +37,11 @@ std::optional<FrameHeader> frameHeader(std::span<const std::uint8_t> bytes, std:
     return header;
 }
 
-SpriteFrame spriteFrame(const FrameHeader& header, std::uint32_t offset, Notes& notes,
-                        const std::string& kind) {
-    if (header.flip != 0 && header.flip != 1)
-        notes.push_back(kind + " at " + where(offset) + " has flip " + std::to_string(header.flip) +
-                        ": its lowest bit taken");
+SpriteFrame spriteFrame(const FrameHeader& header, std::uint32_t offset) {
     return {offset, header.insertX, header.insertY, (header.flip & 1) != 0, 0};
 }
+
+bool oddFlip(const FrameHeader& header) { return header.flip != 0 && header.flip != 1; }
 
 std::uint32_t u32At(std::span<const std::uint8_t> bytes, std::size_t at) {
     ByteCursor cursor(bytes);
@@ -62,7 +60,9 @@ Result<Fme> decodeFme(std::span<const std::uint8_t> bytes) {
         return Error{"FME: the cell header offset is " + where(header->cell) +
                      ", inside the 32-byte frame header"};
     Fme fme;
-    fme.frame = spriteFrame(*header, 0, fme.notes, "the frame");
+    fme.frame = spriteFrame(*header, 0);
+    if (oddFlip(*header))
+        fme.notes.push_back("flip is " + std::to_string(header->flip) + ": its lowest bit taken");
     Result<Cell> cell = decodeCell(bytes, header->cell, "FME");
     if (!cell) return cell.error();
     fme.cell = std::move(*cell);
@@ -89,6 +89,10 @@ class WaxReader {
             if (auto wrong = action(slot, at)) return *wrong;
         }
         if (wax_.actions.empty()) wax_.notes.push_back("no action slot is filled");
+        if (oddFlips_ > 0)
+            wax_.notes.push_back(std::to_string(oddFlips_) +
+                                 " frames have a flip other than 0 and 1 (the first at " +
+                                 where(firstOddFlip_) + "): their lowest bit taken");
         countNote("sequences", wax_.declaredSequences, wax_.sequences.size());
         countNote("frames", wax_.declaredFrames, wax_.frames.size());
         countNote("cells", wax_.declaredCells, wax_.cells.size());
@@ -158,7 +162,8 @@ class WaxReader {
         if (auto known = frames_.find(at); known != frames_.end()) return known->second;
         std::optional<FrameHeader> header = frameHeader(bytes_, at);
         if (!header) return fault("frame at " + where(at) + " " + pastEnd());
-        SpriteFrame frame = spriteFrame(*header, at, wax_.notes, "the frame");
+        SpriteFrame frame = spriteFrame(*header, at);
+        if (oddFlip(*header) && oddFlips_++ == 0) firstOddFlip_ = at;
         Result<std::size_t> index = cell(header->cell);
         if (!index) return index.error();
         frame.cell = *index;
@@ -182,6 +187,8 @@ class WaxReader {
     Wax wax_;
     std::map<std::uint32_t, std::size_t> sequences_, frames_, cells_;  // offset -> index
     std::size_t decodedBytes_ = 0;
+    std::uint32_t oddFlips_ = 0;
+    std::uint32_t firstOddFlip_ = 0;
 };
 
 }  // namespace

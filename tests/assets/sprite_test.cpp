@@ -128,7 +128,7 @@ TEST(Sprite, LenientReadingsAreNoted) {
     Result<Fme> flipped = decodeFme(span(fme));
     ASSERT_TRUE(flipped);
     EXPECT_FALSE(flipped->frame.flip);
-    EXPECT_EQ(flipped->notes, Notes{"the frame at 0 has flip 2: its lowest bit taken"});
+    EXPECT_EQ(flipped->notes, Notes{"flip is 2: its lowest bit taken"});
 
     std::string wax = waxExample();
     wax[0] = 9;

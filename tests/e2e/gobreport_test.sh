@@ -19,7 +19,7 @@ expect_out() { grep -F -q -- "$1" "$E2E_TMP/out" || e2e_fail "stdout lacks: $1";
 expect_no_out() { [ ! -s "$E2E_TMP/out" ] || e2e_fail "stdout is not empty"; }
 
 expect_status 0 "$report" summary "$demo"
-expect_out "Members      : 45"
+expect_out "Members      : 49"
 [ ! -s "$E2E_TMP/err" ] || e2e_fail "a successful run wrote to stderr"
 
 for command in "" summary list level cat extract grep map; do

@@ -27,7 +27,7 @@ TEST(ReportGolden, DemoArchiveAnswersMatchGoldenFiles) {
         {{"level", demo, "outpost", "--json"}, "level_outpost.json"},
         {{"level", demo, "2", "--fast"}, "level_2_fast.txt"},
         {{"grep", demo, "logic: storm"}, "grep_storm.txt"},
-        {{"grep", "--count", "--json", demo, "TEXT:", "OUTPOST.INF", "#18"}, "grep_count.json"},
+        {{"grep", "--count", "--json", demo, "TEXT:", "OUTPOST.INF", "#19"}, "grep_count.json"},
     };
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.file);
