@@ -67,6 +67,7 @@ class ModelReader {
     Model model_;
     WarningList warn_{model_.warnings};
     std::uint32_t vertexTotal_ = 0, polygonTotal_ = 0;
+    std::uint32_t entryLine_ = 0;  // an entry's values are all on the line of its index
 };
 
 std::optional<Error> ModelReader::next(Token& t, std::string_view what) {
@@ -92,6 +93,7 @@ std::optional<Error> ModelReader::count(std::uint32_t& n, std::string_view keywo
 std::optional<Error> ModelReader::real(double& value) {
     Token t;
     if (std::optional<Error> e = next(t, "a coordinate")) return e;
+    if (t.line != entryLine_) return failure("line " + std::to_string(entryLine_) + ": too few values");
     const std::optional<double> v = numberOf<double>(t.text);
     if (!v) return failure(lineOf(t) + ": a coordinate is not a number");
     value = *v;
@@ -101,6 +103,7 @@ std::optional<Error> ModelReader::real(double& value) {
 std::optional<Error> ModelReader::whole(std::uint32_t& value) {
     Token t;
     if (std::optional<Error> e = next(t, "an index")) return e;
+    if (t.line != entryLine_) return failure("line " + std::to_string(entryLine_) + ": too few values");
     const std::optional<std::uint32_t> v = numberOf<std::uint32_t>(t.text);
     if (!v) return failure(lineOf(t) + ": an index or colour is not a whole number");
     value = *v;
@@ -113,7 +116,8 @@ std::optional<Error> ModelReader::polygon(Polygon& p, std::size_t corners) {
     if (std::optional<Error> e = whole(p.colour)) return e;
     Token fill;
     if (std::optional<Error> e = next(fill, "a fill")) return e;
-    if (isIndex(fill)) return failure(lineOf(fill) + ": a polygon without its fill");
+    if (fill.line != entryLine_)
+        return failure("line " + std::to_string(entryLine_) + ": a polygon without its fill");
     for (const auto& [word, kind] : FillWords) {
         if (equalsUpperWord(fill.text, word)) {
             p.fill = kind;
@@ -134,6 +138,7 @@ std::optional<Error> ModelReader::entries(std::uint32_t n, const Token& keyword,
     Token t;
     while (tokens_.peek(t) && isIndex(t)) {
         tokens_.next(t);
+        entryLine_ = t.line;
         if (into.size() == n)
             return failure(lineOf(keyword) + ": " + std::string(name) + " " +
                            std::to_string(n) + " declared, more lines follow (line " +

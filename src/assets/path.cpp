@@ -69,7 +69,7 @@ std::optional<Error> VueReader::numbers(Tokens& tokens, std::string_view keyword
 }
 
 std::optional<Error> VueReader::line(std::string_view text, std::uint32_t number) {
-    Tokens tokens(text);
+    Tokens tokens(text, number);
     Token k;
     if (!tokens.next(k)) {
         if (tokens.error()) return failure(*tokens.error());

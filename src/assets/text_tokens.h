@@ -24,7 +24,8 @@ inline bool equalsUpperWord(std::string_view word, std::string_view keyword) {
 
 class Tokens {
   public:
-    explicit Tokens(std::string_view text) : text_(text) {}
+    explicit Tokens(std::string_view text, std::uint32_t firstLine = 1)
+        : text_(text), line_(firstLine) {}
 
     // The next word; false at the end, or when a quote is not closed (error() says so).
     bool next(Token& t) {
@@ -81,7 +82,7 @@ class Tokens {
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::uint32_t line_ = 1;
+    std::uint32_t line_;
     std::optional<Token> peeked_;
     std::optional<std::string> error_;
 };

@@ -8,6 +8,9 @@
 
 namespace gob::encoders {
 
+// The repeat count that never ends.
+inline constexpr std::uint16_t EndlessRepeatCount = 0xFFFF;
+
 class VocWriter {
   public:
     // The 26-byte header: signature, first block at 26, version and its check word.
