@@ -13,6 +13,8 @@ std::string withExtension(std::string_view name, std::string_view extension) {
                                                     : std::string(name);
 }
 
+}  // namespace
+
 Result<ChosenPalette> loadPalette(const AssetSource& source, std::string_view name) {
     Result<std::vector<std::uint8_t>> bytes = source.readNamed(name);
     if (!bytes) return bytes.error();
@@ -20,8 +22,6 @@ Result<ChosenPalette> loadPalette(const AssetSource& source, std::string_view na
     if (!palette) return Error{std::string(name) + ": " + palette.error().message};
     return ChosenPalette{toUpper(name), palette->scaled(), false};
 }
-
-}  // namespace
 
 ChosenPalette greyRamp() {
     ChosenPalette grey{"a grey ramp", {}, true};
@@ -86,7 +86,7 @@ Result<PaletteChooser> PaletteChooser::make(const AssetArchives& archives,
         const std::string levelName = shown(s.catalogue.name(level), MessageStyle);
         Result<LevelModel> model = readLevelModel(levels, level);
         if (!model) {
-            chooser.warnings_.push_back(levelName + ": " + shown(model.error().message, MessageStyle));
+            chooser.warnings_.push_back("warning: " + levelName + ": " + shown(model.error().message, MessageStyle));
             continue;
         }
         if (model->header.palette.name == NoName) continue;
@@ -98,7 +98,7 @@ Result<PaletteChooser> PaletteChooser::make(const AssetArchives& archives,
                 chooser.palettes_.push_back(std::move(*chosen));
                 entry->second = chooser.palettes_.size() - 1;
             } else {
-                chooser.warnings_.push_back(levelName + ": " +
+                chooser.warnings_.push_back("warning: " + levelName + ": " +
                                             shown(chosen.error().message, MessageStyle) +
                                             "; its pictures take another palette");
             }

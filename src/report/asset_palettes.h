@@ -62,6 +62,9 @@ class PaletteChooser {
     std::vector<std::string> warnings_;
 };
 
+// The PAL member of that name, decoded, or why it cannot be had.
+Result<ChosenPalette> loadPalette(const AssetSource& source, std::string_view name);
+
 // The grey ramp: index i is (i, i, i).
 ChosenPalette greyRamp();
 

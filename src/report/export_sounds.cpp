@@ -1,10 +1,7 @@
 // export of sounds, tunes, models and paths: VOC as a WAV (and a JSON of its loops), GMD as a
 // standard MIDI file, 3DO as Wavefront OBJ and MTL, VUE as a JSON of its paths.
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -18,6 +15,7 @@
 #include "assets/sound.h"
 #include "report/export_kinds.h"
 #include "report/report_text.h"
+#include "report/wav_file.h"
 
 namespace gob::report {
 namespace {
@@ -35,83 +33,12 @@ ExportedFile jsonFile(std::string suffix, const Json& document) {
 
 // ---- VOC ----
 
-// A file in memory that libsndfile writes through its virtual I/O.
-struct MemoryFile {
-    std::vector<std::uint8_t> bytes;
-    sf_count_t at = 0;
-};
-
-sf_count_t memLength(void* user) {
-    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
-}
-sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    const sf_count_t base = whence == SEEK_CUR ? f->at
-                            : whence == SEEK_END ? static_cast<sf_count_t>(f->bytes.size())
-                                                 : 0;
-    if (base + offset < 0) return -1;
-    f->at = base + offset;
-    return f->at;
-}
-sf_count_t memRead(void* data, sf_count_t count, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    const auto size = static_cast<sf_count_t>(f->bytes.size());
-    const sf_count_t n = std::max<sf_count_t>(0, std::min(count, size - f->at));
-    if (n > 0) std::memcpy(data, f->bytes.data() + f->at, static_cast<std::size_t>(n));
-    f->at += n;
-    return n;
-}
-sf_count_t memWrite(const void* data, sf_count_t count, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    const auto end = static_cast<std::size_t>(f->at + count);
-    if (f->bytes.size() < end) f->bytes.resize(end);
-    std::memcpy(f->bytes.data() + f->at, data, static_cast<std::size_t>(count));
-    f->at += count;
-    return count;
-}
-sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
-
-// The WAV's bytes: the samples at the snapped rate, 8-bit unsigned when stored so (else
-// 16-bit), its loops in the sampler chunk.
-Result<std::vector<std::uint8_t>> wavBytes(const assets::Sound& sound) {
-    SF_VIRTUAL_IO io{&memLength, &memSeek, &memRead, &memWrite, &memTell};
-    MemoryFile file;
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(assets::snappedRate(sound.rate));
-    info.channels = sound.channels;
-    info.format = SF_FORMAT_WAV |
-                  (sound.format == assets::SampleFormat::Unsigned8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
-    SNDFILE* wav = sf_open_virtual(&io, SFM_WRITE, &info, &file);
-    if (!wav) return Error{std::string("WAV: ") + sf_strerror(nullptr)};
-    if (!sound.loops.empty()) {
-        SF_INSTRUMENT instrument{};
-        instrument.basenote = 60;
-        instrument.velocity_hi = 127;
-        instrument.key_hi = 127;
-        instrument.loop_count = static_cast<int>(std::min<std::size_t>(sound.loops.size(), 16));
-        for (int i = 0; i < instrument.loop_count; ++i) {
-            const assets::SoundLoop& loop = sound.loops[static_cast<std::size_t>(i)];
-            instrument.loops[i].mode = SF_LOOP_FORWARD;
-            instrument.loops[i].start = loop.start;
-            instrument.loops[i].end = loop.end;
-            instrument.loops[i].count = loop.endless() ? 0 : loop.plays();
-        }
-        sf_command(wav, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
-    }
-    const sf_count_t frames = sound.frames();
-    const sf_count_t written = sound.samples.empty() ? 0 : sf_writef_short(wav, sound.samples.data(), frames);
-    const std::string failure = written == frames ? std::string() : sf_strerror(wav);
-    if (sf_close(wav) != 0 && failure.empty()) return Error{"WAV: cannot finish the file"};
-    if (!failure.empty()) return Error{"WAV: " + failure};
-    return std::move(file.bytes);
-}
-
 Result<Files> exportVoc(const ExportInput& in) {
     Result<assets::Sound> decoded = assets::decodeVoc(in.bytes);
     if (!decoded) return decoded.error();
     const assets::Sound& s = *decoded;
     if (s.frames() == 0) return Error{"VOC: no samples to write"};
-    Result<std::vector<std::uint8_t>> wav = wavBytes(s);
+    Result<std::vector<std::uint8_t>> wav = wavBytes(wavOf(s));
     if (!wav) return wav.error();
     Json loops = Json::array();
     for (const assets::SoundLoop& l : s.loops) {

@@ -4,6 +4,7 @@
 #include "archive/atomic_output.h"
 #include "model/level_reader.h"
 #include "report/map_output.h"
+#include "report/map_textures.h"
 #include "report/map_scene.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
@@ -86,13 +87,25 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         complain(o.err, levelName + ": " + shown(model.error().message, TextStyle{true}));
         return 1;
     }
+    // Textures are read before the model gives up its sectors.
+    std::vector<std::string> textureNotes;
+    std::optional<TexturedFloors> floors;
+    if (command.options.textures) {
+        AssetSource source;
+        if (Result<bool> added = source.add(session.archivePath, session.archive); !added) {
+            complain(o.err, added.error().message);
+            return 1;
+        }
+        floors = TexturedFloors::read(*model, source, textureNotes);
+    }
     Result<MapScene> scene = buildMapScene(*model, command.options);
     if (!scene) {
         complain(o.err, levelName + ": " + scene.error().message);
         return 1;
     }
     keepOnlyNames(*model);
-    const MapTexts texts = textsFor(session, level, *scene);
+    MapTexts texts = textsFor(session, level, *scene);
+    if (floors) texts.subtitle += "  \xC2\xB7  floors textured" + std::string(floors->shaded() ? " and lit" : "");
     const MapLayout layout = layoutMap(*scene, command.options.size);
 
     Result<AtomicOutput> out = AtomicOutput::begin(command.outputPath, session.archivePath);
@@ -101,11 +114,12 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         return 1;
     }
     const Result<bool> written =
-        writeMap({*scene, layout, texts, command.options.labels}, *format, *out);
+        writeMap({*scene, layout, texts, command.options.labels, floors ? &*floors : nullptr}, *format, *out);
     if (!written) {
         complain(o.err, written.error().message);
         return 1;
     }
+    for (const std::string& note : textureNotes) complain(o.err, "warning: " + levelName + ": " + note);
     for (const std::string& note : texts.notes) {
         complain(o.err, levelName + ": left out of the map: " + note);
     }

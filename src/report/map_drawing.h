@@ -21,12 +21,21 @@ struct MapTexts {
     std::vector<std::string> notes;  // what was left out
 };
 
+// Fills a sector's outline (the current path) with its floor's texture; false when it has
+// none to show, and the sector takes its plain colour.
+class FloorPainter {
+  public:
+    virtual ~FloorPainter() = default;
+    virtual bool fill(cairo_t* cr, const MapSector& sector, const MapLayout& layout) const = 0;
+};
+
 // The whole picture.
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
-             bool labels);
+             bool labels, const FloorPainter* floors = nullptr);
 
 // The level inside the layout's map area.
-void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout, bool labels);
+void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout, bool labels,
+               const FloorPainter* floors = nullptr);
 
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);

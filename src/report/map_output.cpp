@@ -66,7 +66,7 @@ std::string failure(std::string_view what, cairo_status_t status) {
 // Draws onto the surface and finishes it; the first error of the drawing or the surface.
 Result<bool> drawOn(cairo_surface_t* surface, const MapPicture& p) {
     cairo_t* cr = cairo_create(surface);
-    drawMap(cr, p.scene, p.layout, p.texts, p.labels);
+    drawMap(cr, p.scene, p.layout, p.texts, p.labels, p.floors);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     if (drawn != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot draw the map", drawn)};

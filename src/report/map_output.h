@@ -21,6 +21,7 @@ struct MapPicture {
     const MapLayout& layout;
     const MapTexts& texts;
     bool labels = false;
+    const FloorPainter* floors = nullptr;  // textured floors
 };
 
 // Draws the picture into `out` and commits it. An Error says in one line what failed; the

@@ -168,6 +168,9 @@ void addMap(CLI::App& app, Arguments& a) {
                     "With --objects: only the objects of easy, medium or hard (default: all)")
         ->check(CLI::IsMember({"easy", "medium", "hard"}));
     map->add_flag("--labels", a.map.options.labels, "Write the sectors' names");
+    map->add_flag("--textures", a.map.options.textures,
+                  "Draw the floors with their textures through the level's palette, shaded by "
+                  "the sectors' light through its light table (CMP)");
     map->add_option("--size", a.map.options.size, "Width of the picture in pixels (points for SVG and PDF)")
         ->default_val(report::DefaultMapSize)
         ->check(CLI::Range(report::MinMapSize, report::MaxMapSize));

@@ -7,6 +7,7 @@ namespace gob::report {
 SheetLayout sheetLayout(std::size_t pictures, int maxHeight) {
     SheetLayout l;
     l.pictures = pictures;
+    l.columns = static_cast<int>(std::clamp<std::size_t>(pictures, 1, 8));
     l.rowsPerPage = std::max(1, (maxHeight - l.header - l.gap) / l.cellHeight());
     l.pages = pictures == 0 ? 1 : (pictures + l.perPage() - 1) / l.perPage();
     return l;
