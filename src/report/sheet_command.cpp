@@ -177,7 +177,7 @@ int runSheet(Output& o, const std::string& archive, const SheetOptions& options)
         cairo_set_font_size(cr, 16);
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         std::string heading = displayText(archives.main.archiveFileName) + "  \xC2\xB7  " + options.kind +
-                              "  \xC2\xB7  " + std::to_string(rows.size()) + " pictures";
+                              "  \xC2\xB7  " + std::to_string(rows.size()) + (rows.size() == 1 ? " picture" : " pictures");
         if (l.pages > 1) heading += "  \xC2\xB7  page " + std::to_string(page + 1) + " of " + std::to_string(l.pages);
         cairo_move_to(cr, l.gap, 26);
         cairo_show_text(cr, heading.c_str());
@@ -224,7 +224,8 @@ int runSheet(Output& o, const std::string& archive, const SheetOptions& options)
             complain(o.err, committed.error().message);
             return 1;
         }
-        o.out << shown(target, o.style) << ": " << (last - first) << " pictures, " << l.pageWidth() << " x "
+        o.out << shown(target, o.style) << ": " << (last - first) << (last - first == 1 ? " picture, " : " pictures, ")
+              << l.pageWidth() << " x "
               << height << " pixels\n";
     }
     return status;
