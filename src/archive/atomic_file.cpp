@@ -123,12 +123,14 @@ bool AtomicFile::linkTo(const std::string& path) const {
     return false;
 }
 
-Result<bool> AtomicFile::commit(bool replace) {
+Result<bool> AtomicFile::commit(bool replace, bool syncFolder) {
     if (::fsync(fd_) != 0) return failure("Cannot write", errno);
     Result<bool> done = unnamed_ ? commitUnnamed(replace) : commitNamed();
-    if (done) syncDirectory(directory_);
+    if (done && syncFolder) syncDirectory(directory_);
     return done;
 }
+
+void AtomicFile::syncFolder(const std::string& folder) { syncDirectory(folder); }
 
 Result<bool> AtomicFile::commitUnnamed(bool replace) {
     if (!replace) {

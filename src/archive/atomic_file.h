@@ -36,8 +36,13 @@ class AtomicFile {
     Result<bool> write(std::span<const std::uint8_t> bytes);
 
     // Puts the file, flushed to disk, in the target's place. With `replace` false an unnamed
-    // file is linked in only while the target still does not exist.
-    Result<bool> commit(bool replace);
+    // file is linked in only while the target still does not exist. `syncFolder` false leaves
+    // flushing the folder's entry to the caller (syncFolder below), which writes many files
+    // into one folder and flushes it once at the end.
+    Result<bool> commit(bool replace, bool syncFolder = true);
+
+    // Flushes a folder's entries to disk; best effort.
+    static void syncFolder(const std::string& folder);
 
   private:
     Result<bool> commitUnnamed(bool replace);

@@ -1,14 +1,16 @@
 // export: every member named (all when none is) into the file a modern tool opens, in one
 // folder, each named by the member's safe name and the new extension. A member that does not
 // decode is said and the others are still written.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
-#include "archive/atomic_output.h"
+#include "archive/atomic_file.h"
 #include "archive/extraction.h"
 #include "base/text.h"
 #include "report/asset_palettes.h"
@@ -70,12 +72,38 @@ Result<bool> makeFolder(const std::string& path) {
     return true;
 }
 
+// The names in the export folder, read once, by their upper-cased form: a target matches an
+// existing file in any letter case, as extraction's targets do, without a search of the
+// folder for every file written (a folder of ten thousand files would make that quadratic).
+class FolderNames {
+  public:
+    explicit FolderNames(const std::string& folder) {
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) add(entry->d_name);
+            ::closedir(dir);
+        }
+    }
+    // The existing entry of that name in any case (the lowest in byte order when several).
+    const std::string* find(std::string_view name) const {
+        const auto found = names_.find(toUpper(name));
+        return found == names_.end() ? nullptr : &found->second;
+    }
+    void add(std::string_view name) {
+        auto [entry, fresh] = names_.try_emplace(toUpper(name), name);
+        if (!fresh && name < entry->second) entry->second = std::string(name);
+    }
+
+  private:
+    std::unordered_map<std::string, std::string> names_;
+};
+
 struct Run {
     Output& o;
     const AssetArchives& archives;
     const ExportOptions& options;
     Progress& progress;
     std::string folder;  // with its closing "/"
+    FolderNames names;
     int status = 0;
     std::size_t written = 0;
     std::size_t failedMembers = 0;
@@ -106,15 +134,22 @@ struct Run {
         ++written;
     }
 
-    void writeFile(const std::string& target, const ExportedFile& file) {
-        const std::optional<bool> replaces = mayWrite(target);
-        if (!replaces) return;
-        Result<AtomicOutput> out = AtomicOutput::begin(target, archives.main.archivePath);
-        if (!out) return fail(out.error().message);
-        out->write(file.bytes.data(), file.bytes.size());
-        const Result<bool> committed = out->commit();
-        if (!committed) return fail(committed.error().message);
-        said(target, *replaces);
+    void writeFile(const std::string& leaf, const ExportedFile& file) {
+        const std::string* existing = names.find(leaf);
+        const std::string target = folder + (existing ? *existing : leaf);
+        bool replaces = false;
+        if (existing) {
+            const std::optional<bool> may = mayWrite(target);
+            if (!may) return;
+            replaces = *may;
+        }
+        AtomicFile out;
+        if (Result<bool> started = startTargetFile(out, target, replaces, target); !started)
+            return fail(started.error().message);
+        if (Result<bool> written = out.write(file.bytes); !written) return fail(written.error().message);
+        if (Result<bool> committed = out.commit(replaces, false); !committed) return fail(committed.error().message);
+        names.add(existing ? *existing : leaf);
+        said(target, replaces);
     }
 
     void copyMember(std::int32_t row, const std::string& target) {
@@ -131,18 +166,24 @@ struct Run {
         const std::string name(m.name.view());
         const std::string fileName = exportFileName(name, row);
         const ExportKind kind = exportKindOf(name);
-        if (kind == ExportKind::Copy) return copyMember(row, folder + fileName);
-        const std::string label = shown(memberReference(archives.main.archive, row), MessageStyle);
+        if (kind == ExportKind::Copy) {
+            const std::string* existing = names.find(fileName);
+            copyMember(row, folder + (existing ? *existing : fileName));
+            names.add(existing ? *existing : fileName);
+            return;
+        }
+        // Made only for a message: finding whether the name reaches the row costs a search.
+        const auto label = [&] { return shown(memberReference(archives.main.archive, row), MessageStyle); };
         Result<std::vector<std::uint8_t>> bytes = archives.source.read(archives.main.archive, row);
         if (!bytes) {
             ++failedMembers;
-            return fail(label + ": " + bytes.error().message);
+            return fail(label() + ": " + bytes.error().message);
         }
         const ChosenPalette& palette = palettes.forMember(name);
         if (palette.grey && usesPalette(kind) && !greySaid) {
             greySaid = true;
             progress.wipe();
-            complain(o.err, "warning: " + label +
+            complain(o.err, "warning: " + label() +
                                 ": no palette at hand, pictures are drawn with a grey ramp "
                                 "(--palette names one)");
         }
@@ -154,9 +195,9 @@ struct Run {
             picture ? exportPicture(kind, input) : exportSound(kind, input);
         if (!files) {
             ++failedMembers;
-            return fail(label + ": " + shown(files.error().message, MessageStyle));
+            return fail(label() + ": " + shown(files.error().message, MessageStyle));
         }
-        for (const ExportedFile& file : *files) writeFile(folder + fileName + file.suffix, file);
+        for (const ExportedFile& file : *files) writeFile(fileName + file.suffix, file);
     }
 };
 
@@ -198,12 +239,13 @@ int runExport(Output& o, const std::string& archive, const ExportOptions& option
     if (folder.back() != '/') folder += '/';
 
     Progress progress(o.err, options.progress, rows.size());
-    Run run{o, archives, options, progress, folder};
+    Run run{o, archives, options, progress, folder, FolderNames(folder)};
     for (std::size_t i = 0; i < rows.size() && o.out; ++i) {
         run.member(rows[i], *palettes);
         progress.at(i + 1);
     }
     progress.wipe();
+    AtomicFile::syncFolder(folder);  // every file went in without flushing the folder
     o.out.flush();
     if (run.failedMembers > 0)
         complain(o.err, std::to_string(run.failedMembers) + " of " + std::to_string(rows.size()) +

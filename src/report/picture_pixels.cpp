@@ -32,20 +32,26 @@ ZeroClear zeroClear(std::span<const assets::Picture* const> pictures, const Colo
         }
         if (spare != 0) out.colours[spare] = colours[0];
     }
+    // The pictures that keep their indices are not copied.
+    const auto changes = [&](const assets::Picture& p) {
+        if (p.seeThrough == assets::SeeThrough::Mask) return true;
+        return p.seeThrough == assets::SeeThrough::None && out.clear && spare != 0;
+    };
+    std::size_t changed = 0;
+    for (const assets::Picture* p : pictures) changed += changes(*p) ? 1 : 0;
+    out.remapped.reserve(changed);
     for (const assets::Picture* p : pictures) {
-        std::vector<std::uint8_t> indices = p->pixels;
-        if (p->seeThrough == assets::SeeThrough::Mask) {
-            for (std::size_t i = 0; i < indices.size(); ++i) {
-                if (p->mask[i]) indices[i] = 0;
-                else if (indices[i] == 0) indices[i] = spare;
-            }
-        } else if (p->seeThrough == assets::SeeThrough::None && out.clear) {
-            // Beside see-through pictures an opaque one keeps its zeros drawn.
-            for (std::uint8_t& v : indices) {
-                if (v == 0 && spare != 0) v = spare;
-            }
+        if (!changes(*p)) {
+            out.indices.emplace_back(p->pixels);
+            continue;
         }
-        out.indices.push_back(std::move(indices));
+        std::vector<std::uint8_t> indices = p->pixels;
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            if (p->seeThrough == assets::SeeThrough::Mask && p->mask[i]) indices[i] = 0;
+            else if (indices[i] == 0) indices[i] = spare;
+        }
+        out.remapped.push_back(std::move(indices));
+        out.indices.emplace_back(out.remapped.back());
     }
     return out;
 }

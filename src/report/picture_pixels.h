@@ -20,7 +20,8 @@ using Colours = std::array<assets::Rgb, 256>;
 // marks only some of its zeros (RLE0 skips beside drawn zeros) has its drawn zeros moved to an
 // index none of the pictures uses, which takes index 0's colour.
 struct ZeroClear {
-    std::vector<std::vector<std::uint8_t>> indices;  // one per picture
+    std::vector<std::span<const std::uint8_t>> indices;  // one per picture
+    std::vector<std::vector<std::uint8_t>> remapped;     // what the changed ones are made of
     Colours colours{};
     bool clear = false;  // some pixel lets the background through
 };
