@@ -40,7 +40,8 @@ const std::string ProgramExamples = R"(Examples:
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
 Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
-(check: also when it finds an error), 2 for a usage error.)";
+(check: also when it finds an error; show, export and sheet: also when a member does not
+decode), 2 for a usage error.)";
 
 struct Arguments {
     std::string archive;
