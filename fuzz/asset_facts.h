@@ -11,6 +11,8 @@
 inline void checkFacts(std::string_view name, std::span<const std::uint8_t> bytes, bool decoded) {
     const gob::Result<gob::report::Facts> facts = gob::report::soundFacts(name, bytes);
     if (facts.ok() != decoded) __builtin_trap();
-    if (facts) (void)facts->dump(2);
-    else if (facts.error().message.empty()) __builtin_trap();
+    if (facts)
+        (void)facts->dump(2);
+    else if (facts.error().message.empty())
+        __builtin_trap();
 }

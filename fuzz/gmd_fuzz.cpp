@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const gob::assets::MusicChunk& c : music->chunks)
             if (std::size_t{c.offset} + 8 + c.length > size) __builtin_trap();
         for (const gob::assets::MusicTrack& t : music->tracks)
-            if (std::size_t{t.offset} + 8 + t.length > size || t.events > t.length) __builtin_trap();
+            if (std::size_t{t.offset} + 8 + t.length > size || t.events > t.length)
+                __builtin_trap();
     }
     checkFacts("FUZZ.GMD", bytes, music.ok());
     return 0;

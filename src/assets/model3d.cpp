@@ -21,9 +21,13 @@ constexpr std::array<std::pair<std::string_view, Fill>, 6> FillWords{{
     {"PLANE", Fill::Plane},
 }};
 
-Error failure(const std::string& what) { return Error{"3DO: " + what}; }
+Error failure(const std::string& what) {
+    return Error{"3DO: " + what};
+}
 
-std::string lineOf(const Token& t) { return "line " + std::to_string(t.line); }
+std::string lineOf(const Token& t) {
+    return "line " + std::to_string(t.line);
+}
 
 // An entry's index, "k:".
 bool isIndex(const Token& t) {
@@ -31,14 +35,6 @@ bool isIndex(const Token& t) {
     for (const char c : t.text.substr(0, t.text.size() - 1))
         if (c < '0' || c > '9') return false;
     return true;
-}
-
-template <class T>
-std::optional<T> numberOf(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 class ModelReader {
@@ -81,8 +77,9 @@ std::optional<Error> ModelReader::next(Token& t, std::string_view what) {
 std::optional<Error> ModelReader::count(std::uint32_t& n, std::string_view keyword) {
     Token t;
     if (std::optional<Error> e = next(t, "the count of " + std::string(keyword))) return e;
-    const std::optional<std::uint32_t> value = numberOf<std::uint32_t>(t.text);
-    if (!value) return failure(lineOf(t) + ": " + std::string(keyword) + " is not followed by a count");
+    const std::optional<std::uint32_t> value = numberIn<std::uint32_t>(t.text);
+    if (!value)
+        return failure(lineOf(t) + ": " + std::string(keyword) + " is not followed by a count");
     if (*value > MaxModelElements)
         return failure(lineOf(t) + ": " + std::string(keyword) + " " + std::to_string(*value) +
                        " is more than " + std::to_string(MaxModelElements));
@@ -93,8 +90,9 @@ std::optional<Error> ModelReader::count(std::uint32_t& n, std::string_view keywo
 std::optional<Error> ModelReader::real(double& value) {
     Token t;
     if (std::optional<Error> e = next(t, "a coordinate")) return e;
-    if (t.line != entryLine_) return failure("line " + std::to_string(entryLine_) + ": too few values");
-    const std::optional<double> v = numberOf<double>(t.text);
+    if (t.line != entryLine_)
+        return failure("line " + std::to_string(entryLine_) + ": too few values");
+    const std::optional<double> v = numberIn<double>(t.text);
     if (!v) return failure(lineOf(t) + ": a coordinate is not a number");
     value = *v;
     return std::nullopt;
@@ -103,8 +101,9 @@ std::optional<Error> ModelReader::real(double& value) {
 std::optional<Error> ModelReader::whole(std::uint32_t& value) {
     Token t;
     if (std::optional<Error> e = next(t, "an index")) return e;
-    if (t.line != entryLine_) return failure("line " + std::to_string(entryLine_) + ": too few values");
-    const std::optional<std::uint32_t> v = numberOf<std::uint32_t>(t.text);
+    if (t.line != entryLine_)
+        return failure("line " + std::to_string(entryLine_) + ": too few values");
+    const std::optional<std::uint32_t> v = numberIn<std::uint32_t>(t.text);
     if (!v) return failure(lineOf(t) + ": an index or colour is not a whole number");
     value = *v;
     return std::nullopt;
@@ -124,7 +123,7 @@ std::optional<Error> ModelReader::polygon(Polygon& p, std::size_t corners) {
             return std::nullopt;
         }
     }
-    warn_.add(lineOf(fill) + ": unknown fill " + std::string(fill.text) + ", read as FLAT");
+    warn_.add(lineOf(fill) + ": unknown fill " + wordInMessage(fill.text) + ", read as FLAT");
     p.fill = Fill::Flat;
     return std::nullopt;
 }
@@ -140,9 +139,8 @@ std::optional<Error> ModelReader::entries(std::uint32_t n, const Token& keyword,
         tokens_.next(t);
         entryLine_ = t.line;
         if (into.size() == n)
-            return failure(lineOf(keyword) + ": " + std::string(name) + " " +
-                           std::to_string(n) + " declared, more lines follow (line " +
-                           std::to_string(t.line) + ")");
+            return failure(lineOf(keyword) + ": " + std::string(name) + " " + std::to_string(n) +
+                           " declared, more lines follow (line " + std::to_string(t.line) + ")");
         Entry entry{};
         if (std::optional<Error> e = readOne(entry)) return e;
         into.push_back(entry);
@@ -206,7 +204,7 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
     ModelObject* o = object();
     const bool known = equalsUpperWord(k.text, "TEXTURE") || equalsUpperWord(k.text, "VERTICES") ||
                        equalsUpperWord(k.text, "TRIANGLES") || equalsUpperWord(k.text, "QUADS");
-    if (!known) return failure(lineOf(k) + ": unexpected word " + std::string(k.text));
+    if (!known) return failure(lineOf(k) + ": unexpected word " + wordInMessage(k.text));
     if (!o) return failure(lineOf(k) + ": " + std::string(k.text) + " before the first OBJECT");
     std::uint32_t n = 0;
     if (equalsUpperWord(k.text, "TEXTURE")) {
@@ -214,10 +212,11 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
         if (std::optional<Error> e = next(t, "a texture index or list")) return e;
         if (equalsUpperWord(t.text, "VERTICES")) {
             if (std::optional<Error> e = count(n, "TEXTURE VERTICES")) return e;
-            return entries(n, t, "TEXTURE VERTICES", o->textureVertices, [&](Vec2& v) -> std::optional<Error> {
-                if (std::optional<Error> e = real(v.u)) return e;
-                return real(v.v);
-            });
+            return entries(n, t, "TEXTURE VERTICES", o->textureVertices,
+                           [&](Vec2& v) -> std::optional<Error> {
+                               if (std::optional<Error> e = real(v.u)) return e;
+                               return real(v.v);
+                           });
         }
         const bool triangles = equalsUpperWord(t.text, "TRIANGLES");
         if (triangles || equalsUpperWord(t.text, "QUADS")) {
@@ -231,7 +230,7 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
                                return std::nullopt;
                            });
         }
-        const std::optional<std::int32_t> index = numberOf<std::int32_t>(t.text);
+        const std::optional<std::int32_t> index = numberIn<std::int32_t>(t.text);
         if (!index || *index < -1)
             return failure(lineOf(t) + ": TEXTURE is followed by neither an index nor a list");
         o->texture = *index;
@@ -241,7 +240,8 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
     if (std::optional<Error> e = count(n, k.text)) return e;
     if (vertices) {
         if (n > MaxModelElements - vertexTotal_)
-            return failure(lineOf(k) + ": more than " + std::to_string(MaxModelElements) + " vertices");
+            return failure(lineOf(k) + ": more than " + std::to_string(MaxModelElements) +
+                           " vertices");
         vertexTotal_ += n;
         return entries(n, k, "VERTICES", o->vertices, [&](Vec3& v) -> std::optional<Error> {
             if (std::optional<Error> e = real(v.x)) return e;
@@ -261,7 +261,7 @@ std::optional<Error> ModelReader::objectPart(const Token& k) {
 std::optional<Error> ModelReader::finishObject() {
     ModelObject* o = object();
     if (!o) return std::nullopt;
-    const std::string name = "object \"" + o->name + "\": ";
+    const std::string name = "object \"" + wordInMessage(o->name) + "\": ";
     if (o->texture >= static_cast<std::int64_t>(model_.textures.size()))
         return failure(name + "texture " + std::to_string(o->texture) + " of a table of " +
                        std::to_string(model_.textures.size()));
@@ -307,8 +307,8 @@ Result<Model> ModelReader::read() {
     if (tokens_.error()) return failure(*tokens_.error());
     if (std::optional<Error> e = finishObject()) return *e;
     if (model_.declaredObjects != model_.objects.size())
-        warn_.add("OBJECTS declares " + std::to_string(model_.declaredObjects) + ", the model has " +
-                  std::to_string(model_.objects.size()));
+        warn_.add("OBJECTS declares " + std::to_string(model_.declaredObjects) +
+                  ", the model has " + std::to_string(model_.objects.size()));
     if (model_.declaredVertices != model_.vertexCount())
         warn_.add("VERTICES declares " + std::to_string(model_.declaredVertices) +
                   ", the objects have " + std::to_string(model_.vertexCount()));
@@ -342,6 +342,8 @@ std::uint32_t Model::polygonCount() const {
     return n;
 }
 
-Result<Model> decode3do(std::span<const std::uint8_t> bytes) { return ModelReader(bytes).read(); }
+Result<Model> decode3do(std::span<const std::uint8_t> bytes) {
+    return ModelReader(bytes).read();
+}
 
 }  // namespace gob::assets

@@ -40,7 +40,7 @@ struct Polygon {
 using TexturePolygon = std::array<std::uint32_t, 4>;
 
 struct ModelObject {
-    std::string name;      // as stored, between the quotes
+    std::string name;           // as stored, between the quotes
     std::int32_t texture = -1;  // into Model::textures, -1 untextured
     std::vector<Vec3> vertices;
     std::vector<Polygon> triangles;

@@ -15,7 +15,9 @@ constexpr std::size_t CommandsKept = 64;
 constexpr std::uint8_t EngineSysexId = 0x7D;
 constexpr std::uint8_t EngineCommandText = 0x03;
 
-Error failure(const std::string& what) { return Error{"GMD: " + what}; }
+Error failure(const std::string& what) {
+    return Error{"GMD: " + what};
+}
 
 std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
     return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
@@ -30,7 +32,9 @@ std::string idAt(std::span<const std::uint8_t> b, std::size_t at) {
     return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
 }
 
-bool printable(std::uint8_t c) { return c >= 0x20 && c < 0x7F; }
+bool printable(std::uint8_t c) {
+    return c >= 0x20 && c < 0x7F;
+}
 
 // The events of one track. `b` is the whole member; the events lie in [pos, end).
 class TrackReader {
@@ -132,7 +136,8 @@ std::optional<Error> TrackReader::read(MusicTrack& track) {
         if (first < 0xF0) {
             status = first;
             const std::size_t size = (first & 0xF0) == 0xC0 || (first & 0xF0) == 0xD0 ? 1 : 2;
-            if (size > end_ - pos_) return failure(where(at) + ": its data runs past the track's end");
+            if (size > end_ - pos_)
+                return failure(where(at) + ": its data runs past the track's end");
             if ((first & 0xF0) == 0x90 && b_[pos_ + 1] > 0) ++track.notes;
             pos_ += size;
             continue;
@@ -192,8 +197,9 @@ Result<Music> GmdReader::read() {
         return failure("does not begin with the MIDI chunk");
     music_.declaredSize = be32(b_, 4);
     if (music_.declaredSize > b_.size() - ChunkHeaderSize)
-        return failure("declares " + std::to_string(music_.declaredSize) + " bytes after its header, " +
-                       std::to_string(b_.size() - ChunkHeaderSize) + " follow");
+        return failure("declares " + std::to_string(music_.declaredSize) +
+                       " bytes after its header, " + std::to_string(b_.size() - ChunkHeaderSize) +
+                       " follow");
     const std::size_t end = ChunkHeaderSize + music_.declaredSize;
     if (end < b_.size())
         warn_.add(std::to_string(b_.size() - end) + " bytes after the declared size");
@@ -226,6 +232,8 @@ Result<Music> GmdReader::read() {
 
 }  // namespace
 
-Result<Music> decodeGmd(std::span<const std::uint8_t> bytes) { return GmdReader(bytes).read(); }
+Result<Music> decodeGmd(std::span<const std::uint8_t> bytes) {
+    return GmdReader(bytes).read();
+}
 
 }  // namespace gob::assets

@@ -16,10 +16,10 @@ struct MusicTrack {
     std::uint32_t offset = 0;  // of the track's chunk header in the member
     std::uint32_t length = 0;  // of its events
     std::uint32_t events = 0;
-    std::uint32_t notes = 0;   // note-ons of a velocity above 0
-    std::uint32_t sysex = 0;   // system exclusive messages, the engine's commands among them
-    std::uint64_t ticks = 0;   // from the first event to the last
-    double seconds = 0;        // the same at the track's own tempo
+    std::uint32_t notes = 0;  // note-ons of a velocity above 0
+    std::uint32_t sysex = 0;  // system exclusive messages, the engine's commands among them
+    std::uint64_t ticks = 0;  // from the first event to the last
+    double seconds = 0;       // the same at the track's own tempo
     std::vector<std::string> commands;  // the texts of the engine's commands, as stored
     bool ended = false;                 // ends with an end-of-track event
 };

@@ -17,15 +17,12 @@ namespace {
 constexpr std::size_t TransformNumbers = 12;
 constexpr std::size_t CameraNumbers = 8;
 
-Error failure(const std::string& what) { return Error{"VUE: " + what}; }
+Error failure(const std::string& what) {
+    return Error{"VUE: " + what};
+}
 
-double degrees(double radians) { return radians * 180 / std::numbers::pi; }
-
-std::optional<double> numberOf(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+double degrees(double radians) {
+    return radians * 180 / std::numbers::pi;
 }
 
 class VueReader {
@@ -54,7 +51,7 @@ std::optional<Error> VueReader::numbers(Tokens& tokens, std::string_view keyword
     std::size_t found = 0;
     Token t;
     while (tokens.next(t)) {
-        const std::optional<double> v = numberOf(t.text);
+        const std::optional<double> v = numberIn<double>(t.text);
         if (!v || t.quoted)
             return failure("line " + std::to_string(number) + ": " + std::string(keyword) +
                            " holds a word that is not a number");
@@ -77,7 +74,8 @@ std::optional<Error> VueReader::line(std::string_view text, std::uint32_t number
     }
     const std::string where = "line " + std::to_string(number);
     if (!haveHeader_) {
-        if (k.quoted || !equalsUpperWord(k.text, "vue")) return failure("does not begin with the word vue");
+        if (k.quoted || !equalsUpperWord(k.text, "vue"))
+            return failure("does not begin with the word vue");
         Token version;
         if (tokens.next(version)) set_.version = std::string(version.text);
         haveHeader_ = true;
@@ -90,7 +88,8 @@ std::optional<Error> VueReader::line(std::string_view text, std::uint32_t number
             if (tokens.error()) return failure(*tokens.error());
             return failure(where + ": transform without an id in quotes");
         }
-        if (std::optional<Error> e = numbers(tokens, "transform", number, TransformNumbers, v)) return e;
+        if (std::optional<Error> e = numbers(tokens, "transform", number, TransformNumbers, v))
+            return e;
         Keyframe key;
         std::copy(v.begin(), v.begin() + 9, key.matrix.begin());
         key.position = enginePoint(v[9], v[10], v[11]);
@@ -101,7 +100,8 @@ std::optional<Error> VueReader::line(std::string_view text, std::uint32_t number
         set_.paths[slot->second].keyframes.push_back(key);
     } else if (equalsUpperWord(k.text, "camera")) {
         if (std::optional<Error> e = numbers(tokens, "camera", number, CameraNumbers, v)) return e;
-        set_.camera.push_back({enginePoint(v[0], v[1], v[2]), enginePoint(v[3], v[4], v[5]), frame_});
+        set_.camera.push_back(
+            {enginePoint(v[0], v[1], v[2]), enginePoint(v[3], v[4], v[5]), frame_});
     } else if (equalsUpperWord(k.text, "frame")) {
         Token n;
         std::int32_t value = 0;
@@ -110,7 +110,7 @@ std::optional<Error> VueReader::line(std::string_view text, std::uint32_t number
             frame_ = value;
     } else if (!equalsUpperWord(k.text, "light") && !equalsUpperWord(k.text, "spotlight") &&
                !equalsUpperWord(k.text, "viewport")) {
-        warn_.add(where + ": unknown word " + std::string(k.text) + ", line skipped");
+        warn_.add(where + ": unknown word " + wordInMessage(k.text) + ", line skipped");
     }
     return std::nullopt;
 }
@@ -132,7 +132,9 @@ Result<PathSet> VueReader::read() {
 
 }  // namespace
 
-EnginePoint enginePoint(double a, double b, double c) { return {a, 0.0 - c, b}; }
+EnginePoint enginePoint(double a, double b, double c) {
+    return {a, 0.0 - c, b};
+}
 
 double Keyframe::scale() const {
     return std::sqrt(matrix[6] * matrix[6] + matrix[7] * matrix[7] + matrix[8] * matrix[8]);
@@ -144,10 +146,16 @@ double Keyframe::roll() const {
     return degrees(std::asin(std::clamp(matrix[6] / s, -1.0, 1.0)));
 }
 
-double Keyframe::pitch() const { return degrees(std::atan2(-matrix[7], matrix[8])); }
+double Keyframe::pitch() const {
+    return degrees(std::atan2(-matrix[7], matrix[8]));
+}
 
-double Keyframe::heading() const { return degrees(std::atan2(-matrix[3], matrix[0])); }
+double Keyframe::heading() const {
+    return degrees(std::atan2(-matrix[3], matrix[0]));
+}
 
-Result<PathSet> decodeVue(std::span<const std::uint8_t> bytes) { return VueReader(bytes).read(); }
+Result<PathSet> decodeVue(std::span<const std::uint8_t> bytes) {
+    return VueReader(bytes).read();
+}
 
 }  // namespace gob::assets

@@ -22,10 +22,10 @@ struct EnginePoint {
 struct Keyframe {
     std::array<double, 9> matrix{};  // m1..m9, rows of scale x rotation
     EnginePoint position;
-    std::int32_t frame = -1;    // of the last "frame" line before it, -1 when none
+    std::int32_t frame = -1;  // of the last "frame" line before it, -1 when none
     std::uint32_t line = 0;
 
-    double scale() const;    // the length of the matrix's third row
+    double scale() const;  // the length of the matrix's third row
     // The angles of the matrix, in degrees.
     double heading() const;
     double pitch() const;

@@ -26,9 +26,13 @@ constexpr std::uint16_t Codec9ALaw = 6;
 constexpr std::uint16_t Codec9MuLaw = 7;
 constexpr std::uint16_t Codec9Adpcm = 0x200;
 
-Error failure(const std::string& what) { return Error{"VOC: " + what}; }
+Error failure(const std::string& what) {
+    return Error{"VOC: " + what};
+}
 
-std::string at(std::size_t offset) { return "block at " + std::to_string(offset); }
+std::string at(std::size_t offset) {
+    return "block at " + std::to_string(offset);
+}
 
 std::string hertz(double rate) {
     const double rounded = std::round(rate * 100) / 100;
@@ -121,8 +125,8 @@ Result<Sound> VocReader::read() {
         const std::size_t offset = cursor_.position();
         const std::uint8_t type = *cursor_.u8();
         if (type == static_cast<std::uint8_t>(VocBlock::Terminator)) {
-            sound_.blocks.push_back({type, static_cast<std::uint32_t>(offset), 0, sound_.frames(), 0,
-                                     0, 0, {}});
+            sound_.blocks.push_back(
+                {type, static_cast<std::uint32_t>(offset), 0, sound_.frames(), 0, 0, 0, {}});
             break;
         }
         const std::optional<std::span<const std::uint8_t>> sizeBytes = cursor_.bytes(3);
@@ -136,11 +140,10 @@ Result<Sound> VocReader::read() {
         if (std::optional<Error> e = readBlock(offset, type, *body)) return *e;
     }
     if (openRepeat_) {
-        warn_.add("the repeat at " +
-                                  std::to_string(sound_.blocks[*openRepeat_].offset) +
-                                  " has no end: it runs to the end of the sound");
-        sound_.loops.push_back({openRepeatStart_, sound_.frames(),
-                                sound_.blocks[*openRepeat_].repeatCount});
+        warn_.add("the repeat at " + std::to_string(sound_.blocks[*openRepeat_].offset) +
+                  " has no end: it runs to the end of the sound");
+        sound_.loops.push_back(
+            {openRepeatStart_, sound_.frames(), sound_.blocks[*openRepeat_].repeatCount});
     }
     if (!haveRate_) return failure("holds no sound block");
     warn_.finish();
@@ -150,16 +153,26 @@ Result<Sound> VocReader::read() {
 std::optional<Error> VocReader::readBlock(std::size_t offset, std::uint8_t type,
                                           std::span<const std::uint8_t> body) {
     const std::uint32_t framesBefore = sound_.frames();
-    sound_.blocks.push_back({type, static_cast<std::uint32_t>(offset),
-                             static_cast<std::uint32_t>(body.size()), framesBefore, 0, 0, 0, {}});
+    sound_.blocks.push_back({type,
+                             static_cast<std::uint32_t>(offset),
+                             static_cast<std::uint32_t>(body.size()),
+                             framesBefore,
+                             0,
+                             0,
+                             0,
+                             {}});
     std::optional<Error> error;
     switch (static_cast<VocBlock>(type)) {
-        case VocBlock::Sound: error = sound1(offset, body); break;
+        case VocBlock::Sound:
+            error = sound1(offset, body);
+            break;
         case VocBlock::SoundContinued:
             if (!layout_) return failure(at(offset) + " continues a sound that has not started");
             error = append(offset, body);
             break;
-        case VocBlock::Silence: error = silence(offset, body); break;
+        case VocBlock::Silence:
+            error = silence(offset, body);
+            break;
         case VocBlock::Marker:
             if (body.size() < 2)
                 return failure(at(offset) + " (marker) holds " + std::to_string(body.size()) +
@@ -171,8 +184,12 @@ std::optional<Error> VocReader::readBlock(std::size_t offset, std::uint8_t type,
             sound_.blocks.back().text = std::string(text.substr(0, text.find('\0')));
             break;
         }
-        case VocBlock::Repeat: error = repeat(offset, body); break;
-        case VocBlock::RepeatEnd: repeatEnd(offset); break;
+        case VocBlock::Repeat:
+            error = repeat(offset, body);
+            break;
+        case VocBlock::RepeatEnd:
+            repeatEnd(offset);
+            break;
         case VocBlock::Extended: {
             if (body.size() != 4)
                 return failure(at(offset) + " (extended) holds " + std::to_string(body.size()) +
@@ -184,10 +201,11 @@ std::optional<Error> VocReader::readBlock(std::size_t offset, std::uint8_t type,
                                         static_cast<std::uint16_t>(body[3] + 1)};
             break;
         }
-        case VocBlock::SoundNew: error = sound9(offset, body); break;
+        case VocBlock::SoundNew:
+            error = sound9(offset, body);
+            break;
         default:
-            warn_.add(at(offset) + " is of unknown type " + std::to_string(type) +
-                                      ": skipped");
+            warn_.add(at(offset) + " is of unknown type " + std::to_string(type) + ": skipped");
     }
     if (error) return error;
     sound_.blocks.back().frames = sound_.frames() - framesBefore;
@@ -217,7 +235,8 @@ std::optional<Error> VocReader::sound1(std::size_t offset, std::span<const std::
     if (codec != 0)
         return failure(at(offset) + ": codec " + std::to_string(codec) + " is not a sound codec");
     if (std::optional<Error> e = setRate(offset, rate)) return e;
-    if (std::optional<Error> e = setLayout(offset, Layout{SampleFormat::Unsigned8, channels})) return e;
+    if (std::optional<Error> e = setLayout(offset, Layout{SampleFormat::Unsigned8, channels}))
+        return e;
     return append(offset, body.subspan(2));
 }
 
@@ -233,11 +252,21 @@ std::optional<Error> VocReader::sound9(std::size_t offset, std::span<const std::
     Layout layout;
     std::uint8_t wantBits = 8;
     switch (codec) {
-        case Codec9Unsigned8: layout.format = SampleFormat::Unsigned8; break;
-        case Codec9Signed16: layout.format = SampleFormat::Signed16; wantBits = 16; break;
-        case Codec9ALaw: layout.format = SampleFormat::ALaw; break;
-        case Codec9MuLaw: layout.format = SampleFormat::MuLaw; break;
-        case Codec9Adpcm: return failure(at(offset) + " holds 4-bit ADPCM, which is not decoded");
+        case Codec9Unsigned8:
+            layout.format = SampleFormat::Unsigned8;
+            break;
+        case Codec9Signed16:
+            layout.format = SampleFormat::Signed16;
+            wantBits = 16;
+            break;
+        case Codec9ALaw:
+            layout.format = SampleFormat::ALaw;
+            break;
+        case Codec9MuLaw:
+            layout.format = SampleFormat::MuLaw;
+            break;
+        case Codec9Adpcm:
+            return failure(at(offset) + " holds 4-bit ADPCM, which is not decoded");
         default:
             return failure(at(offset) + ": codec " + std::to_string(codec) +
                            " is not a sound codec");
@@ -286,7 +315,8 @@ void VocReader::repeatEnd(std::size_t offset) {
         warn_.add("the repeat end " + at(offset) + " ends no repeat: ignored");
         return;
     }
-    sound_.loops.push_back({openRepeatStart_, sound_.frames(), sound_.blocks[*openRepeat_].repeatCount});
+    sound_.loops.push_back(
+        {openRepeatStart_, sound_.frames(), sound_.blocks[*openRepeat_].repeatCount});
     openRepeat_.reset();
 }
 
@@ -297,8 +327,8 @@ std::optional<Error> VocReader::setRate(std::size_t offset, double rate) {
         sound_.rate = rate;
         haveRate_ = true;
     } else if (std::abs(rate - sound_.rate) > 1e-9 * rate) {
-        warn_.add(at(offset) + " is at " + hertz(rate) + ", the sound at " +
-                                  hertz(sound_.rate) + ": played at " + hertz(sound_.rate));
+        warn_.add(at(offset) + " is at " + hertz(rate) + ", the sound at " + hertz(sound_.rate) +
+                  ": played at " + hertz(sound_.rate));
     }
     return std::nullopt;
 }
@@ -309,7 +339,7 @@ std::optional<Error> VocReader::setLayout(std::size_t offset, const Layout& layo
                        " channels, the sound before it " + std::to_string(sound_.channels));
     if (haveSamples_ && layout.format != sound_.format)
         warn_.add(at(offset) + " stores " + sampleFormatName(layout.format) +
-                                  ", the sound before it " + sampleFormatName(sound_.format));
+                  ", the sound before it " + sampleFormatName(sound_.format));
     if (!haveSamples_) {
         // Silence before the first sound block was laid out as mono.
         if (layout.channels != sound_.channels && !sound_.samples.empty())
@@ -334,10 +364,10 @@ std::optional<Error> VocReader::append(std::size_t offset, std::span<const std::
         return failure(at(offset) + " makes the sound longer than " +
                        std::to_string(MaxSoundSamples) + " samples");
     std::vector<std::int16_t>& out = sound_.samples;
-    out.reserve(out.size() + count);
     switch (layout_->format) {
         case SampleFormat::Unsigned8:
-            for (const std::uint8_t v : data) out.push_back(static_cast<std::int16_t>((v - 128) * 256));
+            for (const std::uint8_t v : data)
+                out.push_back(static_cast<std::int16_t>((v - 128) * 256));
             break;
         case SampleFormat::Signed16:
             for (std::size_t i = 0; i < data.size(); i += 2)
@@ -357,17 +387,21 @@ std::optional<Error> VocReader::append(std::size_t offset, std::span<const std::
 
 const char* sampleFormatName(SampleFormat format) {
     switch (format) {
-        case SampleFormat::Unsigned8: return "8-bit unsigned PCM";
-        case SampleFormat::Signed16: return "16-bit signed PCM";
-        case SampleFormat::ALaw: return "8-bit A-law";
-        case SampleFormat::MuLaw: return "8-bit mu-law";
+        case SampleFormat::Unsigned8:
+            return "8-bit unsigned PCM";
+        case SampleFormat::Signed16:
+            return "16-bit signed PCM";
+        case SampleFormat::ALaw:
+            return "8-bit A-law";
+        case SampleFormat::MuLaw:
+            return "8-bit mu-law";
     }
     return "unknown";
 }
 
 const char* vocBlockName(std::uint8_t type) {
-    constexpr const char* Names[] = {"end",    "sound",      "sound continued", "silence",
-                                     "marker", "text",       "repeat",          "repeat end",
+    constexpr const char* Names[] = {"end",      "sound",      "sound continued", "silence",
+                                     "marker",   "text",       "repeat",          "repeat end",
                                      "extended", "sound (new)"};
     return type < std::size(Names) ? Names[type] : "unknown";
 }
@@ -378,6 +412,8 @@ std::uint32_t snappedRate(double rate) {
     return static_cast<std::uint32_t>(std::lround(rate));
 }
 
-Result<Sound> decodeVoc(std::span<const std::uint8_t> bytes) { return VocReader(bytes).read(); }
+Result<Sound> decodeVoc(std::span<const std::uint8_t> bytes) {
+    return VocReader(bytes).read();
+}
 
 }  // namespace gob::assets

@@ -58,9 +58,9 @@ inline constexpr std::uint16_t EndlessRepeat = 0xFFFF;
 
 struct Sound {
     std::uint16_t version = 0;
-    double rate = 0;  // Hz, exactly as the first block that sets it says
-    std::uint8_t rateDivisor = 0;      // of a type 1 or 3 block setting the rate, else 0
-    std::uint16_t timeConstant = 0;    // of a type 8 block setting the rate, else 0
+    double rate = 0;                 // Hz, exactly as the first block that sets it says
+    std::uint8_t rateDivisor = 0;    // of a type 1 or 3 block setting the rate, else 0
+    std::uint16_t timeConstant = 0;  // of a type 8 block setting the rate, else 0
     std::uint16_t channels = 1;
     SampleFormat format = SampleFormat::Unsigned8;
     std::vector<std::int16_t> samples;  // frames one after the other, channels interleaved

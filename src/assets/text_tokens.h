@@ -3,10 +3,13 @@
 // same line. Each word knows its line.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/text.h"
 
@@ -20,6 +23,28 @@ struct Token {
 
 inline bool equalsUpperWord(std::string_view word, std::string_view keyword) {
     return equalsUpper(word, keyword);
+}
+
+// A word as a number of type T, all of it (a leading "+" allowed); nothing for any other
+// word, and for infinities and NaN.
+template <class T>
+std::optional<T> numberIn(std::string_view word) {
+    if (word.size() > 1 && word[0] == '+') word.remove_prefix(1);
+    T value{};
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    return value;
+}
+
+// A word of the member inside a message: cut after 40 bytes, so that one long word cannot
+// make a message of any length.
+inline std::string wordInMessage(std::string_view word) {
+    constexpr std::size_t Shown = 40;
+    if (word.size() <= Shown) return std::string(word);
+    return std::string(word.substr(0, Shown)) + "...";
 }
 
 class Tokens {

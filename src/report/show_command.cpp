@@ -2,6 +2,7 @@
 // a line, lists one entry a line.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ std::string wordsOf(std::string_view key) {
 }
 
 std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
 }
 
@@ -122,7 +124,8 @@ class TextForm {
   private:
     // An object of scalars, printed on one line.
     static bool flat(const Facts& value) {
-        return std::all_of(value.begin(), value.end(), [](const Facts& v) { return v.is_primitive(); });
+        return std::all_of(value.begin(), value.end(),
+                           [](const Facts& v) { return v.is_primitive(); });
     }
 
     // One element of a list: its scalars on one line after "- ", its lists and objects a line
@@ -152,7 +155,8 @@ class TextForm {
     }
 
     std::string inline_(const Facts& value, std::string_view key) {
-        if (value.is_string()) return shown(archiveBytesOf(value.get_ref<const std::string&>()), style_);
+        if (value.is_string())
+            return shown(archiveBytesOf(value.get_ref<const std::string&>()), style_);
         if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
         if (value.is_number()) {
             std::string text = value.dump();
@@ -180,7 +184,8 @@ class TextForm {
 };
 
 // The member's bytes, read whole.
-Result<std::vector<std::uint8_t>> memberBytes(const std::string& archivePath, const MemberEntry& m) {
+Result<std::vector<std::uint8_t>> memberBytes(const std::string& archivePath,
+                                              const MemberEntry& m) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(archivePath);
     if (!file) return file.error();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m.size));
@@ -208,23 +213,23 @@ Facts textFacts(std::span<const std::uint8_t> bytes) {
     return f;
 }
 
-// The archive and row that hold the member: this archive first, then each --with archive by
-// name.
+// The row that holds the member: in this archive, or else, by name, in the first --with
+// archive that has it (then kept in `other`).
 struct Found {
-    Session session;
     std::int32_t row = 0;
+    std::optional<Session> other;
 };
 
-Result<Found> findShown(Session session, const ShowOptions& options) {
+Result<Found> findShown(const Session& session, const ShowOptions& options) {
     const Result<std::int32_t> row = memberRow(session.archive, options.member);
-    if (row) return Found{std::move(session), *row};
+    if (row) return Found{*row, std::nullopt};
     const bool byRow = options.member.size() > 1 && options.member.front() == '#';
     for (const std::string& other : options.with) {
         if (byRow) break;
         Result<Session> more = openReportArchive(other);
         if (!more) return Error{other + ": " + more.error().message};
         const std::int32_t found = findMember(more->archive, options.member);
-        if (found != 0) return Found{std::move(*more), found};
+        if (found != 0) return Found{found, std::move(*more)};
     }
     return row.error();
 }
@@ -256,12 +261,12 @@ int runShow(Output& o, const std::string& archive, const ShowOptions& options) {
         complain(o.err, opened.error().message);
         return 1;
     }
-    Result<Found> found = findShown(std::move(*opened), options);
+    Result<Found> found = findShown(*opened, options);
     if (!found) {
         complain(o.err, found.error().message);
         return 1;
     }
-    const Session& s = found->session;
+    const Session& s = found->other ? *found->other : *opened;
     const MemberEntry& m = s.archive.row(found->row);
     const Result<std::vector<std::uint8_t>> bytes = memberBytes(s.archivePath, m);
     if (!bytes) {
@@ -298,7 +303,7 @@ int runShow(Output& o, const std::string& archive, const ShowOptions& options) {
         }
         // A model's textures are looked for in this archive and the --with archives.
         if (key == "textures" && oneOf(type, std::array<std::string_view, 1>{"3DO"})) {
-            const Result<Facts> missing = missingTextures(value, s, options.with);
+            const Result<Facts> missing = missingTextures(value, *opened, options.with);
             if (!missing) {
                 complain(o.err, missing.error().message);
                 return 1;

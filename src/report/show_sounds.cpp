@@ -25,6 +25,17 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
+// Lists of blocks, chunks, tracks, objects and paths are given in full up to this many
+// entries; beyond it, only how many more there are.
+constexpr std::size_t MaxListed = 256;
+
+// The list under `key`, and when `total` is more than it holds, how many are left out.
+void putList(Facts& f, const std::string& key, Facts list, std::size_t total) {
+    const std::size_t listed = list.size();
+    f[key] = std::move(list);
+    if (total > listed) f[key + "NotListed"] = total - listed;
+}
+
 Facts warningsOf(const std::vector<std::string>& warnings) {
     Facts list = Facts::array();
     for (const std::string& w : warnings) list.push_back(utf8Of(w));
@@ -50,6 +61,7 @@ Facts vocFacts(const assets::Sound& s) {
     f["duration"] = rounded(s.seconds(), 3);
     Facts blocks = Facts::array();
     for (const assets::SoundBlock& b : s.blocks) {
+        if (blocks.size() == MaxListed) break;
         Facts block;
         block["offset"] = b.offset;
         block["type"] = assets::vocBlockName(b.type);
@@ -58,14 +70,18 @@ Facts vocFacts(const assets::Sound& s) {
             block["firstFrame"] = b.firstFrame;
             block["frames"] = b.frames;
         }
-        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Marker)) block["marker"] = b.marker;
-        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Text)) block["text"] = utf8Of(b.text);
-        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Repeat)) block["count"] = b.repeatCount;
+        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Marker))
+            block["marker"] = b.marker;
+        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Text))
+            block["text"] = utf8Of(b.text);
+        if (b.type == static_cast<std::uint8_t>(assets::VocBlock::Repeat))
+            block["count"] = b.repeatCount;
         blocks.push_back(std::move(block));
     }
-    f["blocks"] = std::move(blocks);
+    putList(f, "blocks", std::move(blocks), s.blocks.size());
     Facts loops = Facts::array();
     for (const assets::SoundLoop& l : s.loops) {
+        if (loops.size() == MaxListed) break;
         Facts loop;
         loop["start"] = l.start;
         loop["end"] = l.end;
@@ -78,7 +94,7 @@ Facts vocFacts(const assets::Sound& s) {
         }
         loops.push_back(std::move(loop));
     }
-    f["loops"] = std::move(loops);
+    putList(f, "loops", std::move(loops), s.loops.size());
     f["warnings"] = warningsOf(s.warnings);
     return f;
 }
@@ -91,11 +107,13 @@ Facts gmdFacts(const assets::Music& m) {
     f["midiOffset"] = m.midiOffset;
     f["midiLength"] = m.midiLength;
     Facts chunks = Facts::array();
-    for (const assets::MusicChunk& c : m.chunks)
+    for (std::size_t i = 0; i < m.chunks.size() && i < MaxListed; ++i) {
+        const assets::MusicChunk& c = m.chunks[i];
         chunks.push_back({{"id", utf8Of(c.id)}, {"offset", c.offset}, {"length", c.length}});
-    f["chunks"] = std::move(chunks);
+    }
+    putList(f, "chunks", std::move(chunks), m.chunks.size());
     Facts tracks = Facts::array();
-    for (std::size_t i = 0; i < m.tracks.size(); ++i) {
+    for (std::size_t i = 0; i < m.tracks.size() && i < MaxListed; ++i) {
         const assets::MusicTrack& t = m.tracks[i];
         Facts track;
         track["track"] = i + 1;
@@ -111,7 +129,7 @@ Facts gmdFacts(const assets::Music& m) {
         track["commands"] = std::move(commands);
         tracks.push_back(std::move(track));
     }
-    f["tracks"] = std::move(tracks);
+    putList(f, "tracks", std::move(tracks), m.tracks.size());
     f["warnings"] = warningsOf(m.warnings);
     return f;
 }
@@ -142,10 +160,11 @@ Facts modelFacts(const assets::Model& m) {
     f["textures"] = std::move(textures);
     Facts objects = Facts::array();
     for (const assets::ModelObject& o : m.objects) {
+        if (objects.size() == MaxListed) break;
         Facts object;
         object["name"] = utf8Of(o.name);
         object["texture"] = o.texture < 0 ? std::string("none")
-                                           : utf8Of(m.textures[static_cast<std::size_t>(o.texture)]);
+                                          : utf8Of(m.textures[static_cast<std::size_t>(o.texture)]);
         object["vertices"] = o.vertices.size();
         object["triangles"] = o.triangles.size();
         object["quads"] = o.quads.size();
@@ -154,7 +173,7 @@ Facts modelFacts(const assets::Model& m) {
         if (o.texelUnits) object["textureUnits"] = "texels";
         objects.push_back(std::move(object));
     }
-    f["objects"] = std::move(objects);
+    putList(f, "objects", std::move(objects), m.objects.size());
     f["warnings"] = warningsOf(m.warnings);
     return f;
 }
@@ -177,10 +196,12 @@ Facts vueFacts(const assets::PathSet& s) {
     f["kind"] = "paths";
     f["version"] = utf8Of(s.version);
     Facts ids = Facts::array();
-    for (const assets::ObjectPath& p : s.paths) ids.push_back(utf8Of(p.id));
-    f["ids"] = std::move(ids);
+    for (std::size_t i = 0; i < s.paths.size() && i < MaxListed; ++i)
+        ids.push_back(utf8Of(s.paths[i].id));
+    putList(f, "ids", std::move(ids), s.paths.size());
     Facts paths = Facts::array();
     for (const assets::ObjectPath& p : s.paths) {
+        if (paths.size() == MaxListed) break;
         Facts path;
         path["id"] = utf8Of(p.id);
         path["keyframes"] = p.keyframes.size();
@@ -189,7 +210,7 @@ Facts vueFacts(const assets::PathSet& s) {
         path["end"] = poseOf(p.keyframes.back());
         paths.push_back(std::move(path));
     }
-    f["paths"] = std::move(paths);
+    putList(f, "paths", std::move(paths), s.paths.size());
     if (!s.camera.empty()) {
         Facts camera;
         camera["keyframes"] = s.camera.size();

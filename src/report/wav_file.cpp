@@ -18,13 +18,17 @@ struct MemoryFile {
     sf_count_t position = 0;
 };
 
-MemoryFile& fileOf(void* user) { return *static_cast<MemoryFile*>(user); }
+MemoryFile& fileOf(void* user) {
+    return *static_cast<MemoryFile*>(user);
+}
 
-sf_count_t lengthOf(void* user) { return static_cast<sf_count_t>(fileOf(user).bytes.size()); }
+sf_count_t lengthOf(void* user) {
+    return static_cast<sf_count_t>(fileOf(user).bytes.size());
+}
 
 sf_count_t seekTo(sf_count_t offset, int whence, void* user) {
     MemoryFile& f = fileOf(user);
-    const sf_count_t base = whence == SEEK_SET ? 0
+    const sf_count_t base = whence == SEEK_SET   ? 0
                             : whence == SEEK_CUR ? f.position
                                                  : static_cast<sf_count_t>(f.bytes.size());
     if (base + offset < 0) return -1;
@@ -50,9 +54,13 @@ sf_count_t writeTo(const void* in, sf_count_t count, void* user) {
     return count;
 }
 
-sf_count_t positionOf(void* user) { return fileOf(user).position; }
+sf_count_t positionOf(void* user) {
+    return fileOf(user).position;
+}
 
-Error failure(const std::string& what) { return Error{"cannot make the WAV file: " + what}; }
+Error failure(const std::string& what) {
+    return Error{"cannot make the WAV file: " + what};
+}
 
 }  // namespace
 

@@ -37,7 +37,9 @@ TEXTURE TRIANGLES 1
  0: 0 1 2
 )";
 
-Result<assets::Model> decodeText(std::string_view text) { return decode3do(textBytes(text)); }
+Result<assets::Model> decodeText(std::string_view text) {
+    return decode3do(textBytes(text));
+}
 
 TEST(Model3do, WorkedExampleIsOneTexturedTriangle) {
     const Result<assets::Model> m = decodeText(Example);
@@ -69,8 +71,10 @@ TEST(Model3do, RoundTripOfEveryFillAndList) {
     box.texture = 1;
     box.vertices = {{-1.5, 0, 2}, {1.5, 0, 2}, {1.5, -3.25, 2}, {-1.5, -3.25, 2}, {0, -4, 0}};
     box.quads = {{{0, 1, 2, 3}, 8, Fill::GourTex}, {{3, 2, 1, 0}, 9, Fill::Plane}};
-    box.triangles = {{{0, 1, 4, 0}, 1, Fill::Flat}, {{1, 2, 4, 0}, 2, Fill::Gouraud},
-                     {{2, 3, 4, 0}, 3, Fill::Vertex}, {{3, 0, 4, 0}, 4, Fill::Texture}};
+    box.triangles = {{{0, 1, 4, 0}, 1, Fill::Flat},
+                     {{1, 2, 4, 0}, 2, Fill::Gouraud},
+                     {{2, 3, 4, 0}, 3, Fill::Vertex},
+                     {{3, 0, 4, 0}, 4, Fill::Texture}};
     box.textureVertices = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
     box.textureQuads = {{0, 1, 2, 3}, {0, 1, 2, 3}};
     box.textureTriangles = {{0, 1, 2, 0}, {0, 1, 2, 0}, {0, 1, 2, 0}, {0, 2, 3, 0}};
@@ -106,27 +110,39 @@ TEST(Model3do, MalformedModelsAreRefusedSayingWhy) {
     const std::vector<Case> cases = {
         {"magic", edited("3DO 1.2", "3D0 1.2"), "3DO: does not begin with the word 3DO"},
         {"vertex count", edited(" 2: 0.0 1.0 0.0\n", ""), "line 11: VERTICES 3 declared, 2 follow"},
-        {"too many lines", edited("TRIANGLES 1\n", "TRIANGLES 0\n"), "line 15: TRIANGLES 0 declared, more lines follow (line 16)"},
-        {"texture list", edited("TEXTURES 1\n TEXTURE: WALL.BM\n", "TEXTURES 2\n TEXTURE: WALL.BM\n"),
+        {"too many lines", edited("TRIANGLES 1\n", "TRIANGLES 0\n"),
+         "line 15: TRIANGLES 0 declared, more lines follow (line 16)"},
+        {"texture list",
+         edited("TEXTURES 1\n TEXTURE: WALL.BM\n", "TEXTURES 2\n TEXTURE: WALL.BM\n"),
          "line 7: TEXTURES 2 declared, 1 follow"},
         {"textured without", edited("TEXTURE TRIANGLES 1\n 0: 0 1 2\n", ""),
          "object \"tri\": triangle 0 is TEXTURE but has no texture triangle"},
-        {"vertex index", edited(" 0: 0 1 2 32", " 0: 0 1 3 32"), "object \"tri\": triangle 0 names vertex 3 of 3"},
-        {"texture vertex index", edited("TEXTURE TRIANGLES 1\n 0: 0 1 2", "TEXTURE TRIANGLES 1\n 0: 0 1 5"),
+        {"vertex index", edited(" 0: 0 1 2 32", " 0: 0 1 3 32"),
+         "object \"tri\": triangle 0 names vertex 3 of 3"},
+        {"texture vertex index",
+         edited("TEXTURE TRIANGLES 1\n 0: 0 1 2", "TEXTURE TRIANGLES 1\n 0: 0 1 5"),
          "texture triangle 0 names texture vertex 5 of 3"},
-        {"texture index", edited("TEXTURE 0\n", "TEXTURE 1\n"), "object \"tri\": texture 1 of a table of 1"},
-        {"coordinate", edited("1: 1.0 0.0 0.0", "1: 1.0 zero 0.0"), "line 13: a coordinate is not a number"},
-        {"limit", edited("VERTICES 3\n 0:", "VERTICES 70000\n 0:"), "line 11: VERTICES 70000 is more than 65535"},
+        {"texture index", edited("TEXTURE 0\n", "TEXTURE 1\n"),
+         "object \"tri\": texture 1 of a table of 1"},
+        {"coordinate", edited("1: 1.0 0.0 0.0", "1: 1.0 zero 0.0"),
+         "line 13: a coordinate is not a number"},
+        {"limit", edited("VERTICES 3\n 0:", "VERTICES 70000\n 0:"),
+         "line 11: VERTICES 70000 is more than 65535"},
         {"quote", edited("OBJECT \"tri\"", "OBJECT \"tri"), "line 9: a quote is not closed"},
-        {"unquoted name", edited("OBJECT \"tri\"", "OBJECT tri"), "line 9: the object's name is not in quotes"},
-        {"before object", edited("OBJECT \"tri\"\n", ""), "line 9: TEXTURE before the first OBJECT"},
-        {"stray word", edited("TEXTURE 0\n", "TEXTURE 0\nSHININESS 3\n"), "line 11: unexpected word SHININESS"},
-        {"no fill", edited(" 0: 0 1 2 32 TEXTURE\n", " 0: 0 1 2 32\n"), "line 16: a polygon without its fill"},
+        {"unquoted name", edited("OBJECT \"tri\"", "OBJECT tri"),
+         "line 9: the object's name is not in quotes"},
+        {"before object", edited("OBJECT \"tri\"\n", ""),
+         "line 9: TEXTURE before the first OBJECT"},
+        {"stray word", edited("TEXTURE 0\n", "TEXTURE 0\nSHININESS 3\n"),
+         "line 11: unexpected word SHININESS"},
+        {"no fill", edited(" 0: 0 1 2 32 TEXTURE\n", " 0: 0 1 2 32\n"),
+         "line 16: a polygon without its fill"},
     };
     for (const Case& c : cases) {
         const Result<assets::Model> m = decodeText(c.text);
         ASSERT_FALSE(m) << c.name;
-        EXPECT_NE(m.error().message.find(c.message), std::string::npos) << c.name << ": " << m.error().message;
+        EXPECT_NE(m.error().message.find(c.message), std::string::npos)
+            << c.name << ": " << m.error().message;
     }
 }
 
@@ -145,9 +161,11 @@ TEST(Model3do, LenientReadingsWarn) {
         const Result<assets::Model> m = decodeText(c.text);
         ASSERT_TRUE(m) << c.name << ": " << m.error().message;
         ASSERT_EQ(m->warnings.size(), 1u) << c.name;
-        EXPECT_NE(m->warnings[0].find(c.warning), std::string::npos) << c.name << ": " << m->warnings[0];
+        EXPECT_NE(m->warnings[0].find(c.warning), std::string::npos)
+            << c.name << ": " << m->warnings[0];
     }
-    const Result<assets::Model> lower = decodeText(edited("TRIANGLES 1\n", "# faces\ntriangles 1\n"));
+    const Result<assets::Model> lower =
+        decodeText(edited("TRIANGLES 1\n", "# faces\ntriangles 1\n"));
     ASSERT_TRUE(lower) << lower.error().message;
     EXPECT_EQ(lower->objects[0].triangles.size(), 1u);
 }

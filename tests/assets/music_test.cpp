@@ -39,7 +39,11 @@ TEST(Gmd, RoundTripKeepsNotesTimesAndCommands) {
     calm.tempo(600'000).program(0, 48).engineCommand(0, "calm");
     for (std::uint8_t k = 60; k < 64; ++k) calm.note(0, 0, k, 96, 480);
     calm.end();
-    action.tempo(250'000).engineCommand(0, "action").note(0, 1, 40, 100, 960).note(480, 1, 0, 0, 0).end(480);
+    action.tempo(250'000)
+        .engineCommand(0, "action")
+        .note(0, 1, 40, 100, 960)
+        .note(480, 1, 0, 0, 0)
+        .end(480);
     const Result<assets::Music> m = decodeGmd(encoders::encodeGmd({calm.bytes(), action.bytes()}));
     ASSERT_TRUE(m) << m.error().message;
     ASSERT_EQ(m->tracks.size(), 2u);
@@ -81,19 +85,24 @@ TEST(Gmd, MalformedTunesAreRefusedSayingWhy) {
     const std::vector<Case> cases = {
         {"no MIDI chunk", textBytes("RIFF\0\0\0\0"), "GMD: does not begin with the MIDI chunk"},
         {"declared size", oversized, "declares 27 bytes after its header, 26 follow"},
-        {"chunk past parent", pastParent, "chunk MTrk at 22 claims 9 bytes, past the end of the MIDI chunk at 34"},
+        {"chunk past parent", pastParent,
+         "chunk MTrk at 22 claims 9 bytes, past the end of the MIDI chunk at 34"},
         {"no MThd", noHeader, "GMD: holds no MThd chunk"},
         {"MThd length", wrapped({0x00, 0xFF, 0x2F, 0x00}, 4), "MThd at 8 is 4 bytes long, not 6"},
-        {"event past end", wrapped({0x00, 0x90, 0x3C}), "track 1, event at 30: its data runs past the track's end"},
+        {"event past end", wrapped({0x00, 0x90, 0x3C}),
+         "track 1, event at 30: its data runs past the track's end"},
         {"no status", wrapped({0x00, 0x3C, 0x40}), "data byte 60 without a status"},
-        {"long time", wrapped({0x81, 0x81, 0x81, 0x81, 0x00}), "its time runs past the track's end"},
-        {"meta past end", wrapped({0x00, 0xFF, 0x01, 0x05, 'a'}), "its data runs past the track's end"},
+        {"long time", wrapped({0x81, 0x81, 0x81, 0x81, 0x00}),
+         "its time runs past the track's end"},
+        {"meta past end", wrapped({0x00, 0xFF, 0x01, 0x05, 'a'}),
+         "its data runs past the track's end"},
         {"system common", wrapped({0x00, 0xF2, 0x00, 0x00}), "status 242 is no file event"},
     };
     for (const Case& c : cases) {
         const Result<assets::Music> m = decodeGmd(c.bytes);
         ASSERT_FALSE(m) << c.name;
-        EXPECT_NE(m.error().message.find(c.message), std::string::npos) << c.name << ": " << m.error().message;
+        EXPECT_NE(m.error().message.find(c.message), std::string::npos)
+            << c.name << ": " << m.error().message;
     }
 }
 
@@ -121,13 +130,15 @@ TEST(Gmd, LenientReadingsWarn) {
     const std::vector<Case> cases = {
         {"track count", miscounted, "MThd declares 3 tracks, 1 follow"},
         {"no end of track", wrapped({0x00, 0x90, 0x3C, 0x40}), "track 1 has no end-of-track event"},
-        {"after the end", wrapped({0x00, 0xFF, 0x2F, 0x00, 0x00}), "track 1: 1 bytes after its end"},
+        {"after the end", wrapped({0x00, 0xFF, 0x2F, 0x00, 0x00}),
+         "track 1: 1 bytes after its end"},
     };
     for (const Case& c : cases) {
         const Result<assets::Music> m = decodeGmd(c.bytes);
         ASSERT_TRUE(m) << c.name << ": " << m.error().message;
         ASSERT_EQ(m->warnings.size(), 1u) << c.name;
-        EXPECT_NE(m->warnings[0].find(c.warning), std::string::npos) << c.name << ": " << m->warnings[0];
+        EXPECT_NE(m->warnings[0].find(c.warning), std::string::npos)
+            << c.name << ": " << m->warnings[0];
     }
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 using assets::decodeVue;
 
-Result<assets::PathSet> decodeText(std::string_view text) { return decodeVue(textBytes(text)); }
+Result<assets::PathSet> decodeText(std::string_view text) {
+    return decodeVue(textBytes(text));
+}
 
 TEST(Vue, WorkedExampleIsIdentityAtItsPlace) {
     const Result<assets::PathSet> s =
@@ -67,16 +69,21 @@ TEST(Vue, MalformedPathsAreRefusedSayingWhy) {
     const std::vector<Case> cases = {
         {"magic", "view 1\n", "VUE: does not begin with the word vue"},
         {"empty", "", "VUE: does not begin with the word vue"},
-        {"eleven numbers", "vue 1\ntransform \"a\" 1 0 0 0 1 0 0 0 1 0 0\n", "line 2: transform has 11 numbers, not 12"},
+        {"eleven numbers", "vue 1\ntransform \"a\" 1 0 0 0 1 0 0 0 1 0 0\n",
+         "line 2: transform has 11 numbers, not 12"},
         {"camera", "vue 1\ncamera 1 2 3 4 5 6 7\n", "line 2: camera has 7 numbers, not 8"},
-        {"word", "vue 1\ntransform \"a\" 1 0 0 0 1 0 0 0 one 0 0 0\n", "line 2: transform holds a word that is not a number"},
-        {"unquoted id", "vue 1\ntransform object \"a\" 1 0 0 0 1 0 0 0 1 0 0 0\n", "line 2: transform without an id in quotes"},
-        {"quote", "vue 1\ntransform \"a 1 0 0 0 1 0 0 0 1 0 0 0\n", "line 2: a quote is not closed"},
+        {"word", "vue 1\ntransform \"a\" 1 0 0 0 1 0 0 0 one 0 0 0\n",
+         "line 2: transform holds a word that is not a number"},
+        {"unquoted id", "vue 1\ntransform object \"a\" 1 0 0 0 1 0 0 0 1 0 0 0\n",
+         "line 2: transform without an id in quotes"},
+        {"quote", "vue 1\ntransform \"a 1 0 0 0 1 0 0 0 1 0 0 0\n",
+         "line 2: a quote is not closed"},
     };
     for (const Case& c : cases) {
         const Result<assets::PathSet> s = decodeText(c.text);
         ASSERT_FALSE(s) << c.name;
-        EXPECT_NE(s.error().message.find(c.message), std::string::npos) << c.name << ": " << s.error().message;
+        EXPECT_NE(s.error().message.find(c.message), std::string::npos)
+            << c.name << ": " << s.error().message;
     }
 }
 

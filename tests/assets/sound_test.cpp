@@ -89,7 +89,8 @@ TEST(Voc, RoundTripOfEveryBlockKind) {
     EXPECT_EQ(s16->rate, 22050);
 
     const std::vector<std::uint8_t> codes{0xD5, 0x55, 0x2A};
-    const Result<assets::Sound> alaw = decodeVoc(VocWriter().soundNew(8000, 8, 1, 6, codes).finish());
+    const Result<assets::Sound> alaw =
+        decodeVoc(VocWriter().soundNew(8000, 8, 1, 6, codes).finish());
     ASSERT_TRUE(alaw) << alaw.error().message;
     EXPECT_EQ(alaw->samples, (std::vector<std::int16_t>{8, -8, -32256}));
     const std::vector<std::uint8_t> mu{0xFF, 0x80, 0x00};
@@ -104,7 +105,8 @@ TEST(Voc, SevenBytesOfSilenceMake65536Samples) {
     EXPECT_EQ(s->frames(), 65536u);
 }
 
-std::vector<std::uint8_t> withByte(std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t v) {
+std::vector<std::uint8_t> withByte(std::vector<std::uint8_t> bytes, std::size_t at,
+                                   std::uint8_t v) {
     bytes[at] = v;
     return bytes;
 }
@@ -122,23 +124,32 @@ TEST(Voc, MalformedSoundsAreRefusedSayingWhy) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"short header", {good.begin(), good.begin() + 20}, "VOC: 20 bytes, shorter than the 26-byte header"},
+        {"short header",
+         {good.begin(), good.begin() + 20},
+         "VOC: 20 bytes, shorter than the 26-byte header"},
         {"signature", withByte(good, 0, 'c'), "VOC: the first 20 bytes are not the signature"},
         {"first block in header", withByte(good, 20, 10), "VOC: the first block is at 10, inside"},
-        {"first block past end", withByte(good, 21, 9), "the first block is at 2330, past the end of the 34 bytes"},
+        {"first block past end", withByte(good, 21, 9),
+         "the first block is at 2330, past the end of the 34 bytes"},
         {"body past end", cut, "VOC: block at 26 (sound) claims 3 bytes, only 2 follow"},
         {"sound too short", VocWriter().block(1, one).finish(), "fewer than its 2 parameters"},
         {"silence size", VocWriter().block(3, one).finish(), "(silence) holds 1 bytes, not 3"},
         {"extended size", VocWriter().block(8, one).finish(), "(extended) holds 1 bytes, not 4"},
         {"new sound size", VocWriter().block(9, one).finish(), "fewer than its 12 bytes"},
-        {"low rate", VocWriter().soundNew(999, 8, 1, 0, one).finish(), "a rate of 999 Hz is below 1000 Hz"},
-        {"odd 16-bit", VocWriter().soundNew(8000, 16, 1, 4, one).finish(), "not whole frames of 2 bytes"},
-        {"nested repeat", VocWriter().repeat(2).repeat(3).finish(), "the repeat block at 32 lies inside the repeat at 26"},
+        {"low rate", VocWriter().soundNew(999, 8, 1, 0, one).finish(),
+         "a rate of 999 Hz is below 1000 Hz"},
+        {"odd 16-bit", VocWriter().soundNew(8000, 16, 1, 4, one).finish(),
+         "not whole frames of 2 bytes"},
+        {"nested repeat", VocWriter().repeat(2).repeat(3).finish(),
+         "the repeat block at 32 lies inside the repeat at 26"},
         {"adpcm", VocWriter().sound(0xA5, one, 1).finish(), "4-bit ADPCM, which is not decoded"},
         {"multi-DAC", VocWriter().sound(0xA5, one, 4).finish(), "codec 4 is not a sound codec"},
-        {"new codec", VocWriter().soundNew(8000, 8, 1, 3, one).finish(), "codec 3 is not a sound codec"},
-        {"continued nothing", VocWriter().more(one).finish(), "continues a sound that has not started"},
-        {"channels change", VocWriter().sound(0xA5, one).soundNew(8000, 8, 2, 0, {one.data(), 0}).finish(),
+        {"new codec", VocWriter().soundNew(8000, 8, 1, 3, one).finish(),
+         "codec 3 is not a sound codec"},
+        {"continued nothing", VocWriter().more(one).finish(),
+         "continues a sound that has not started"},
+        {"channels change",
+         VocWriter().sound(0xA5, one).soundNew(8000, 8, 2, 0, {one.data(), 0}).finish(),
          "has 2 channels, the sound before it 1"},
         {"no sound", VocWriter().text("x").finish(), "VOC: holds no sound block"},
         {"too long", tooLong.finish(), "makes the sound longer than 67108864 samples"},
@@ -160,7 +171,8 @@ TEST(Voc, LenientReadingsWarn) {
     };
     const std::vector<Case> cases = {
         {"check word", withByte(VocWriter().sound(0xA5, one).finish(), 24, 0), "check word"},
-        {"unknown type", VocWriter().block(42, one).sound(0xA5, one).finish(), "unknown type 42: skipped"},
+        {"unknown type", VocWriter().block(42, one).sound(0xA5, one).finish(),
+         "unknown type 42: skipped"},
         {"rate change", VocWriter().sound(0xA5, one).sound(0xA6, one).finish(),
          "block at 33 is at 11111.11 Hz, the sound at 10989.01 Hz"},
         {"stray end", VocWriter().repeatEnd().sound(0xA5, one).finish(), "ends no repeat"},
@@ -170,7 +182,8 @@ TEST(Voc, LenientReadingsWarn) {
         const Result<assets::Sound> s = decodeVoc(c.bytes);
         ASSERT_TRUE(s) << c.name << ": " << s.error().message;
         ASSERT_EQ(s->warnings.size(), 1u) << c.name;
-        EXPECT_NE(s->warnings[0].find(c.warning), std::string::npos) << c.name << ": " << s->warnings[0];
+        EXPECT_NE(s->warnings[0].find(c.warning), std::string::npos)
+            << c.name << ": " << s->warnings[0];
     }
 }
 

@@ -12,7 +12,9 @@
 namespace gob::test {
 namespace {
 
-std::string bytesOf(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end()}; }
+std::string bytesOf(const std::vector<std::uint8_t>& v) {
+    return {v.begin(), v.end()};
+}
 
 class ShowFixture : public ::testing::Test {
   protected:
@@ -22,16 +24,21 @@ class ShowFixture : public ::testing::Test {
         return bytesOf(encoders::VocWriter().text("red \x1b[31m").sound(0xA6, samples).finish());
     }
     std::string box = "3DO 1.2\nTEXTURES 2\n TEXTURE: A.BM\n TEXTURE: MISSING.BM\n";
-    std::string archive = writeArchive(dir,
-                                       {
-                                           {"GOOD.VOC", sound()},
-                                           {"BAD.VOC", "Creative Noise File\x1a" + std::string(12, '\0')},
-                                           {"NOTES.TXT", "a\r\nb\r\n"},
-                                           {"BLOB.DAT", std::string("\x01\0\x02", 3)},
-                                           {"BOX.3DO", box},
-                                       },
-                                       "MAIN.GOB");
-    std::string other = writeArchive(dir, {{"A.BM", "x"}, {"ONLY.VUE", "vue 1\n"}}, "OTHER.GOB");
+    std::string archive =
+        writeArchive(dir,
+                     {
+                         {"GOOD.VOC", sound()},
+                         {"BAD.VOC", "Creative Noise File\x1a" + std::string(12, '\0')},
+                         {"NOTES.TXT", "a\r\nb\r\n"},
+                         {"BLOB.DAT", std::string("\x01\0\x02", 3)},
+                         {"BOX.3DO", box},
+                     },
+                     "MAIN.GOB");
+    std::string other = writeArchive(dir,
+                                     {{"A.BM", "x"},
+                                      {"ONLY.VUE", "vue 1\n"},
+                                      {"FAR.3DO", "3DO 1.2\nTEXTURES 1\n TEXTURE: BLOB.DAT\n"}},
+                                     "OTHER.GOB");
 };
 
 TEST_F(ShowFixture, StatusesAndMessages) {
@@ -44,7 +51,9 @@ TEST_F(ShowFixture, StatusesAndMessages) {
     const std::vector<Case> cases = {
         {{archive, "GOOD.VOC"}, 0, "Sample format : 8-bit unsigned PCM\n", ""},
         {{archive, "#1"}, 0, "Nominal rate  : 11025 Hz\n", ""},
-        {{archive, "BAD.VOC"}, 1, "",
+        {{archive, "BAD.VOC"},
+         1,
+         "",
          "gobreport: BAD.VOC: VOC: the first 20 bytes are not the signature of a sound file\n"},
         {{archive, "notes.txt"}, 0, "Kind      : text\nLines     : 2\nLine ends : CR LF\n", ""},
         {{archive, "BLOB.DAT"}, 0, "Archive : MAIN.GOB\nMember  : BLOB.DAT\n", ""},
@@ -55,7 +64,10 @@ TEST_F(ShowFixture, StatusesAndMessages) {
         {{archive, "ONLY.VUE", "--with", other}, 0, "Archive   : OTHER.GOB\n", ""},
         {{archive, "BOX.3DO"}, 0, "Missing textures : A.BM, MISSING.BM\n", ""},
         {{archive, "BOX.3DO", "--with", other}, 0, "Missing textures : MISSING.BM\n", ""},
-        {{archive, "BOX.3DO", "--with", dir.file("NONE.GOB")}, 1, "",
+        {{archive, "FAR.3DO", "--with", other}, 0, "Missing textures : none\n", ""},
+        {{archive, "BOX.3DO", "--with", dir.file("NONE.GOB")},
+         1,
+         "",
          "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
         {{dir.file("NONE.GOB"), "GOOD.VOC"}, 1, "", "gobreport: File not Found!\n"},
     };
@@ -89,6 +101,18 @@ TEST_F(ShowFixture, JsonHoldsTheSameFacts) {
     EXPECT_TRUE(facts["loops"].empty());
 }
 
+TEST_F(ShowFixture, LongListsAreCut) {
+    encoders::VocWriter voc;
+    const std::vector<std::uint8_t> one{0x80};
+    for (int i = 0; i < 300; ++i) voc.sound(0xA5, one);
+    const std::string many = writeArchive(dir, {{"MANY.VOC", bytesOf(voc.finish())}}, "MANY.GOB");
+    const nlohmann::json facts =
+        nlohmann::json::parse(runGobreport({"show", "--json", many, "MANY.VOC"}).out);
+    EXPECT_EQ(facts["blocks"].size(), 256u);
+    EXPECT_EQ(facts["blocksNotListed"], 45);  // 300 sound blocks and the terminator
+    EXPECT_EQ(facts["frames"], 300);
+}
+
 TEST_F(ShowFixture, ArchiveTextsAreEscapedOnATerminalOnly) {
     const ReportRun terminal = runGobreport({"show", archive, "GOOD.VOC"}, true);
     EXPECT_NE(terminal.out.find("text red \\x1b[31m\n"), std::string::npos) << terminal.out;
@@ -99,9 +123,9 @@ TEST_F(ShowFixture, ArchiveTextsAreEscapedOnATerminalOnly) {
 
 TEST(ShowDemo, EverySoundTuneModelAndPathReadsCleanly) {
     const std::string demo = GOB_DEMO_ARCHIVE;
-    for (const char* member : {"ALARM.VOC", "DOOROPN.VOC", "LIFTRUN.VOC", "SWITCH.VOC", "CITADEL.GMD",
-                               "OUTPOST.GMD", "REFINERY.GMD", "ANTENNA.3DO", "CRATE.3DO", "CRANE.VUE",
-                               "SHUTTLE.VUE"}) {
+    for (const char* member :
+         {"ALARM.VOC", "DOOROPN.VOC", "LIFTRUN.VOC", "SWITCH.VOC", "CITADEL.GMD", "OUTPOST.GMD",
+          "REFINERY.GMD", "ANTENNA.3DO", "CRATE.3DO", "CRANE.VUE", "SHUTTLE.VUE"}) {
         const ReportRun run = runGobreport({"show", "--json", demo, member});
         ASSERT_EQ(run.status, 0) << member << ": " << run.err;
         const nlohmann::json facts = nlohmann::json::parse(run.out);

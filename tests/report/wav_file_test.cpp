@@ -25,7 +25,8 @@ ReadBack readWav(SNDFILE* in, const SF_INFO& info) {
     r.info = info;
     r.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
     sf_read_short(in, r.samples.data(), static_cast<sf_count_t>(r.samples.size()));
-    r.hasInstrument = sf_command(in, SFC_GET_INSTRUMENT, &r.instrument, sizeof r.instrument) == SF_TRUE;
+    r.hasInstrument =
+        sf_command(in, SFC_GET_INSTRUMENT, &r.instrument, sizeof r.instrument) == SF_TRUE;
     sf_close(in);
     return r;
 }

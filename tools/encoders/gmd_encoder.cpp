@@ -19,9 +19,12 @@ void putNumber(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-void MidiTrackWriter::time(std::uint32_t delta) { putNumber(bytes_, delta); }
+void MidiTrackWriter::time(std::uint32_t delta) {
+    putNumber(bytes_, delta);
+}
 
-MidiTrackWriter& MidiTrackWriter::event(std::uint32_t delta, std::initializer_list<std::uint8_t> bytes) {
+MidiTrackWriter& MidiTrackWriter::event(std::uint32_t delta,
+                                        std::initializer_list<std::uint8_t> bytes) {
     time(delta);
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     return *this;
@@ -54,7 +57,9 @@ MidiTrackWriter& MidiTrackWriter::engineCommand(std::uint32_t delta, std::string
     return *this;
 }
 
-MidiTrackWriter& MidiTrackWriter::end(std::uint32_t delta) { return event(delta, {0xFF, 0x2F, 0x00}); }
+MidiTrackWriter& MidiTrackWriter::end(std::uint32_t delta) {
+    return event(delta, {0xFF, 0x2F, 0x00});
+}
 
 void appendChunk(std::vector<std::uint8_t>& out, std::string_view id,
                  const std::vector<std::uint8_t>& body) {
@@ -68,8 +73,9 @@ std::vector<std::uint8_t> encodeGmd(const std::vector<std::vector<std::uint8_t>>
     std::vector<std::uint8_t> inner;
     if (options.privateChunk) {
         // Engine-private settings; their meaning is the engine's own.
-        appendChunk(inner, "MDpg", {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                    0x00, 0x00, 0x00, 0x00});
+        appendChunk(
+            inner, "MDpg",
+            {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     }
     std::vector<std::uint8_t> header;
     putBe(header, options.format, 2);

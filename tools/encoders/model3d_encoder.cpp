@@ -43,7 +43,8 @@ void texturePolygons(std::string& out, const char* keyword,
 }  // namespace
 
 std::string encode3do(const assets::Model& model) {
-    std::string out = "3DO " + (model.version.empty() ? std::string("1.2") : model.version) + "\n\n";
+    std::string out =
+        "3DO " + (model.version.empty() ? std::string("1.2") : model.version) + "\n\n";
     out += "3DONAME " + model.name + "\n";
     out += "OBJECTS " + std::to_string(model.objects.size()) + "\n";
     out += "VERTICES " + std::to_string(model.vertexCount()) + "\n";
@@ -58,8 +59,8 @@ std::string encode3do(const assets::Model& model) {
         out += "TEXTURE " + std::to_string(o.texture) + "\n\n";
         out += "VERTICES " + std::to_string(o.vertices.size()) + "\n";
         for (std::size_t k = 0; k < o.vertices.size(); ++k)
-            out += indexed(k) + " " + number(o.vertices[k].x) + " " + number(o.vertices[k].y) + " " +
-                   number(o.vertices[k].z) + "\n";
+            out += indexed(k) + " " + number(o.vertices[k].x) + " " + number(o.vertices[k].y) +
+                   " " + number(o.vertices[k].z) + "\n";
         out += "\n";
         polygons(out, "TRIANGLES", o.triangles, 3);
         polygons(out, "QUADS", o.quads, 4);

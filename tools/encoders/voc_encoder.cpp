@@ -40,7 +40,9 @@ VocWriter& VocWriter::sound(std::uint8_t divisor, std::span<const std::uint8_t> 
     return block(1, body);
 }
 
-VocWriter& VocWriter::more(std::span<const std::uint8_t> samples) { return block(2, samples); }
+VocWriter& VocWriter::more(std::span<const std::uint8_t> samples) {
+    return block(2, samples);
+}
 
 VocWriter& VocWriter::silence(std::uint32_t frames, std::uint8_t divisor) {
     const std::uint32_t stored = frames - 1;
@@ -67,7 +69,9 @@ VocWriter& VocWriter::repeat(std::uint16_t count) {
     return block(6, body);
 }
 
-VocWriter& VocWriter::repeatEnd() { return block(7, {}); }
+VocWriter& VocWriter::repeatEnd() {
+    return block(7, {});
+}
 
 VocWriter& VocWriter::extended(std::uint16_t timeConstant, bool stereo, std::uint8_t codec) {
     const std::array<std::uint8_t, 4> body{static_cast<std::uint8_t>(timeConstant),

@@ -27,8 +27,10 @@ std::vector<assets::Vec3> box(double x0, double y0, double z0, double x1, double
 
 // The four sides of a box (and top and bottom when `ends`), clockwise seen from outside.
 std::vector<Polygon> boxFaces(std::uint32_t colour, Fill fill, bool ends) {
-    std::vector<Polygon> faces{{{0, 4, 5, 1}, colour, fill}, {{1, 5, 6, 2}, colour, fill},
-                               {{2, 6, 7, 3}, colour, fill}, {{3, 7, 4, 0}, colour, fill}};
+    std::vector<Polygon> faces{{{0, 4, 5, 1}, colour, fill},
+                               {{1, 5, 6, 2}, colour, fill},
+                               {{2, 6, 7, 3}, colour, fill},
+                               {{3, 7, 4, 0}, colour, fill}};
     if (ends) {
         faces.push_back({{0, 1, 2, 3}, colour, fill});
         faces.push_back({{4, 7, 6, 5}, colour, fill});
@@ -120,7 +122,9 @@ std::string shuttle() {
     return encoders::encodeVue(set);
 }
 
-GobMemberSource text(const char* name, const std::string& bytes) { return {name, bytes}; }
+GobMemberSource text(const char* name, const std::string& bytes) {
+    return {name, bytes};
+}
 
 }  // namespace
 

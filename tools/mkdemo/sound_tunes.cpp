@@ -15,8 +15,8 @@ constexpr std::uint32_t Quarter = 480;  // ticks, the sequence's division
 struct Tune {
     const char* name;
     std::uint8_t instrument;
-    std::uint8_t root;                  // MIDI key of the tune's first degree
-    std::vector<int> calm, action;      // scale degrees, one note each; -1 rests
+    std::uint8_t root;                     // MIDI key of the tune's first degree
+    std::vector<int> calm, action;         // scale degrees, one note each; -1 rests
     std::uint32_t calmTempo, actionTempo;  // microseconds a quarter note
 };
 
@@ -54,12 +54,27 @@ GobMemberSource member(const Tune& tune) {
 
 std::vector<GobMemberSource> tuneMembers() {
     const std::vector<Tune> tunes{
-        {"CITADEL.GMD", 19, 50, {0, 2, 4, 7, 4, 2, 0, -1, 3, 5, 7, 5}, {0, 0, 7, 0, 6, 0, 4, 3, 0, 0, 7, 9, 7, 6, 4, 2},
-         750'000, 400'000},
-        {"OUTPOST.GMD", 48, 60, {0, 1, 2, 4, 2, 1, 0, -1, 4, 3, 2, 1}, {0, 4, 0, 4, 5, 4, 2, 1, 0, 4, 7, 4, 5, 4, 2, 0},
-         600'000, 360'000},
-        {"REFINERY.GMD", 33, 45, {0, -1, 0, 4, 3, -1, 1, 0}, {0, 0, 3, 0, 0, 4, 3, 1, 0, 0, 3, 0, 6, 5, 4, 3},
-         700'000, 380'000},
+        {"CITADEL.GMD",
+         19,
+         50,
+         {0, 2, 4, 7, 4, 2, 0, -1, 3, 5, 7, 5},
+         {0, 0, 7, 0, 6, 0, 4, 3, 0, 0, 7, 9, 7, 6, 4, 2},
+         750'000,
+         400'000},
+        {"OUTPOST.GMD",
+         48,
+         60,
+         {0, 1, 2, 4, 2, 1, 0, -1, 4, 3, 2, 1},
+         {0, 4, 0, 4, 5, 4, 2, 1, 0, 4, 7, 4, 5, 4, 2, 0},
+         600'000,
+         360'000},
+        {"REFINERY.GMD",
+         33,
+         45,
+         {0, -1, 0, 4, 3, -1, 1, 0},
+         {0, 0, 3, 0, 0, 4, 3, 1, 0, 0, 3, 0, 6, 5, 4, 3},
+         700'000,
+         380'000},
     };
     std::vector<GobMemberSource> members;
     for (const Tune& tune : tunes) members.push_back(member(tune));

@@ -14,7 +14,9 @@ namespace {
 constexpr std::uint8_t Divisor11111 = 0xA6;  // 1 000 000 / 90
 constexpr std::uint8_t Divisor10989 = 0xA5;  // 1 000 000 / 91
 
-double rateOf(std::uint8_t divisor) { return 1'000'000.0 / (256 - divisor); }
+double rateOf(std::uint8_t divisor) {
+    return 1'000'000.0 / (256 - divisor);
+}
 
 std::uint8_t sample(double value) {
     const double clamped = std::fmax(-1.0, std::fmin(1.0, value));
@@ -23,7 +25,8 @@ std::uint8_t sample(double value) {
 
 // `seconds` of a sine at `hertz`, its amplitude shaped by `envelope(t)` (t from 0 to 1).
 template <class Envelope>
-std::vector<std::uint8_t> tone(std::uint8_t divisor, double hertz, double seconds, Envelope envelope) {
+std::vector<std::uint8_t> tone(std::uint8_t divisor, double hertz, double seconds,
+                               Envelope envelope) {
     const double rate = rateOf(divisor);
     const auto count = static_cast<std::size_t>(seconds * rate);
     std::vector<std::uint8_t> out(count);
@@ -73,7 +76,10 @@ std::vector<std::uint8_t> liftRun() {
         hum[i] = sample(0.5 * std::sin(phase) + 0.2 * std::sin(3 * phase));
     }
     encoders::VocWriter voc;
-    voc.sound(Divisor11111, start).repeat(encoders::EndlessRepeatCount).sound(Divisor11111, hum).repeatEnd();
+    voc.sound(Divisor11111, start)
+        .repeat(encoders::EndlessRepeatCount)
+        .sound(Divisor11111, hum)
+        .repeatEnd();
     return voc.finish();
 }
 
