@@ -84,17 +84,16 @@ Result<Bitmap> decodeCompressed(std::span<const std::uint8_t> bytes, Bitmap bm) 
     }
     ByteCursor table(bytes);
     table.seek(tableAt);
+    std::vector<std::uint32_t> starts(bm.width);
     for (std::uint32_t x = 0; x < bm.width; ++x) {
-        const std::uint32_t start = *table.u32();
-        if (start >= bm.dataSize)
-            return fault("column " + std::to_string(x) + " starts at " + std::to_string(start) +
+        starts[x] = *table.u32();
+        if (starts[x] >= bm.dataSize)
+            return fault("column " + std::to_string(x) + " starts at " + std::to_string(starts[x]) +
                          ", past the " + std::to_string(bm.dataSize) + " bytes of pixel data");
-        ColumnTarget target{picture.pixels.data(),
-                            picture.mask.empty() ? nullptr : picture.mask.data(),
-                            std::size_t{bm.height - 1} * bm.width + x, bm.width};
-        const std::string wrong = decodeColumn(pool, start, bm.height, mode, target);
-        if (!wrong.empty()) return fault("column " + std::to_string(x) + " " + wrong);
     }
+    if (auto wrong = decodeColumns(pool, starts, bm.height, mode, picture.pixels.data(),
+                                   picture.mask.empty() ? nullptr : picture.mask.data()))
+        return fault("column " + std::to_string(wrong->column) + " " + wrong->what);
     if (need < bytes.size())
         bm.notes.push_back(std::to_string(bytes.size() - need) +
                            " bytes after the column table ignored");
@@ -209,10 +208,11 @@ Result<Bitmap> decodeBitmap(std::span<const std::uint8_t> bytes) {
             bm.multiple = true;
             return decodeMultiple(bytes, std::move(bm), idemY);
         }
-        if (idemXMarks || byteMarks)
-            bm.notes.push_back(std::string("sized like a multiple BM but without its ") +
-                               (idemXMarks ? "byte 2 at 33" : "-2 at 8") +
-                               ": read as one 1-pixel-wide picture");
+        // Byte 33 of a plain one is a pixel, 2 as often as any other; -2 is never a width.
+        if (idemXMarks)
+            bm.notes.push_back(
+                "sized like a multiple BM, with -2 at 8 but not 2 at 33: read as one "
+                "1-pixel-wide picture");
     }
     if (compressed > 2)
         return fault("compression " + std::to_string(compressed) + " (0, 1 and 2 are known)");

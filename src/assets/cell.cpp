@@ -1,6 +1,7 @@
 #include "assets/cell.h"
 
 #include <string>
+#include <vector>
 
 #include "assets/columns.h"
 #include "assets/decode_limits.h"
@@ -60,17 +61,17 @@ Result<Cell> decodeCell(std::span<const std::uint8_t> bytes, std::uint32_t offse
         picture.pixels.resize(pixels);
         ByteCursor table(bytes);
         table.seek(dataAt);
+        std::vector<std::uint32_t> starts(width);
         for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint32_t start = *table.u32();
-            if (start < first || start >= cell.dataSize)
-                return fault("column " + std::to_string(x) + " starts at " + std::to_string(start) +
-                             ", outside its data (" + std::to_string(first) + " to " +
-                             std::to_string(cell.dataSize) + ")");
-            ColumnTarget target{picture.pixels.data(), nullptr, std::size_t{height - 1} * width + x,
-                                width};
-            const std::string wrong = decodeColumn(pool, start, height, RunMode::Rle0, target);
-            if (!wrong.empty()) return fault("column " + std::to_string(x) + " " + wrong);
+            starts[x] = *table.u32();
+            if (starts[x] < first || starts[x] >= cell.dataSize)
+                return fault("column " + std::to_string(x) + " starts at " +
+                             std::to_string(starts[x]) + ", outside its data (" +
+                             std::to_string(first) + " to " + std::to_string(cell.dataSize) + ")");
         }
+        if (auto wrong =
+                decodeColumns(pool, starts, height, RunMode::Rle0, picture.pixels.data(), nullptr))
+            return fault("column " + std::to_string(wrong->column) + " " + wrong->what);
     }
     picture.width = width;
     picture.height = height;

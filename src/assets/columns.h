@@ -6,27 +6,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace gob::assets {
 
 enum class RunMode : std::uint8_t { Rle, Rle0 };
 
-// Where one column's pixels go: its bottom pixel at pixels[bottom], each pixel above it
-// `stride` places before the last; RLE0 skips also set the same place of `mask` when given.
-struct ColumnTarget {
-    std::uint8_t* pixels = nullptr;
-    std::uint8_t* mask = nullptr;
-    std::size_t bottom = 0;
-    std::size_t stride = 0;
+struct ColumnFault {
+    std::uint32_t column = 0;
+    std::string
+        what;  // e.g. "ends after 12 of its 64 pixels, at the end of the 640 bytes of pixel data"
 };
 
-// Decodes the column whose codes start at `start` of `pool` until it holds `height` pixels.
-// Returns "" when it does, else what went wrong ("ends after 12 of its 64 pixels, at the
-// pool's end (640 bytes)"), for the caller to put after the column's name.
-std::string decodeColumn(std::span<const std::uint8_t> pool, std::size_t start,
-                         std::uint32_t height, RunMode mode, const ColumnTarget& target);
+// Decodes the columns whose codes start at `starts` (one a column, each already checked to
+// lie in the pool) into a row-major picture of starts.size() x height, top row first, and
+// its mask when `mask` is not null. Returns the first column that does not decode, if any.
+std::optional<ColumnFault> decodeColumns(std::span<const std::uint8_t> pool,
+                                         std::span<const std::uint32_t> starts,
+                                         std::uint32_t height, RunMode mode, std::uint8_t* out,
+                                         std::uint8_t* mask);
 
 // Copies uncompressed columns (`width` columns of `height` bytes, each bottom to top) into a
 // row-major picture, top row first.

@@ -41,7 +41,9 @@ SpriteFrame spriteFrame(const FrameHeader& header, std::uint32_t offset) {
     return {offset, header.insertX, header.insertY, (header.flip & 1) != 0, 0};
 }
 
-bool oddFlip(const FrameHeader& header) { return header.flip != 0 && header.flip != 1; }
+bool oddFlip(const FrameHeader& header) {
+    return header.flip != 0 && header.flip != 1;
+}
 
 std::uint32_t u32At(std::span<const std::uint8_t> bytes, std::size_t at) {
     ByteCursor cursor(bytes);

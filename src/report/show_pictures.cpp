@@ -120,6 +120,11 @@ Facts bitmapFacts(std::span<const std::uint8_t> bytes, const assets::Bitmap& bm)
     return facts;
 }
 
+// Where a mirrored frame's left edge goes: the picture mirrored about the anchor.
+std::int64_t flippedInsertX(const assets::SpriteFrame& frame, const assets::Picture& picture) {
+    return -(std::int64_t{frame.insertX} + picture.width);
+}
+
 const char* cellCompression(const assets::Cell& cell) {
     return cell.compressed ? "RLE0" : "none";
 }
@@ -135,6 +140,7 @@ Facts fmeFacts(std::span<const std::uint8_t> bytes, const assets::Fme& fme) {
     facts["insertX"] = fme.frame.insertX;
     facts["insertY"] = fme.frame.insertY;
     facts["flip"] = fme.frame.flip;
+    if (fme.frame.flip) facts["flippedInsertX"] = flippedInsertX(fme.frame, fme.cell.picture);
     facts["cellOffset"] = fme.cell.offset;
     facts["notes"] = notesOf(fme.notes);
     return facts;
@@ -238,6 +244,7 @@ Facts waxFacts(std::span<const std::uint8_t> bytes, const assets::Wax& wax) {
         one["insertX"] = frame.insertX;
         one["insertY"] = frame.insertY;
         one["flip"] = frame.flip;
+        if (frame.flip) one["flippedInsertX"] = flippedInsertX(frame, cell.picture);
         one["cell"] = frame.cell;
         one["size"] = dimensions(cell.picture.width, cell.picture.height);
         frames.push_back(one);
@@ -252,35 +259,23 @@ std::string extensionOf(std::string_view name) {
     return dot == std::string_view::npos ? std::string() : toUpper(name.substr(dot + 1));
 }
 
+// The facts of what a decoder made, or its refusal.
+template <class T>
+Result<Facts> factsOf(const Result<T>& decoded, std::span<const std::uint8_t> bytes,
+                      Facts (*facts)(std::span<const std::uint8_t>, const T&)) {
+    if (!decoded) return decoded.error();
+    return facts(bytes, *decoded);
+}
+
 }  // namespace
 
 Result<Facts> pictureFacts(std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string kind = extensionOf(name);
-    if (kind == "PAL") {
-        Result<assets::Palette> pal = assets::decodePalette(bytes);
-        if (!pal) return pal.error();
-        return paletteFacts(bytes, *pal);
-    }
-    if (kind == "CMP") {
-        Result<assets::ColourMap> map = assets::decodeColourMap(bytes);
-        if (!map) return map.error();
-        return colourMapFacts(bytes, *map);
-    }
-    if (kind == "BM") {
-        Result<assets::Bitmap> bm = assets::decodeBitmap(bytes);
-        if (!bm) return bm.error();
-        return bitmapFacts(bytes, *bm);
-    }
-    if (kind == "FME") {
-        Result<assets::Fme> fme = assets::decodeFme(bytes);
-        if (!fme) return fme.error();
-        return fmeFacts(bytes, *fme);
-    }
-    if (kind == "WAX") {
-        Result<assets::Wax> wax = assets::decodeWax(bytes);
-        if (!wax) return wax.error();
-        return waxFacts(bytes, *wax);
-    }
+    if (kind == "PAL") return factsOf(assets::decodePalette(bytes), bytes, paletteFacts);
+    if (kind == "CMP") return factsOf(assets::decodeColourMap(bytes), bytes, colourMapFacts);
+    if (kind == "BM") return factsOf(assets::decodeBitmap(bytes), bytes, bitmapFacts);
+    if (kind == "FME") return factsOf(assets::decodeFme(bytes), bytes, fmeFacts);
+    if (kind == "WAX") return factsOf(assets::decodeWax(bytes), bytes, waxFacts);
     return Error{"not a picture member (PAL, CMP, BM, FME or WAX)"};
 }
 

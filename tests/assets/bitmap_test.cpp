@@ -71,29 +71,31 @@ struct Coding {
 };
 
 TEST(Bitmap, RoundTripsEveryCompression) {
-    const Picture picture = testing::mixedPicture(37, 300);
-    for (const Coding& c : {Coding{BmCompression::None, 0x36, SeeThrough::None},
-                            Coding{BmCompression::None, 0x3E, SeeThrough::IndexZero},
-                            Coding{BmCompression::Rle, 0x36, SeeThrough::None},
-                            Coding{BmCompression::Rle, 0x08, SeeThrough::IndexZero},
-                            Coding{BmCompression::Rle0, 0x3E, SeeThrough::IndexZero},
-                            Coding{BmCompression::Rle0, 0x36, SeeThrough::Mask}}) {
-        SCOPED_TRACE(compressionName(c.compression) + std::string(" ") +
-                     std::to_string(c.transparentByte));
-        const Bitmap bm =
-            decoded(encoders::encodeBitmap(picture, c.compression, c.transparentByte));
-        ASSERT_EQ(bm.frames.size(), 1u);
-        const Picture& out = bm.frames[0].picture;
-        EXPECT_EQ(bm.compression, c.compression);
-        EXPECT_EQ(out.width, 37u);
-        EXPECT_EQ(out.pixels, picture.pixels);
-        EXPECT_EQ(out.seeThrough, c.seeThrough);
-        if (c.seeThrough == SeeThrough::Mask) {  // the skips are exactly the zeros
-            Picture zeros = picture;
-            zeros.seeThrough = SeeThrough::IndexZero;
-            EXPECT_EQ(clearMap(out), clearMap(zeros));
+    // Wider than one strip of decoded columns; tall, and so short that one run's bytes pass
+    // over several columns.
+    for (const Picture& picture : {testing::mixedPicture(37, 300), testing::mixedPicture(70, 5)})
+        for (const Coding& c : {Coding{BmCompression::None, 0x36, SeeThrough::None},
+                                Coding{BmCompression::None, 0x3E, SeeThrough::IndexZero},
+                                Coding{BmCompression::Rle, 0x36, SeeThrough::None},
+                                Coding{BmCompression::Rle, 0x08, SeeThrough::IndexZero},
+                                Coding{BmCompression::Rle0, 0x3E, SeeThrough::IndexZero},
+                                Coding{BmCompression::Rle0, 0x36, SeeThrough::Mask}}) {
+            SCOPED_TRACE(compressionName(c.compression) + std::string(" ") +
+                         std::to_string(c.transparentByte));
+            const Bitmap bm =
+                decoded(encoders::encodeBitmap(picture, c.compression, c.transparentByte));
+            ASSERT_EQ(bm.frames.size(), 1u);
+            const Picture& out = bm.frames[0].picture;
+            EXPECT_EQ(bm.compression, c.compression);
+            EXPECT_EQ(out.width, picture.width);
+            EXPECT_EQ(out.pixels, picture.pixels);
+            EXPECT_EQ(out.seeThrough, c.seeThrough);
+            if (c.seeThrough == SeeThrough::Mask) {  // the skips are exactly the zeros
+                Picture zeros = picture;
+                zeros.seeThrough = SeeThrough::IndexZero;
+                EXPECT_EQ(clearMap(out), clearMap(zeros));
+            }
         }
-    }
 }
 
 TEST(Bitmap, MultipleRoundTripsFromEitherOffsetBase) {
@@ -129,13 +131,27 @@ TEST(Bitmap, MultipleRoundTripsFromEitherOffsetBase) {
     EXPECT_EQ(byFit.frames.at(2).picture.pixels, frames[2].picture.pixels);
 }
 
-// A one-pixel-wide plain texture satisfies the multiple BM's size rule; without its marks it
-// stays a plain picture.
+// A one-pixel-wide plain texture satisfies the multiple BM's size rule; without both of its
+// marks it stays a plain picture, whatever its pixels.
 TEST(Bitmap, OnePixelWideTextureIsNotAMultiple) {
-    const Picture column = testing::pictureOf(1, 5, [](auto, auto y) { return y + 1; });
-    const Bitmap bm = decoded(encoders::encodeBitmap(column, BmCompression::None, 0x36));
-    EXPECT_FALSE(bm.multiple);
-    EXPECT_EQ(bm.frames.at(0).picture.pixels, px({1, 2, 3, 4, 5}));
+    auto column = [](std::initializer_list<int> top) {
+        std::vector<int> v(top);
+        return testing::pictureOf(1, 5, [v](auto, auto y) { return v[y]; });
+    };
+    // Stored bottom first: 6, 2, ...: byte 33 is 2, as a multiple BM's would be.
+    const Bitmap plain =
+        decoded(encoders::encodeBitmap(column({7, 8, 9, 2, 6}), BmCompression::None, 0x36));
+    EXPECT_FALSE(plain.multiple);
+    EXPECT_EQ(plain.frames.at(0).picture.pixels, px({7, 8, 9, 2, 6}));
+    EXPECT_TRUE(plain.notes.empty());
+
+    std::string marked = encoders::encodeBitmap(column({7, 8, 9, 3, 6}), BmCompression::None, 0x36);
+    marked[8] = '\xFE', marked[9] = '\xFF';
+    const Bitmap halfMarked = decoded(marked);
+    EXPECT_FALSE(halfMarked.multiple);
+    EXPECT_EQ(halfMarked.notes,
+              Notes{"sized like a multiple BM, with -2 at 8 but not 2 at 33: read "
+                    "as one 1-pixel-wide picture"});
 }
 
 std::string plainHeader(std::uint32_t w, std::uint32_t h, std::uint16_t compression = 0,

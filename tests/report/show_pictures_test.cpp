@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
+#include "archive/gob_directory.h"
 #include "assets/bitmap.h"
 #include "encoders/bitmap_encoder.h"
 #include "encoders/palette_encoder.h"
 #include "encoders/sprite_encoder.h"
 #include "report/show_facts.h"
+#include "support/temp_archive.h"
 
 namespace gob::report {
 namespace {
@@ -64,6 +67,7 @@ TEST(ShowPictures, SaysWhatEachKindHolds) {
     EXPECT_EQ(fme["insertX"], -8);
     EXPECT_EQ(fme["insertY"], -16);
     EXPECT_EQ(fme["flip"], true);
+    EXPECT_EQ(fme["flippedInsertX"], -8);  // mirrored about the anchor: -(-8 + 16)
     EXPECT_EQ(fme["compression"], "RLE0");
 
     encoders::WaxSource wax;
@@ -108,6 +112,37 @@ TEST(ShowPictures, SaysWhyAMemberDoesNotDecode) {
         ASSERT_FALSE(facts) << c.name;
         EXPECT_EQ(facts.error().message, c.message);
     }
+}
+
+// The demo's pictures decode as made, with nothing to note, and hold what the demo promises:
+// a light table for each campaign level, an animated multiple BM and a switch.
+TEST(ShowPictures, DemoPicturesDecodeCleanly) {
+    const std::string archive = test::readFile(GOB_DEMO_ARCHIVE);
+    const std::span<const std::uint8_t> bytes = span(archive);
+    Result<Archive, DirectoryError> directory = parseDirectory(bytes);
+    ASSERT_TRUE(directory);
+    std::map<std::string, Facts> pictures;
+    for (std::int32_t row = 1; row <= directory->memberCount; ++row) {
+        const MemberEntry member = directory->row(row);
+        const std::string name(member.name.view());
+        Result<Facts> facts = pictureFacts(name, bytes.subspan(member.offset, member.size));
+        if (!facts) {
+            EXPECT_EQ(facts.error().message, "not a picture member (PAL, CMP, BM, FME or WAX)")
+                << name;
+            continue;
+        }
+        EXPECT_EQ((*facts)["notes"], Facts::array()) << name;
+        pictures[name] = *facts;
+    }
+    EXPECT_EQ(pictures.size(), 22u);
+    for (const char* cmp : {"OUTPOST.CMP", "REFINERY.CMP", "CITADEL.CMP"})
+        EXPECT_TRUE(pictures.count(cmp)) << cmp;
+    EXPECT_EQ(pictures["LIGHTS.BM"]["frameRate"], 4);
+    EXPECT_EQ(pictures["SWITCH.BM"]["animation"], "switch (the frame is chosen by logic)");
+    EXPECT_EQ(pictures["FLOORGRT.BM"]["transparency"],
+              "index 0 see-through (Transparent byte 0x3E)");
+    EXPECT_EQ(pictures["OFFICER.WAX"]["layout"], "6 actions x 32 views x 1 to 4 frames");
+    EXPECT_GT(pictures["OFFICER.WAX"]["mirroredFrames"], 0);
 }
 
 }  // namespace
