@@ -92,34 +92,49 @@ Result<PaletteChooser> PaletteChooser::make(const AssetArchives& archives,
         if (model->header.palette.name == NoName) continue;
         const std::string paletteName = toUpper(model->text(model->header.palette.name));
         auto [entry, fresh] = loaded.try_emplace(paletteName, 0);
+        Use use{Fallback, NoNote};
         if (fresh) {
             Result<ChosenPalette> chosen = loadPalette(archives.source, paletteName);
             if (chosen) {
                 chooser.palettes_.push_back(std::move(*chosen));
                 entry->second = chooser.palettes_.size() - 1;
             } else {
-                chooser.warnings_.push_back("warning: " + levelName + ": " +
-                                            shown(chosen.error().message, MessageStyle) +
-                                            "; its pictures take another palette");
+                chooser.notes_.push_back("warning: " + levelName + ": " +
+                                         shown(chosen.error().message, MessageStyle) +
+                                         "; its pictures take another palette");
+                chooser.noteSaid_.push_back(false);
+                use.note = chooser.notes_.size() - 1;
             }
         }
-        const std::size_t index = entry->second;
-        if (index == 0) continue;
-        // The first level's palette draws what no level names.
-        if (chooser.fallback_ == 0) chooser.fallback_ = index;
-        const auto name = [&](NameId id) { chooser.byMember_.try_emplace(toUpper(model->text(id)), index); };
+        if (entry->second != 0) {
+            use.palette = entry->second;
+            // The first level's palette draws what no level names.
+            if (chooser.fallback_ == 0) chooser.fallback_ = entry->second;
+        } else if (!fresh) {
+            continue;  // the failure was said for the level that named the palette first
+        }
+        const auto name = [&](NameId id) { chooser.byMember_.try_emplace(toUpper(model->text(id)), use); };
         for (const NamedLine& t : model->header.textures) name(t.name);
         for (const ResourceList* list : {&model->sprites, &model->frames, &model->pods}) {
             for (const NamedLine& n : list->names) name(n.name);
         }
-        chooser.byMember_.try_emplace(toUpper(s.catalogue.name(level)) + ".CMP", index);
+        chooser.byMember_.try_emplace(toUpper(s.catalogue.name(level)) + ".CMP", use);
     }
     return chooser;
 }
 
 const ChosenPalette& PaletteChooser::forMember(std::string_view memberName) const {
     const auto found = byMember_.find(toUpper(memberName));
-    return palettes_[found != byMember_.end() ? found->second : fallback_];
+    if (found == byMember_.end() || found->second.palette == Fallback) return palettes_[fallback_];
+    return palettes_[found->second.palette];
+}
+
+std::optional<std::string> PaletteChooser::noteFor(std::string_view memberName) const {
+    const auto found = byMember_.find(toUpper(memberName));
+    if (found == byMember_.end() || found->second.note == NoNote) return std::nullopt;
+    if (noteSaid_[found->second.note]) return std::nullopt;
+    noteSaid_[found->second.note] = true;
+    return notes_[found->second.note];
 }
 
 }  // namespace gob::report

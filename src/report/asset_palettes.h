@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,13 +53,25 @@ class PaletteChooser {
     // The palette for the member of that name.
     const ChosenPalette& forMember(std::string_view memberName) const;
 
-    // What was said once while choosing (a level's palette that does not decode, the ramp).
+    // What was said once while choosing (a level that cannot be read).
     const std::vector<std::string>& warnings() const { return warnings_; }
 
+    // The warning that the member's level's palette cannot be had, the first time a member
+    // of that level asks.
+    std::optional<std::string> noteFor(std::string_view memberName) const;
+
   private:
+    static constexpr std::size_t Fallback = static_cast<std::size_t>(-1);
+    static constexpr std::size_t NoNote = static_cast<std::size_t>(-1);
+    struct Use {
+        std::size_t palette = Fallback;  // into palettes_
+        std::size_t note = NoNote;       // into notes_
+    };
     std::vector<ChosenPalette> palettes_;
     std::size_t fallback_ = 0;  // for the members no level names
-    std::unordered_map<std::string, std::size_t> byMember_;  // upper-cased names
+    std::unordered_map<std::string, Use> byMember_;  // upper-cased names
+    std::vector<std::string> notes_;
+    mutable std::vector<bool> noteSaid_;
     std::vector<std::string> warnings_;
 };
 

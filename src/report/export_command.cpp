@@ -180,6 +180,12 @@ struct Run {
             return fail(label() + ": " + bytes.error().message);
         }
         const ChosenPalette& palette = palettes.forMember(name);
+        if (usesPalette(kind)) {
+            if (const std::optional<std::string> note = palettes.noteFor(name)) {
+                progress.wipe();
+                complain(o.err, *note);
+            }
+        }
         if (palette.grey && usesPalette(kind) && !greySaid) {
             greySaid = true;
             progress.wipe();

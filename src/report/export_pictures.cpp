@@ -21,6 +21,7 @@ using Files = std::vector<ExportedFile>;
 
 // The largest sheet or canvas a sprite is drawn on.
 constexpr std::size_t MaxSheetPixels = 64u * 1024 * 1024;
+constexpr std::int64_t MaxCanvasSide = 65535;  // of a PNG or GIF here
 
 Error decodeError(const ExportInput& in, const Error& e) {
     (void)in;
@@ -123,6 +124,9 @@ Result<Files> exportWax(const ExportInput& in) {
     std::vector<std::size_t> allFrames(wax.frames.size());
     for (std::size_t f = 0; f < allFrames.size(); ++f) allFrames[f] = f;
     const CanvasBox box = canvasOf(wax, allFrames);
+    if (!box.fits(MaxCanvasSide))
+        return Error{"WAX: its frames' insertion points spread them over more than " +
+                     std::to_string(MaxCanvasSide) + " pixels"};
     const std::size_t cw = box.width(), ch = box.height();
     const std::size_t sheetW = std::max<std::size_t>(1, columns) * cw;
     const std::size_t sheetH = std::max<std::size_t>(1, rows.size()) * ch;
@@ -209,8 +213,7 @@ Result<Files> exportWax(const ExportInput& in) {
         if (a.views.empty()) continue;
         const std::vector<std::size_t>& seq = wax.sequences[a.views.front().sequence].frames;
         if (seq.empty()) continue;
-        const CanvasBox canvas = canvasOf(wax, seq);
-        if (std::size_t{canvas.width()} * canvas.height() > MaxSheetPixels) continue;
+        const CanvasBox canvas = canvasOf(wax, seq);  // inside the sheet's box, checked above
         std::vector<std::vector<std::uint8_t>> pictures;
         GifAnimation gif;
         gif.width = canvas.width();

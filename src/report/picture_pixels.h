@@ -35,11 +35,13 @@ struct FramePlace {
 };
 FramePlace framePlace(const assets::SpriteFrame& frame, const assets::Picture& picture);
 
-// The box around frames placed from one anchor.
+// The box around frames placed from one anchor. Insertion points are any 32-bit values, so
+// a box can be far larger than any canvas: callers check `fits` before they allocate.
 struct CanvasBox {
     std::int64_t left = 0, top = 0, right = 0, bottom = 0;
     std::uint32_t width() const { return static_cast<std::uint32_t>(right - left); }
     std::uint32_t height() const { return static_cast<std::uint32_t>(bottom - top); }
+    bool fits(std::int64_t side) const { return right - left <= side && bottom - top <= side; }
 };
 CanvasBox canvasOf(const assets::Wax& wax, std::span<const std::size_t> frames);
 

@@ -189,6 +189,9 @@ int runSheet(Output& o, const std::string& archive, const SheetOptions& options)
             const std::string name(a.row(row).name.view());
             const std::string label = shown(memberReference(a, row), MessageStyle);
             const ChosenPalette& palette = palettes->forMember(name);
+            if (kind != ExportKind::Pal) {
+                if (const std::optional<std::string> note = palettes->noteFor(name)) complain(o.err, *note);
+            }
             if (palette.grey && kind != ExportKind::Pal && !greySaid) {
                 greySaid = true;
                 complain(o.err, "warning: " + label +
