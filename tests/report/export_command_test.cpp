@@ -200,6 +200,7 @@ TEST_F(ExportCommand, PaletteChoice) {
         int status;
         int shift;         // of the palette WALL.BM.png is drawn with; -1 the grey ramp
         std::string said;  // on standard error
+        std::string levelPalette = "TINY.PAL";  // the level's PALETTE line
     };
     const std::vector<Case> cases = {
         {{}, true, 0, 0, ""},
@@ -209,10 +210,15 @@ TEST_F(ExportCommand, PaletteChoice) {
         {{}, false, 0, -1, "gobreport: warning: WALL.BM: no palette at hand, pictures are drawn with a grey ramp (--palette names one)\n"},
         {{"--palette", "NOPE.PAL"}, true, 1, -2, "gobreport: NOPE.PAL is not in the archive\n"},
         {{"--level", "GONE"}, true, 1, -2, "gobreport: no level GONE (the archive has 1 levels)\n"},
+        {{}, true, 0, -1,
+         "gobreport: warning: TINY: GONE.PAL is not in the archive; its pictures take another palette\n"
+         "gobreport: warning: WALL.BM: no palette at hand, pictures are drawn with a grey ramp (--palette names one)\n",
+         "GONE.PAL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.extra) + (c.withLevel ? "" : " without a level"));
         std::filesystem::remove_all(out);
+        level.lev.replace(level.lev.find("PALETTE ") + 8, level.lev.find('\n', level.lev.find("PALETTE ")) - level.lev.find("PALETTE ") - 8, c.levelPalette);
         std::vector<std::string> args = {"export", archive(c.withLevel), "WALL.BM", "-d", out};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const ReportRun run = runGobreport(args);
@@ -244,6 +250,26 @@ TEST_F(ExportCommand, ExistingFilesAreReplacedOnlyWithForce) {
     EXPECT_EQ(forced.out, file("KEY.FME.png") + " (replaced)\n" + file("KEY.FME.json") + " (replaced)\n");
     // Nothing temporary is left beside them.
     EXPECT_EQ(entriesOf(out), (std::set<std::string>{"KEY.FME.png", "KEY.FME.json", "NOTE.TXT"}));
+}
+
+// Insertion points are any 32-bit values: frames spread past what a picture can hold are
+// refused, not drawn out of bounds.
+TEST_F(ExportCommand, FramesSpreadBeyondAnyCanvasAreRefused) {
+    encoders::WaxSource wax;
+    wax.cells = {{fixturePicture(2, 2), true}};
+    wax.frames = {{-2147483647, 0, false, 0}, {2147483000, 0, false, 0}};
+    wax.sequences = {{0, 1}};
+    encoders::ActionSource a;
+    a.views[0] = 0;
+    wax.actionList = {a};
+    wax.actions[0] = 0;
+    const std::string gob = writeArchive(dir, {{"WIDE.WAX", encoders::encodeWax(wax)}}, "WIDE.GOB");
+    const ReportRun drawn = runGobreport({"export", gob, "-d", out});
+    EXPECT_EQ(drawn.status, 1);
+    EXPECT_NE(drawn.err.find("WIDE.WAX: WAX: its frames' insertion points spread them over more than 65535 pixels"),
+              std::string::npos)
+        << drawn.err;
+    EXPECT_FALSE(std::filesystem::exists(file("WIDE.WAX.png")));
 }
 
 TEST_F(ExportCommand, StatusesAndMessages) {
