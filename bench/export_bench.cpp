@@ -182,8 +182,9 @@ void printLargestMemberPeak() {
 }  // namespace gob
 
 int main(int argc, char** argv) {
-    const int status = gob::bench::runBenchmarks(
-        argc, argv, {{"export / libspng alone, 10,000 textures", "BM_Export", "BM_SpngAlone", 1.3}});
+    // First, while the heap holds nothing the benchmarks freed.
     gob::printLargestMemberPeak();
-    return status;
+    return gob::bench::runBenchmarks(
+        argc, argv,
+        {{"export / libspng alone, 10,000 textures", "BM_Export/iterations:3", "BM_SpngAlone/iterations:3", 1.3}});
 }
