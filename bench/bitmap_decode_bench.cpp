@@ -78,13 +78,14 @@ BENCHMARK(BM_DecodePlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeRle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeRle0)->Unit(benchmark::kMicrosecond);
 
-// One decode of the largest picture the caps allow, RLE0-coded from a few bytes a column:
+// One decode of the largest picture the caps allow, RLE0-coded in a few bytes a column (all
+// see-through):
 // the decoder's peak growth against the picture it returns.
 void printDecodePeak() {
     constexpr std::uint32_t Big = 4096;
     assets::Picture p;
     p.width = p.height = Big;
-    p.pixels.assign(std::size_t{Big} * Big, 7);
+    p.pixels.assign(std::size_t{Big} * Big, 0);  // all skips: 33 code bytes a column
     const std::string bytes =
         encoders::encodeBitmap(p, assets::BmCompression::Rle0, encoders::BmTransparent);
     p = {};

@@ -17,6 +17,9 @@ namespace gob::report {
 
 namespace {
 
+// Longer lists are cut here, and say how many they leave out.
+constexpr std::size_t MaxListed = 256;
+
 std::string hexByte(std::uint32_t v) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", v & 0xFF);
@@ -46,25 +49,23 @@ std::string bmTransparency(const assets::Picture& picture, std::uint8_t byte) {
     return "";
 }
 
-Facts paletteFacts(std::span<const std::uint8_t> bytes, const assets::Palette& pal) {
+Facts paletteFacts(const assets::Palette& pal) {
     std::set<std::uint32_t> distinct;
     for (const assets::Rgb& c : pal.colours) distinct.insert(c.r << 16 | c.g << 8 | c.b);
     Facts facts;
-    facts["kind"] = "PAL";
-    facts["size"] = bytes.size();
+    facts["kind"] = "palette";
     facts["colours"] = 256;
     facts["distinctColours"] = distinct.size();
     facts["scaling"] = "6 to 8 bits by bit replication (63 -> 255)";
     facts["clampedComponents"] = pal.clamped;
     facts["ignoredBytes"] = pal.extraBytes;
-    facts["notes"] = notesOf(pal.notes);
+    facts["warnings"] = notesOf(pal.notes);
     return facts;
 }
 
-Facts colourMapFacts(std::span<const std::uint8_t> bytes, const assets::ColourMap& map) {
+Facts colourMapFacts(const assets::ColourMap& map) {
     Facts facts;
-    facts["kind"] = "CMP";
-    facts["size"] = bytes.size();
+    facts["kind"] = "light tables";
     facts["lightTables"] = assets::LightLevels;
     facts["fullLight"] = "table " + std::to_string(map.brightestTable) + " (" +
                          std::to_string(map.unchangedInBrightest) + " of 256 indices unchanged)";
@@ -76,14 +77,13 @@ Facts colourMapFacts(std::span<const std::uint8_t> bytes, const assets::ColourMa
     } else {
         facts["headLamp"] = "none";
     }
-    facts["notes"] = notesOf(map.notes);
+    facts["warnings"] = notesOf(map.notes);
     return facts;
 }
 
-Facts bitmapFacts(std::span<const std::uint8_t> bytes, const assets::Bitmap& bm) {
+Facts bitmapFacts(const assets::Bitmap& bm) {
     Facts facts;
-    facts["kind"] = "BM";
-    facts["size"] = bytes.size();
+    facts["kind"] = "picture";
     if (!bm.multiple) {
         const assets::BmFrame& frame = bm.frames.front();
         facts["multiple"] = false;
@@ -93,7 +93,7 @@ Facts bitmapFacts(std::span<const std::uint8_t> bytes, const assets::Bitmap& bm)
         if (bm.compression != assets::BmCompression::None) facts["dataSize"] = bm.dataSize;
         facts["transparency"] = bmTransparency(frame.picture, bm.transparentByte);
         facts["logSizeY"] = bm.logSizeY;
-        facts["notes"] = notesOf(bm.notes);
+        facts["warnings"] = notesOf(bm.notes);
         return facts;
     }
     facts["multiple"] = true;
@@ -116,7 +116,7 @@ Facts bitmapFacts(std::span<const std::uint8_t> bytes, const assets::Bitmap& bm)
         list.push_back(one);
     }
     facts["frameList"] = list;
-    facts["notes"] = notesOf(bm.notes);
+    facts["warnings"] = notesOf(bm.notes);
     return facts;
 }
 
@@ -129,10 +129,9 @@ const char* cellCompression(const assets::Cell& cell) {
     return cell.compressed ? "RLE0" : "none";
 }
 
-Facts fmeFacts(std::span<const std::uint8_t> bytes, const assets::Fme& fme) {
+Facts fmeFacts(const assets::Fme& fme) {
     Facts facts;
-    facts["kind"] = "FME";
-    facts["size"] = bytes.size();
+    facts["kind"] = "sprite frame";
     facts["width"] = fme.cell.picture.width;
     facts["height"] = fme.cell.picture.height;
     facts["compression"] = cellCompression(fme.cell);
@@ -142,13 +141,31 @@ Facts fmeFacts(std::span<const std::uint8_t> bytes, const assets::Fme& fme) {
     facts["flip"] = fme.frame.flip;
     if (fme.frame.flip) facts["flippedInsertX"] = flippedInsertX(fme.frame, fme.cell.picture);
     facts["cellOffset"] = fme.cell.offset;
-    facts["notes"] = notesOf(fme.notes);
+    facts["warnings"] = notesOf(fme.notes);
     return facts;
 }
 
 // "4" when every view of the action has that many frames, else "2 to 4".
 std::string frameSpan(std::size_t lo, std::size_t hi) {
     return lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+// View slots in order as "0 1 30 31", three or more in a row as "2-5".
+std::string slotsText(const std::vector<std::uint32_t>& slots) {
+    std::string text;
+    for (std::size_t i = 0; i < slots.size();) {
+        std::size_t j = i;
+        while (j + 1 < slots.size() && slots[j + 1] == slots[j] + 1) ++j;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(slots[i]);
+        if (j >= i + 2) {
+            text += '-' + std::to_string(slots[j]);
+        } else if (j == i + 1) {
+            text += ' ' + std::to_string(slots[j]);
+        }
+        i = j + 1;
+    }
+    return text;
 }
 
 Facts waxActionFacts(const assets::Wax& wax, const assets::WaxAction& action,
@@ -174,15 +191,14 @@ Facts waxActionFacts(const assets::Wax& wax, const assets::WaxAction& action,
     one["distinctViews"] = bySequence.size();
     Facts shared = Facts::array();
     for (const auto& [sequence, slots] : bySequence)
-        if (slots.size() > 1) shared.push_back(slots);
+        if (slots.size() > 1) shared.push_back(slotsText(slots));
     one["viewsSharingFrames"] = shared;
     return one;
 }
 
-Facts waxFacts(std::span<const std::uint8_t> bytes, const assets::Wax& wax) {
+Facts waxFacts(const assets::Wax& wax) {
     Facts facts;
-    facts["kind"] = "WAX";
-    facts["size"] = bytes.size();
+    facts["kind"] = "sprite";
     facts["version"] = [&] {
         char text[16];
         std::snprintf(text, sizeof text, "0x%08X", wax.version);
@@ -246,11 +262,15 @@ Facts waxFacts(std::span<const std::uint8_t> bytes, const assets::Wax& wax) {
         one["flip"] = frame.flip;
         if (frame.flip) one["flippedInsertX"] = flippedInsertX(frame, cell.picture);
         one["cell"] = frame.cell;
-        one["size"] = dimensions(cell.picture.width, cell.picture.height);
+        one["width"] = cell.picture.width;
+        one["height"] = cell.picture.height;
         frames.push_back(one);
+        if (frames.size() == MaxListed) break;
     }
     facts["frameList"] = frames;
-    facts["notes"] = notesOf(wax.notes);
+    if (wax.frames.size() > frames.size())
+        facts["frameListNotListed"] = wax.frames.size() - frames.size();
+    facts["warnings"] = notesOf(wax.notes);
     return facts;
 }
 
@@ -261,21 +281,20 @@ std::string extensionOf(std::string_view name) {
 
 // The facts of what a decoder made, or its refusal.
 template <class T>
-Result<Facts> factsOf(const Result<T>& decoded, std::span<const std::uint8_t> bytes,
-                      Facts (*facts)(std::span<const std::uint8_t>, const T&)) {
+Result<Facts> factsOf(const Result<T>& decoded, Facts (*facts)(const T&)) {
     if (!decoded) return decoded.error();
-    return facts(bytes, *decoded);
+    return facts(*decoded);
 }
 
 }  // namespace
 
 Result<Facts> pictureFacts(std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string kind = extensionOf(name);
-    if (kind == "PAL") return factsOf(assets::decodePalette(bytes), bytes, paletteFacts);
-    if (kind == "CMP") return factsOf(assets::decodeColourMap(bytes), bytes, colourMapFacts);
-    if (kind == "BM") return factsOf(assets::decodeBitmap(bytes), bytes, bitmapFacts);
-    if (kind == "FME") return factsOf(assets::decodeFme(bytes), bytes, fmeFacts);
-    if (kind == "WAX") return factsOf(assets::decodeWax(bytes), bytes, waxFacts);
+    if (kind == "PAL") return factsOf(assets::decodePalette(bytes), paletteFacts);
+    if (kind == "CMP") return factsOf(assets::decodeColourMap(bytes), colourMapFacts);
+    if (kind == "BM") return factsOf(assets::decodeBitmap(bytes), bitmapFacts);
+    if (kind == "FME") return factsOf(assets::decodeFme(bytes), fmeFacts);
+    if (kind == "WAX") return factsOf(assets::decodeWax(bytes), waxFacts);
     return Error{"not a picture member (PAL, CMP, BM, FME or WAX)"};
 }
 

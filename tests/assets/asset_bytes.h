@@ -1,4 +1,4 @@
-// Small builders for asset fixtures: bytes from hex text, and pictures from rows.
+// Small builders for picture fixtures: bytes from hex text as a string, and pictures.
 #pragma once
 
 #include <cstdint>
@@ -7,28 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/hex_bytes.h"
 #include "assets/picture.h"
 
 namespace gob::assets::testing {
 
-// "42 4D 20 1E ..." (blanks and line ends ignored) as bytes.
+// "42 4D 20 1E ..." (blanks and line ends ignored) as the bytes of a string.
 inline std::string hexBytes(std::string_view hex) {
-    std::string out;
-    int high = -1;
-    for (char c : hex) {
-        int v = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                       : -1;
-        if (v < 0) continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            out.push_back(static_cast<char>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return out;
+    const std::vector<std::uint8_t> bytes = test::hexBytes(hex);
+    return {bytes.begin(), bytes.end()};
 }
 
 inline std::span<const std::uint8_t> span(const std::string& bytes) {

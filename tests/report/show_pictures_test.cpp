@@ -36,7 +36,7 @@ TEST(ShowPictures, SaysWhatEachKindHolds) {
     std::array<assets::Rgb, 256> colours{};
     colours[1] = {63, 0, 0};
     const Facts pal = factsOf("A.PAL", encoders::encodePalette(colours));
-    EXPECT_EQ(pal["kind"], "PAL");
+    EXPECT_EQ(pal["kind"], "palette");
     EXPECT_EQ(pal["distinctColours"], 2);
 
     const Facts cmp = factsOf("a.cmp", encoders::shadeColourMap(colours));
@@ -46,7 +46,7 @@ TEST(ShowPictures, SaysWhatEachKindHolds) {
 
     const Facts bm =
         factsOf("W.BM", encoders::encodeBitmap(picture(64, 32), assets::BmCompression::Rle0, 0x3E));
-    EXPECT_EQ(bm["size"].get<std::size_t>() > 32, true);
+    EXPECT_EQ(bm["kind"], "picture");
     EXPECT_EQ(bm["width"], 64);
     EXPECT_EQ(bm["height"], 32);
     EXPECT_EQ(bm["compression"], "RLE0");
@@ -88,7 +88,7 @@ TEST(ShowPictures, SaysWhatEachKindHolds) {
     EXPECT_EQ(second["sameAsAction"], 0);
     EXPECT_EQ(second["frameRate"], 6);
     EXPECT_EQ(second["distinctViews"], 2);
-    EXPECT_EQ(second["viewsSharingFrames"][0], Facts({0, 8, 16, 24}));
+    EXPECT_EQ(second["viewsSharingFrames"], Facts({"0 8 16 24", "1-7 9-15 17-23 25-31"}));
     EXPECT_EQ(w["frameList"][0]["flip"], true);  // view 0 reaches the mirrored frame first
 }
 
@@ -131,7 +131,7 @@ TEST(ShowPictures, DemoPicturesDecodeCleanly) {
                 << name;
             continue;
         }
-        EXPECT_EQ((*facts)["notes"], Facts::array()) << name;
+        EXPECT_EQ((*facts)["warnings"], Facts::array()) << name;
         pictures[name] = *facts;
     }
     EXPECT_EQ(pictures.size(), 22u);
