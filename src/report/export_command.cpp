@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "archive/atomic_file.h"
 #include "archive/extraction.h"
@@ -104,6 +106,7 @@ struct Run {
     Progress& progress;
     std::string folder;  // with its closing "/"
     FolderNames names;
+    std::unordered_set<std::string> fileNames;  // of the members exported so far, upper-cased
     int status = 0;
     std::size_t written = 0;
     std::size_t failedMembers = 0;
@@ -166,14 +169,19 @@ struct Run {
         const std::string name(m.name.view());
         const std::string fileName = exportFileName(name, row);
         const ExportKind kind = exportKindOf(name);
+        // Made only for a message: finding whether the name reaches the row costs a search.
+        const auto label = [&] { return shown(memberReference(archives.main.archive, row), MessageStyle); };
+        if (!fileNames.insert(toUpper(fileName)).second) {
+            ++failedMembers;
+            return fail(label() + ": an earlier member of the same name took the file name " +
+                        shown(fileName, MessageStyle) + "; left out (export it on its own into another folder)");
+        }
         if (kind == ExportKind::Copy) {
             const std::string* existing = names.find(fileName);
             copyMember(row, folder + (existing ? *existing : fileName));
             names.add(existing ? *existing : fileName);
             return;
         }
-        // Made only for a message: finding whether the name reaches the row costs a search.
-        const auto label = [&] { return shown(memberReference(archives.main.archive, row), MessageStyle); };
         Result<std::vector<std::uint8_t>> bytes = archives.source.read(archives.main.archive, row);
         if (!bytes) {
             ++failedMembers;
@@ -228,7 +236,7 @@ int runExport(Output& o, const std::string& archive, const ExportOptions& option
             status = 1;
             continue;
         }
-        rows.push_back(*row);
+        if (std::find(rows.begin(), rows.end(), *row) == rows.end()) rows.push_back(*row);
     }
     const Result<PaletteChooser> palettes =
         PaletteChooser::make(archives, {options.palette, options.level});
@@ -245,7 +253,7 @@ int runExport(Output& o, const std::string& archive, const ExportOptions& option
     if (folder.back() != '/') folder += '/';
 
     Progress progress(o.err, options.progress, rows.size());
-    Run run{o, archives, options, progress, folder, FolderNames(folder)};
+    Run run{o, archives, options, progress, folder, FolderNames(folder), {}};
     for (std::size_t i = 0; i < rows.size() && o.out; ++i) {
         run.member(rows[i], *palettes);
         progress.at(i + 1);

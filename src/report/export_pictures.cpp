@@ -23,11 +23,6 @@ using Files = std::vector<ExportedFile>;
 constexpr std::size_t MaxSheetPixels = 64u * 1024 * 1024;
 constexpr std::int64_t MaxCanvasSide = 65535;  // of a PNG or GIF here
 
-Error decodeError(const ExportInput& in, const Error& e) {
-    (void)in;
-    return e;
-}
-
 ExportedFile jsonFile(std::string suffix, const Json& document) {
     const std::string text = document.dump(2) + "\n";
     return {std::move(suffix), std::vector<std::uint8_t>(text.begin(), text.end())};
@@ -44,7 +39,7 @@ Result<ExportedFile> pngFile(std::string suffix, std::uint32_t width, std::uint3
 
 Result<Files> exportBm(const ExportInput& in) {
     Result<assets::Bitmap> decoded = assets::decodeBitmap(in.bytes);
-    if (!decoded) return decodeError(in, decoded.error());
+    if (!decoded) return decoded.error();
     const assets::Bitmap& bm = *decoded;
     std::vector<const assets::Picture*> pictures;
     for (const assets::BmFrame& f : bm.frames) pictures.push_back(&f.picture);
@@ -85,7 +80,7 @@ Json frameJson(const assets::SpriteFrame& f, const assets::Picture& p) {
 
 Result<Files> exportFme(const ExportInput& in) {
     Result<assets::Fme> decoded = assets::decodeFme(in.bytes);
-    if (!decoded) return decodeError(in, decoded.error());
+    if (!decoded) return decoded.error();
     const assets::Picture& p = decoded->cell.picture;
     const assets::Picture* one[] = {&p};
     const ZeroClear ready = zeroClear(one, in.palette.colours);
@@ -110,7 +105,7 @@ struct SheetRow {
 
 Result<Files> exportWax(const ExportInput& in) {
     Result<assets::Wax> decoded = assets::decodeWax(in.bytes);
-    if (!decoded) return decodeError(in, decoded.error());
+    if (!decoded) return decoded.error();
     const assets::Wax& wax = *decoded;
     std::vector<SheetRow> rows;
     std::size_t columns = 0;
@@ -238,7 +233,7 @@ Result<Files> exportWax(const ExportInput& in) {
 
 Result<Files> exportPal(const ExportInput& in) {
     Result<assets::Palette> decoded = assets::decodePalette(in.bytes);
-    if (!decoded) return decodeError(in, decoded.error());
+    if (!decoded) return decoded.error();
     const Colours colours = decoded->scaled();
     constexpr std::uint32_t Swatch = 16;
     std::vector<std::uint8_t> pixels(256 * Swatch * Swatch);
@@ -262,7 +257,7 @@ Result<Files> exportPal(const ExportInput& in) {
 
 Result<Files> exportCmp(const ExportInput& in) {
     Result<assets::ColourMap> decoded = assets::decodeColourMap(in.bytes);
-    if (!decoded) return decodeError(in, decoded.error());
+    if (!decoded) return decoded.error();
     std::vector<std::uint8_t> pixels(assets::RemapBytes);
     for (std::uint32_t level = 0; level < assets::LightLevels; ++level)
         for (std::uint32_t i = 0; i < 256; ++i) pixels[level * 256 + i] = decoded->tables[level][i];

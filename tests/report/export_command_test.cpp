@@ -252,6 +252,19 @@ TEST_F(ExportCommand, ExistingFilesAreReplacedOnlyWithForce) {
     EXPECT_EQ(entriesOf(out), (std::set<std::string>{"KEY.FME.png", "KEY.FME.json", "NOTE.TXT"}));
 }
 
+// Two members of one name in any letter case would write the same files: the later one is
+// left out and said, the earlier one's files stay.
+TEST_F(ExportCommand, AMemberOfAnEarlierOnesNameIsLeftOut) {
+    const std::string gob = writeArchive(dir, {{"KEY.FME", fixtureFme()}, {"key.fme", fixtureFme(5, 5)}}, "TWICE.GOB");
+    const ReportRun run = runGobreport({"export", gob, "-d", out, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("gobreport: #2: an earlier member of the same name took the file name key.fme; left out"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readPng(file("KEY.FME.png")).ihdr.width, 3u);
+    EXPECT_EQ(runGobreport({"export", gob, "KEY.FME", "key.fme", "-d", dir.file("again")}).status, 0);
+}
+
 // Insertion points are any 32-bit values: frames spread past what a picture can hold are
 // refused, not drawn out of bounds.
 TEST_F(ExportCommand, FramesSpreadBeyondAnyCanvasAreRefused) {
