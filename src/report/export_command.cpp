@@ -120,16 +120,17 @@ struct Run {
 
     // Whether the target may be written: new, or replaced with --force. Said when not.
     std::optional<bool> mayWrite(const std::string& target) {
-        const Result<bool> exists = checkTarget(target, archives.main.archivePath);
-        if (!exists) {
-            fail(exists.error().message);
+        const Result<Placement> placement = checkTarget(target, archives.main.archivePath);
+        if (!placement) {
+            fail(placement.error().message);
             return std::nullopt;
         }
-        if (*exists && !options.force) {
+        const bool exists = *placement == Placement::Replaces;
+        if (exists && !options.force) {
             fail(shown(target, MessageStyle) + " already exists, left alone (--force replaces it)");
             return std::nullopt;
         }
-        return *exists;
+        return exists;
     }
 
     void said(const std::string& target, bool replaced) {
@@ -146,11 +147,13 @@ struct Run {
             if (!may) return;
             replaces = *may;
         }
+        const Placement placement = replaces ? Placement::Replaces : Placement::Creates;
         AtomicFile out;
-        if (Result<bool> started = startTargetFile(out, target, replaces, target); !started)
+        if (Status started = startTargetFile(out, target, placement, target); !started)
             return fail(started.error().message);
-        if (Result<bool> written = out.write(file.bytes); !written) return fail(written.error().message);
-        if (Result<bool> committed = out.commit(replaces, false); !committed) return fail(committed.error().message);
+        if (Status written = out.write(file.bytes); !written) return fail(written.error().message);
+        if (Status committed = out.commit(placement, false); !committed)
+            return fail(committed.error().message);
         names.add(existing ? *existing : leaf);
         said(target, replaces);
     }

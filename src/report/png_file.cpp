@@ -84,7 +84,9 @@ Result<bool> writeIndexedPng(const IndexedImage& image, std::string_view typedNa
     // than libspng's I/O error; nothing is put in place either way.
     if (!done && writeFailed) return out->commit().error();
     if (!done) return Error{std::string(typedName) + ": " + done.error().message};
-    return out->commit();
+    const Status committed = out->commit();
+    if (!committed) return committed.error();
+    return true;
 }
 
 }  // namespace gob::report

@@ -221,8 +221,8 @@ int runSheet(Output& o, const std::string& archive, const SheetOptions& options)
             return 1;
         }
         const cairo_status_t written = cairo_surface_write_to_png_stream(surface.get(), toOutput, &*out);
-        const Result<bool> committed = written == CAIRO_STATUS_SUCCESS ? out->commit()
-                                                                       : Result<bool>(Error{"Cannot write " + target});
+        const Status committed =
+            written == CAIRO_STATUS_SUCCESS ? out->commit() : Status(Error{"Cannot write " + target});
         if (!committed) {
             complain(o.err, committed.error().message);
             return 1;
