@@ -79,8 +79,7 @@ BENCHMARK(BM_DecodeRle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeRle0)->Unit(benchmark::kMicrosecond);
 
 // One decode of the largest picture the caps allow, RLE0-coded in a few bytes a column (all
-// see-through):
-// the decoder's peak growth against the picture it returns.
+// see-through): the decoder's peak growth against the picture it returns.
 void printDecodePeak() {
     constexpr std::uint32_t Big = 4096;
     assets::Picture p;
