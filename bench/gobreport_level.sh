@@ -5,7 +5,7 @@
 # in pairs (one run of each, in turn), and prints the median of the pairs' ratios. Goal: the
 # whole three-pass scan in less time than that one grep over the same bytes.
 #
-# BUILD_DIR (default build/) must hold src/gobreport and mkgob; a Release build gives the
+# BUILD_DIR (default build/) must hold gobreport and mkgob; a Release build gives the
 # figures that count. Environment: RUNS (pairs timed, default 11), WARMUP (pairs run first
 # and not counted, default 2), PIN (the CPUs both commands are pinned to, as taskset takes
 # them; default the first three this shell may use), TMPDIR (where the 600 MB of fixture
@@ -18,11 +18,9 @@ runs=${RUNS:-11}
 warmup=${WARMUP:-2}
 goal=1.0
 
-# The programs are built into BUILD_DIR/src/ (older trees: BUILD_DIR itself).
-gobreport=$build/src/gobreport
-[[ -x "$gobreport" ]] || gobreport=$build/gobreport
+gobreport=$build/gobreport
 if [[ ! -x "$gobreport" ]]; then
-    echo "gobreport_level: skipped: $build/src/gobreport does not exist (yet)"
+    echo "gobreport_level: skipped: $build/gobreport does not exist (yet)"
     exit 0
 fi
 if [[ ! -x "$build/mkgob" ]]; then

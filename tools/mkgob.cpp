@@ -7,14 +7,39 @@
 #include <vector>
 
 #include "archive/gob_writer.h"
+#include "base/version.h"
 
 namespace {
 
 constexpr std::size_t NameSize = 13;
 
+constexpr const char* Usage = R"(Usage: mkgob OUT.GOB FILE...
+       mkgob --help | -h | --version
+
+Packs the files into a new GOB archive OUT.GOB, in the order given, each member named after
+its file (the part after the last "/", at most 12 bytes). OUT.GOB is written complete or
+not at all: an existing one is replaced only once the new one is whole.
+
+Example:
+  mkgob MYMOD.GOB levels/OUTPOST.LEV levels/OUTPOST.O levels/OUTPOST.INF JEDI.LVL
+
+Exit status: 0 done, 1 when a file cannot be read or OUT.GOB cannot be written, 2 for a
+usage error. The manual: man mkgob, or man -l man/mkgob.1 in the source tree.
+)";
+
 int usage(std::FILE* to, int status) {
-    std::fprintf(to, "usage: mkgob OUT.GOB FILE...\n");
+    std::fputs(status == 0
+                   ? Usage
+                   : "Usage: mkgob OUT.GOB FILE...\nRun with --help for more information.\n",
+               to);
     return status;
+}
+
+// Help and version go to standard output; a write that did not reach it is a failure.
+int printed(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "mkgob: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
 }
 
 std::string baseName(std::string_view path) {
@@ -40,7 +65,12 @@ bool readWhole(const char* path, std::string& bytes) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))
-        return usage(stdout, 0);
+        return printed(usage(stdout, 0));
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("mkgob %.*s\n", static_cast<int>(gob::ProgramVersion.size()),
+                    gob::ProgramVersion.data());
+        return printed(0);
+    }
     if (argc < 3) return usage(stderr, 2);
 
     std::vector<gob::GobMemberSource> members;

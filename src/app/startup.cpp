@@ -25,7 +25,8 @@ and twelve in all; it is then found on disk without regard to letter case.
 Main menu: Up and Down move, Enter chooses "List Files" or a level (F scans a level fast),
 V views, E extracts and S searches a member; Esc ends the program.
 
-The manual: man gobinspect. For the same facts in scripts: gobreport --help.
+The manual: man gobinspect (after cmake --install), or man -l man/gobinspect.1 in the source
+tree. For the same facts in scripts: gobreport --help.
 )";
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "archive/gob_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "base/file_descriptor.h"
+#include "archive/atomic_file.h"
 
 namespace gob {
 namespace {
@@ -56,22 +55,23 @@ std::string buildGob(const std::vector<GobMemberSource>& members) {
     return out;
 }
 
+// Written as extraction writes: complete or not at all, the old file kept until then.
 Status writeGobFile(std::string_view path, const std::vector<GobMemberSource>& members) {
     const std::string target(path);
     if (archiveLength(members) > ArchiveLimit)
         return Error{"Cannot write " + target + ": the archive would be 2 GiB or more"};
+    // The new file takes the old one's name: a directory, a link or a device is no target.
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return Error{"Cannot write " + target + ": not a regular file"};
     const std::string bytes = buildGob(members);
-    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
-        done += static_cast<std::size_t>(put);
-    }
-    if (!fd.closeChecked()) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
-    return Success;
+    AtomicFile file;
+    if (Status opened = file.open(target, 0644, target); !opened) return opened;
+    if (Status written = file.write(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        !written)
+        return written;
+    return file.commit(Placement::Replaces);
 }
 
 }  // namespace gob

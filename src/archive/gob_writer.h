@@ -17,7 +17,7 @@ struct GobMemberSource {
 
 std::string buildGob(const std::vector<GobMemberSource>& members);
 
-// Writes the archive bytes to `path` (created or replaced).
+// Writes the archive bytes to `path` (created or replaced), complete or not at all.
 Status writeGobFile(std::string_view path, const std::vector<GobMemberSource>& members);
 
 }  // namespace gob

@@ -1,5 +1,6 @@
 // The checks of the archive as a whole: the level list against the ".LEV" members, and
 // member names that differ only in letter case.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,11 +28,16 @@ std::string_view looseKey(std::string_view key) {
     return key;
 }
 
+bool concerns(const std::vector<std::string>& onlyLevels, const std::string& level) {
+    return onlyLevels.empty() || std::find(onlyLevels.begin(), onlyLevels.end(), level) != onlyLevels.end();
+}
+
 // The base names the level list names, upper-cased, each checked against the ".LEV" members.
 // The lines are read as the level menu reads them; a key that matches a level only once tabs
 // or carriage returns around it are dropped is one warning, and that level counts as listed.
 std::unordered_set<std::string> checkLevelList(std::string_view archivePath, const Archive& archive,
-                                               FindingList& out) {
+                                               FindingList& out,
+                                               const std::vector<std::string>& onlyLevels) {
     std::unordered_set<std::string> listed;
     const std::int32_t row = findMember(archive, LevelList);
     if (row == 0) return listed;
@@ -52,6 +58,7 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
         const std::string loose = toUpper(looseKey(entry->key));
         if (!loose.empty() && loose != key && findMember(archive, loose + ".LEV") != 0) {
             listed.insert(loose);
+            if (!concerns(onlyLevels, loose)) continue;
             const bool tab = entry->key.find('\t') != std::string_view::npos;
             out.add(member, number, Severity::Warning, check_id::Members,
                     "the level list names " + model::quoted(entry->key) + " with a " +
@@ -62,6 +69,7 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
             continue;
         }
         listed.insert(key);
+        if (!concerns(onlyLevels, key)) continue;
         out.add(member, number, Severity::Error, check_id::Members,
                 "the level list names level " + model::quoted(entry->key) +
                     ", but the archive has no " + key + ".LEV");
@@ -74,14 +82,15 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
 }  // namespace
 
 void checkArchive(std::string_view archivePath, std::string_view archiveName,
-                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out) {
+                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out,
+                  const std::vector<std::string>& onlyLevels) {
     const bool haveList = findMember(archive, LevelList) != 0;
-    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out);
+    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out, onlyLevels);
     if (haveList) {
         for (const std::string& name : catalogue.levelNames) {
-            if (listed.contains(toUpper(name))) continue;
+            if (listed.contains(toUpper(name)) || !concerns(onlyLevels, toUpper(name))) continue;
             const std::int32_t row = findMember(archive, name + ".LEV");
-            out.add(row ? std::string(archive.row(row).name.view()) : name + ".LEV", 1,
+            out.add(row ? std::string(archive.row(row).name.view()) : name + ".LEV", 0,
                     Severity::Warning, check_id::UnlistedLevel,
                     "level " + model::quoted(name) + " is not in the level list " +
                         std::string(LevelList));

@@ -53,6 +53,19 @@ class FindingList {
     // Moves every finding of `other` to this list, counts included.
     void append(FindingList&& other);
 
+    // Keeps only the findings whose id `keep` accepts, and counts only those, the dropped
+    // ones included. Made before noteDropped, so that the notes follow the same choice.
+    template <class Keep>
+        requires std::is_invocable_r_v<bool, Keep, std::string_view>
+    void keepOnly(Keep&& keep) {
+        std::erase_if(kept_, [&](const Finding& f) { return !keep(f.id); });
+        std::erase_if(kinds_, [&](const Kind& k) { return !keep(k.id); });
+        lastKind_ = 0;
+        errors_ = warnings_ = 0;
+        for (const Finding& f : kept_) (f.severity == Severity::Error ? errors_ : warnings_) += 1;
+        for (const Kind& k : kinds_) (k.severity == Severity::Error ? errors_ : warnings_) += k.dropped;
+    }
+
   private:
     // Of each (member, id): how many were kept and how many dropped. Few kinds occur in a
     // list, so they are looked up in order, the last one used first.

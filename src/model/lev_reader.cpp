@@ -329,7 +329,7 @@ void LevReader::finish() {
     const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view what,
                            std::string_view keyword) {
         if (declared.line == 0) {
-            frame_.report(1, Severity::Error, check_id::MissingField,
+            frame_.report(0, Severity::Error, check_id::MissingField,
                           "the level has no " + std::string(keyword) + " line");
             return;
         }

@@ -49,9 +49,12 @@ using AssetLookup =
 void checkAssets(const LevelModel& model, const AssetLookup& lookup, FindingList& out);
 
 // The archive as a whole: the level list against the ".LEV" members, and member names that
-// differ only in letter case. `archiveName` names findings about the archive itself.
+// differ only in letter case. `archiveName` names findings about the archive itself. With
+// `onlyLevels` (base names in upper case) only the findings that concern those levels are
+// made, besides those about the archive as a whole; empty: every level's.
 void checkArchive(std::string_view archivePath, std::string_view archiveName,
-                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out);
+                  const Archive& archive, const LevelCatalogue& catalogue, FindingList& out,
+                  const std::vector<std::string>& onlyLevels = {});
 
 // The label of sector `s` in messages: `sector 7 "lift1"`, or `sector 7` without a name.
 std::string sectorLabel(const LevelModel& model, std::size_t s);

@@ -27,7 +27,7 @@ void noteMissingMembers(LevelModel& m) {
     }
     for (std::size_t i = 1; i < LevelMemberCount; ++i) {
         if (m.present[i]) continue;
-        m.findings.add(m.present[0] ? lev : m.memberNames[i], m.present[0] ? 1 : 0,
+        m.findings.add(m.present[0] ? lev : m.memberNames[i], 0,
                        Severity::Warning, check_id::Members,
                        "level " + model::quoted(m.levelName) + " has no " + m.memberNames[i] +
                            " member");

@@ -222,23 +222,16 @@ int runList(Output& o, const std::string& archive) {
     return 0;
 }
 
-int runCat(Output& o, const std::string& archive, const std::string& member) {
-    Result<Session> session = openReportArchive(archive);
-    if (!session) {
-        complain(o.err, session.error().message);
-        return 1;
-    }
-    const Result<std::int32_t> row = memberRow(session->archive, member);
-    if (!row) {
-        complain(o.err, row.error().message);
-        return 1;
-    }
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(session->archivePath);
+namespace {
+
+// The member's bytes, unchanged, onto `o.out`.
+int copyMember(Output& o, const Session& session, std::int32_t row) {
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(session.archivePath);
     if (!file) {
         complain(o.err, file.error().message);
         return 1;
     }
-    const MemberEntry& m = session->archive.row(*row);
+    const MemberEntry& m = session.archive.row(row);
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(ReadChunkSize));
     std::int64_t done = 0;
     // A write that failed ends the copy; the command's end reports it.
@@ -259,7 +252,30 @@ int runCat(Output& o, const std::string& archive, const std::string& member) {
     return 0;
 }
 
+}  // namespace
+
+int runCat(Output& o, const std::string& archive, const std::string& member) {
+    Result<Session> session = openReportArchive(archive);
+    if (!session) {
+        complain(o.err, session.error().message);
+        return 1;
+    }
+    const Result<std::int32_t> row = memberRow(session->archive, member);
+    if (!row) {
+        complain(o.err, row.error().message);
+        return 1;
+    }
+    return copyMember(o, *session, *row);
+}
+
 int runExtract(Output& o, const std::string& archive, const ExtractOptions& options) {
+    const bool toStandardOutput = options.outputPath == "-";
+    if (toStandardOutput && o.style.terminal && !options.force) {
+        complain(o.err,
+                 "not writing a member's bytes onto a terminal: redirect standard output, or use "
+                 "--force");
+        return UsageStatus;
+    }
     Result<Session> session = openReportArchive(archive);
     if (!session) {
         complain(o.err, session.error().message);
@@ -270,6 +286,7 @@ int runExtract(Output& o, const std::string& archive, const ExtractOptions& opti
         complain(o.err, row.error().message);
         return 1;
     }
+    if (toStandardOutput) return copyMember(o, *session, *row);
     std::string target = options.outputPath;
     if (target.empty()) {
         const std::optional<std::string> safe = safeOutputName(session->archive.row(*row).name);
@@ -288,7 +305,8 @@ int runExtract(Output& o, const std::string& archive, const ExtractOptions& opti
         complain(o.err, exists.error().message);
         return 1;
     }
-    if (*exists == Placement::Replaces && !options.force) {
+    // A file named with -o is replaced; the member's own name is not, without --force.
+    if (*exists == Placement::Replaces && !options.force && options.outputPath.empty()) {
         complain(o.err, target + " already exists, left alone (--force replaces it)");
         return 1;
     }

@@ -42,7 +42,7 @@ Result<std::unique_ptr<AssetArchives>> openAssetArchives(const std::string& arch
         return added.error();
     for (const std::string& other : with) {
         Result<Session> more = openReportArchive(other);
-        if (!more) return Error{other + ": " + more.error().message};
+        if (!more) return more.error();
         archives->with.push_back(std::make_unique<Session>(std::move(*more)));
         const Session& s = *archives->with.back();
         if (Result<bool> added = archives->source.add(s.archivePath, s.archive); !added)

@@ -1,13 +1,18 @@
 // check: reads each level into the structural model and reports what is wrong with it, then
 // what is wrong with the archive as a whole, as MEMBER:LINE: severity: message [id] lines.
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/file_layer.h"
+#include "base/text.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
 #include "report/asset_palettes.h"
+#include "report/check_formats.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -44,35 +49,72 @@ void sortFindings(std::vector<Finding>& findings, const std::array<std::string, 
     });
 }
 
-void writeText(Output& o, const std::vector<FindingGroup>& groups) {
+// Every finding in the order written, with the name it is written under.
+std::vector<LocatedFinding> located(const std::vector<FindingGroup>& groups, const Session& session,
+                                    const std::string& prefix) {
+    // member -> the folder and name it is written under: the loose file's real path where it
+    // exists on disk in another letter case, the prefix and the member's name otherwise.
+    std::map<std::string, std::pair<std::string, std::string>> onDisk;
+    const auto placeOf = [&](const std::string& member) -> const std::pair<std::string, std::string>& {
+        auto [found, fresh] = onDisk.try_emplace(member, prefix, member);
+        if (!fresh || prefix.empty()) return found->second;
+        const std::string typed = prefix + member;
+        const std::optional<std::string> real = resolvePath(typed);
+        if (real && real->size() == typed.size() && equalsUpper(*real, typed))
+            found->second = {real->substr(0, prefix.size()), real->substr(prefix.size())};
+        return found->second;
+    };
+    std::vector<LocatedFinding> all;
     for (const FindingGroup& g : groups) {
         for (const Finding& f : g.findings) {
-            o.out << shown(f.member, o.style);
-            if (f.line > 0) o.out << ':' << f.line;
-            o.out << ": " << severityName(f.severity) << ": " << shown(f.message, o.style) << " ["
-                  << f.id << "]\n";
+            // The archive's own findings are about the archive, which is no loose file.
+            if (g.level.empty() && f.member == session.archiveFileName) {
+                all.push_back({&f, std::string(), f.member, g.level});
+                continue;
+            }
+            const auto& [folder, name] = placeOf(f.member);
+            all.push_back({&f, folder, name, g.level});
         }
+    }
+    return all;
+}
+
+void writeText(Output& o, const std::vector<LocatedFinding>& findings) {
+    for (const LocatedFinding& l : findings) {
+        const Finding& f = *l.finding;
+        o.out << shown(l.prefix + l.member, o.style);
+        if (f.line > 0) o.out << ':' << f.line;
+        o.out << ": " << severityName(f.severity) << ": " << shown(f.message, o.style) << " ["
+              << f.id << "]\n";
     }
 }
 
-void writeJson(Output& o, const std::vector<FindingGroup>& groups, const FindingList& totals,
-               std::size_t levels) {
+void writeJson(Output& o, const Session& session, const std::vector<LocatedFinding>& located,
+               const FindingList& totals, std::size_t levels) {
     Json findings = Json::array();
-    for (const FindingGroup& g : groups) {
-        for (const Finding& f : g.findings) {
-            findings.push_back({{"member", utf8Of(f.member)},
-                                {"line", f.line},
-                                {"severity", severityName(f.severity)},
-                                {"id", f.id},
-                                {"message", utf8Of(f.message)},
-                                {"level", utf8Of(g.level)}});
-        }
+    for (const LocatedFinding& l : located) {
+        const Finding& f = *l.finding;
+        findings.push_back({{"member", l.prefix + utf8Of(l.member)},
+                            {"line", f.line},
+                            {"severity", severityName(f.severity)},
+                            {"id", f.id},
+                            {"message", utf8Of(f.message)},
+                            {"level", utf8Of(l.level)}});
     }
-    const Json document = {{"findings", std::move(findings)},
+    const Json document = {{"archive", utf8Of(session.archiveFileName)},
+                           {"findings", std::move(findings)},
                            {"errors", totals.errorCount()},
                            {"warnings", totals.warningCount()},
                            {"levels", levels}};
-    o.out << document.dump(2) << '\n';
+    o.out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+// Whether findings of this id are reported, by --select and --ignore.
+bool chosen(const CheckOptions& options, std::string_view id) {
+    const auto named = [&](const std::vector<std::string>& ids) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    return (options.select.empty() || named(options.select)) && !named(options.ignore);
 }
 
 // The levels to check, as 1-based level indices in menu order, each once.
@@ -95,11 +137,22 @@ Result<std::vector<std::int32_t>> chosenLevels(const LevelCatalogue& catalogue,
 
 }  // namespace
 
+CheckFormat checkFormatOf(std::string_view name) {
+    if (name == "json") return CheckFormat::Json;
+    if (name == "sarif") return CheckFormat::Sarif;
+    if (name == "github") return CheckFormat::Github;
+    return CheckFormat::Text;
+}
+
+// The exit status of a check that could not be done, as linters have it: a CI job tells "the
+// mod has faults" (1) from "the tool could not run" (2).
+constexpr int CannotCheck = 2;
+
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options) {
     Result<std::unique_ptr<AssetArchives>> opened = openAssetArchives(archive, options.with);
     if (!opened) {
         complain(o.err, opened.error().message);
-        return 1;
+        return CannotCheck;
     }
     const AssetArchives& archives = **opened;
     const Session& session = archives.main;
@@ -117,31 +170,36 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     const Result<std::vector<std::int32_t>> levels = chosenLevels(session.catalogue, options.levels);
     if (!levels) {
         complain(o.err, levels.error().message);
-        return 1;
+        return CannotCheck;
     }
+    const auto keep = [&](std::string_view id) { return chosen(options, id); };
 
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     FindingList totals;
     std::vector<FindingGroup> groups;
+    std::vector<std::string> named;  // the levels named, for the archive's findings
     for (const std::int32_t level : *levels) {
         Result<LevelModel> model = readLevelModel(source, level);
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
-            return 1;
+            return CannotCheck;
         }
         FindingList found = std::move(model->findings);
         checkLevel(*model, files, found);
         checkAssets(*model, assets, found);
+        found.keepOnly(keep);
         found.noteDropped();
         FindingGroup group{model->levelName, std::move(found.all())};
         found.all().clear();
         sortFindings(group.findings, model->memberNames);
         totals.append(std::move(found));
         groups.push_back(std::move(group));
+        if (!options.levels.empty()) named.push_back(toUpper(model->levelName));
     }
     FindingList archiveFindings;
     checkArchive(session.archivePath, session.archiveFileName, session.archive, session.catalogue,
-                 archiveFindings);
+                 archiveFindings, named);
+    archiveFindings.keepOnly(keep);
     archiveFindings.noteDropped();
     FindingGroup archiveGroup{"", std::move(archiveFindings.all())};
     archiveFindings.all().clear();
@@ -149,14 +207,24 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     totals.append(std::move(archiveFindings));
     groups.push_back(std::move(archiveGroup));
 
-    if (o.json) {
-        writeJson(o, groups, totals, levels->size());
-    } else {
-        writeText(o, groups);
+    const std::vector<LocatedFinding> all = located(groups, session, options.prefix);
+    switch (options.format) {
+        case CheckFormat::Text:
+            writeText(o, all);
+            break;
+        case CheckFormat::Json:
+            writeJson(o, session, all, totals, levels->size());
+            break;
+        case CheckFormat::Sarif:
+            writeSarif(o.out, all, !options.prefix.empty());
+            break;
+        case CheckFormat::Github:
+            writeGithub(o.out, all);
+            break;
     }
     // Findings that did not reach standard output: no summary; the command's end says why.
     o.out.flush();
-    if (!o.out) return 1;
+    if (!o.out) return CannotCheck;
     o.err << plural(totals.errorCount(), "error") << ", " << plural(totals.warningCount(), "warning")
           << " in " << plural(static_cast<std::int64_t>(levels->size()), "level") << '\n';
     if (totals.errorCount() > 0) return 1;

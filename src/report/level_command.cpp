@@ -36,6 +36,12 @@ Json ratioJson(std::int32_t a, std::int32_t b) {
     return {{"text", trimmedNumber(ratioText(a, b))}, {"hundredths", ratioHundredths(a, b)}};
 }
 
+// A figure of the geometry body, which a fast scan does not read: null then, never a 0
+// that reads as counted.
+Json counted(bool fast, const Json& value) {
+    return fast ? Json(nullptr) : value;
+}
+
 Json levelJson(const Session& session, std::int32_t place, bool fast) {
     const LevelStats& s = session.stats;
     const LevelGeometry& g = s.geometry();
@@ -64,7 +70,7 @@ Json levelJson(const Session& session, std::int32_t place, bool fast) {
     for (std::size_t f = 0; f < SectorFlagNames.size(); ++f) {
         flags.push_back({{"flag", SectorFlagNames[f]},
                          {"bits", SectorFlagBits[f]},
-                         {"sectors", s.sectorFlags()[f]}});
+                         {"sectors", counted(fast, s.sectorFlags()[f])}});
     }
     Json elevators = Json::array();
     for (std::size_t e = 0; e < ElevatorClasses.size(); ++e)
@@ -88,11 +94,12 @@ Json levelJson(const Session& session, std::int32_t place, bool fast) {
         {"author", utf8Of(withoutLineEnd(s.authorText))},
         {"textures", s.textureCount},
         {"sectors", s.sectorCount},
-        {"vertices", g.vertices},
-        {"walls", g.walls},
-        {"layers", {{"min", g.minLayer}, {"max", g.maxLayer}}},
-        {"maxWallsPerSector", g.maxWallsPerSector},
-        {"wallsPerSector", ratioJson(g.walls, s.sectorCount)},
+        {"vertices", counted(fast, g.vertices)},
+        {"walls", counted(fast, g.walls)},
+        {"layers", {{"min", counted(fast, g.minLayer)}, {"max", counted(fast, g.maxLayer)}}},
+        {"maxWallsPerSector", counted(fast, g.maxWallsPerSector)},
+        {"wallsPerSector", fast ? Json{{"text", nullptr}, {"hundredths", nullptr}}
+                                : ratioJson(g.walls, s.sectorCount)},
         {"objects", s.objectCount},
         {"pods", s.podCount},
         {"frames", s.frameCount},

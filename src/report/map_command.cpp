@@ -62,11 +62,32 @@ std::optional<int> difficultyOf(std::string_view name) {
     return std::nullopt;
 }
 
+// The picture's format, from --format and the output's name; an Error is a usage error.
+Result<MapFormat> formatFor(const MapCommand& command) {
+    if (command.outputPath == "-") {
+        if (command.format) return *command.format;
+        return Error{"-o - needs --format svg, png or pdf"};
+    }
+    const std::optional<MapFormat> named = mapFormatOf(command.outputPath);
+    if (command.format && named && *named != *command.format)
+        return Error{"--format does not match the extension of " + command.outputPath};
+    if (command.format) return *command.format;
+    if (named) return *named;
+    return Error{
+        "the map's file name must end in .svg, .png or .pdf, or --format must name the format"};
+}
+
 int runMap(Output& o, const std::string& archive, const MapCommand& command) {
-    const std::optional<MapFormat> format = mapFormatOf(command.outputPath);
+    const Result<MapFormat> format = formatFor(command);
     if (!format) {
-        complain(o.err, "the map's file name must end in .svg, .png or .pdf");
-        return 1;
+        complain(o.err, format.error().message);
+        return UsageStatus;
+    }
+    const bool toStandardOutput = command.outputPath == "-";
+    if (toStandardOutput && o.style.terminal && !command.force) {
+        complain(o.err,
+                 "not writing a picture onto a terminal: redirect standard output, or use --force");
+        return UsageStatus;
     }
     Result<Session> opened = openReportArchive(archive);
     if (!opened) {
@@ -108,15 +129,37 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
     if (floors) texts.subtitle += "  \xC2\xB7  floors textured" + std::string(floors->shaded() ? " and lit" : "");
     const MapLayout layout = layoutMap(*scene, command.options.size);
 
-    Result<AtomicOutput> out = AtomicOutput::begin(command.outputPath, session.archivePath);
-    if (!out) {
-        complain(o.err, out.error().message);
-        return 1;
-    }
-    const Status written = writeMap({*scene, layout, texts, command.options.labels, floors ? &*floors : nullptr}, *format, *out);
-    if (!written) {
-        complain(o.err, written.error().message);
-        return 1;
+    const MapPicture picture{*scene, layout, texts, command.options.labels, floors ? &*floors : nullptr};
+    if (toStandardOutput) {
+        // Held until it is whole: a picture that fails half way writes nothing.
+        std::string bytes;
+        const Status drawn = writeMap(
+            picture, *format,
+            [&](const void* data, std::size_t length) {
+                bytes.append(static_cast<const char*>(data), length);
+                return true;
+            },
+            "standard output");
+        if (!drawn) {
+            complain(o.err, drawn.error().message);
+            return 1;
+        }
+        o.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    } else {
+        Result<AtomicOutput> out = AtomicOutput::begin(command.outputPath, session.archivePath);
+        if (!out) {
+            complain(o.err, out.error().message);
+            return 1;
+        }
+        Status written = writeMap(
+            picture, *format,
+            [&](const void* data, std::size_t length) { return out->write(data, length); },
+            out->target());
+        if (written) written = out->commit();
+        if (!written) {
+            complain(o.err, written.error().message);
+            return 1;
+        }
     }
     for (const std::string& note : textureNotes) complain(o.err, "warning: " + levelName + ": " + note);
     for (const std::string& note : texts.notes) {

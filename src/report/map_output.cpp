@@ -15,25 +15,25 @@ namespace {
 // Where cairo's stream surfaces write. SVG gets a <title> element right after the opening
 // tag of the document, so viewers and tools find the level's name as text.
 struct Sink {
-    AtomicOutput& out;
+    const MapBytes& write;
     std::string svgTitle;  // empty: bytes pass as they come
     std::string head;      // SVG bytes held until the title is in
     bool titled = false;
 
     bool put(const unsigned char* data, std::size_t length) {
-        if (svgTitle.empty() || titled) return out.write(data, length);
+        if (svgTitle.empty() || titled) return write(data, length);
         head.append(reinterpret_cast<const char*>(data), length);
         const std::size_t open = head.find("<svg");
         const std::size_t close = open == std::string::npos ? open : head.find('>', open);
         if (close == std::string::npos) return true;
         head.insert(close + 1, "\n<title>" + svgTitle + "</title>");
         titled = true;
-        return out.write(head.data(), head.size());
+        return write(head.data(), head.size());
     }
     bool finish() {
         if (svgTitle.empty() || titled) return true;
         titled = true;
-        return out.write(head.data(), head.size());
+        return write(head.data(), head.size());
     }
 };
 
@@ -75,8 +75,9 @@ Status drawOn(cairo_surface_t* surface, const MapPicture& p) {
     return Success;
 }
 
-Status writeVector(const MapPicture& p, MapFormat format, AtomicOutput& out) {
-    Sink sink{out, format == MapFormat::Svg ? xmlEscaped(p.texts.heading) : std::string(), {}, false};
+Status writeVector(const MapPicture& p, MapFormat format, const MapBytes& write,
+                    std::string_view target) {
+    Sink sink{write, format == MapFormat::Svg ? xmlEscaped(p.texts.heading) : std::string(), {}, false};
     const CairoSurface surface(format == MapFormat::Svg
                                    ? cairo_svg_surface_create_for_stream(
                                          writeToSink, &sink, p.layout.width, p.layout.height)
@@ -92,12 +93,12 @@ Status writeVector(const MapPicture& p, MapFormat format, AtomicOutput& out) {
     const cairo_status_t status = cairo_surface_status(surface.get());
     if (!drawn) return drawn;
     if (status != CAIRO_STATUS_SUCCESS || !sink.finish()) {
-        return Error{failure("Cannot write " + out.target(), status)};
+        return Error{failure("Cannot write " + std::string(target), status)};
     }
     return Success;
 }
 
-Status writePng(const MapPicture& p, AtomicOutput& out) {
+Status writePng(const MapPicture& p, const MapBytes& write, std::string_view target) {
     const int width = static_cast<int>(std::ceil(p.layout.width));
     const int height = static_cast<int>(std::ceil(p.layout.height));
     const CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
@@ -108,12 +109,12 @@ Status writePng(const MapPicture& p, AtomicOutput& out) {
                              made)};
     }
     Status drawn = drawOn(surface.get(), p);
-    Sink sink{out, {}, {}, false};
+    Sink sink{write, {}, {}, false};
     const cairo_status_t written =
         drawn ? cairo_surface_write_to_png_stream(surface.get(), writeToSink, &sink)
               : CAIRO_STATUS_SUCCESS;
     if (!drawn) return drawn;
-    if (written != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot write " + out.target(), written)};
+    if (written != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot write " + std::string(target), written)};
     return Success;
 }
 
@@ -131,11 +132,17 @@ std::optional<MapFormat> mapFormatOf(std::string_view fileName) {
     return std::nullopt;
 }
 
-Status writeMap(const MapPicture& picture, MapFormat format, AtomicOutput& out) {
-    Status written =
-        format == MapFormat::Png ? writePng(picture, out) : writeVector(picture, format, out);
-    if (!written) return written;
-    return out.commit();
+std::optional<MapFormat> mapFormatNamed(std::string_view name) {
+    if (name == "svg") return MapFormat::Svg;
+    if (name == "png") return MapFormat::Png;
+    if (name == "pdf") return MapFormat::Pdf;
+    return std::nullopt;
+}
+
+Status writeMap(const MapPicture& picture, MapFormat format, const MapBytes& write,
+                      std::string_view target) {
+    return format == MapFormat::Png ? writePng(picture, write, target)
+                                    : writeVector(picture, format, write, target);
 }
 
 }  // namespace gob::report

@@ -2,19 +2,22 @@
 // the one drawing, the file complete or not at all.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
-#include "archive/atomic_output.h"
 #include "base/result.h"
 #include "report/map_drawing.h"
+#include "report/report_commands.h"
 
 namespace gob::report {
 
-enum class MapFormat : std::uint8_t { Svg, Png, Pdf };
-
 // By the name's extension, in any letter case; nothing for any other name.
 std::optional<MapFormat> mapFormatOf(std::string_view fileName);
+
+// "svg", "png" or "pdf".
+std::optional<MapFormat> mapFormatNamed(std::string_view name);
 
 struct MapPicture {
     const MapScene& scene;
@@ -24,8 +27,12 @@ struct MapPicture {
     const FloorPainter* floors = nullptr;  // textured floors
 };
 
-// Draws the picture into `out` and commits it. An Error says in one line what failed; the
-// target is then unchanged.
-Status writeMap(const MapPicture& picture, MapFormat format, AtomicOutput& out);
+// Takes the picture's bytes piece by piece; false when they cannot be written.
+using MapBytes = std::function<bool(const void* data, std::size_t length)>;
+
+// Draws the picture and hands its bytes to `write`. An Error says in one line what failed,
+// naming `target`; the caller then throws away what it was given.
+Status writeMap(const MapPicture& picture, MapFormat format, const MapBytes& write,
+                      std::string_view target);
 
 }  // namespace gob::report

@@ -23,7 +23,7 @@ Error spngFault(const char* what, int code) {
 }
 
 // Encodes the image through libspng into `sink`, which takes the bytes as they come.
-Result<bool> encodeTo(const IndexedImage& image, Sink& sink) {
+Status encodeTo(const IndexedImage& image, Sink& sink) {
     const std::size_t pixels = std::size_t{image.width} * image.height;
     if (image.width == 0 || image.height == 0 || image.indices.size() != pixels)
         return Error{"PNG: " + std::to_string(image.width) + " x " + std::to_string(image.height) +
@@ -53,7 +53,7 @@ Result<bool> encodeTo(const IndexedImage& image, Sink& sink) {
     if (int e = spng_encode_image(ctx.get(), image.indices.data(), image.indices.size(),
                                   SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
         return spngFault("pixels", e);
-    return true;
+    return Success;
 }
 
 }  // namespace
@@ -65,12 +65,12 @@ Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image) {
         out.insert(out.end(), bytes, bytes + length);
         return true;
     };
-    Result<bool> done = encodeTo(image, sink);
+    Status done = encodeTo(image, sink);
     if (!done) return done.error();
     return out;
 }
 
-Result<bool> writeIndexedPng(const IndexedImage& image, std::string_view typedName,
+Status writeIndexedPng(const IndexedImage& image, std::string_view typedName,
                              std::string_view archivePath) {
     Result<AtomicOutput> out = AtomicOutput::begin(typedName, archivePath);
     if (!out) return out.error();
@@ -79,14 +79,12 @@ Result<bool> writeIndexedPng(const IndexedImage& image, std::string_view typedNa
         writeFailed = !out->write(data, length);
         return !writeFailed;
     };
-    Result<bool> done = encodeTo(image, sink);
+    Status done = encodeTo(image, sink);
     // After a failed write, commit() refuses with the write's own message, which says more
     // than libspng's I/O error; nothing is put in place either way.
     if (!done && writeFailed) return out->commit().error();
     if (!done) return Error{std::string(typedName) + ": " + done.error().message};
-    const Status committed = out->commit();
-    if (!committed) return committed.error();
-    return true;
+    return out->commit();
 }
 
 }  // namespace gob::report

@@ -31,7 +31,7 @@ Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image);
 
 // Writes the PNG to the file `typedName` resolves to, by the target rules of extraction, in
 // place only once every byte is on disk. Messages name the file.
-Result<bool> writeIndexedPng(const IndexedImage& image, std::string_view typedName,
+Status writeIndexedPng(const IndexedImage& image, std::string_view typedName,
                              std::string_view archivePath);
 
 }  // namespace gob::report

@@ -1,24 +1,25 @@
 // The command line of gobreport: one command and its options, parsed by CLI11.
 #include "report/report.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/version.h"
+#include "report/command_table.h"
 #include "report/descriptor_output.h"
-#include "report/map_output.h"
 #include "report/report_commands.h"
 
 namespace gob {
 namespace {
 
-constexpr int UsageStatus = 2;
+using report::UsageStatus;
 
 const std::string VersionText = "gobreport " + std::string(ProgramVersion);
 
@@ -33,149 +34,19 @@ const std::string ProgramExamples = R"(Examples:
   gobreport grep --count DEMO.GOB LOGIC '#3' OUTPOST.O
   gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
+  gobreport map DEMO.GOB OUTPOST --format png -o - > outpost.png
   gobreport map DEMO.GOB OUTPOST --textures -o outpost.png
   gobreport export DEMO.GOB -d demo-files
   gobreport sheet DEMO.GOB --kind sprites -o sprites.png
   gobreport show DEMO.GOB LIFTRUN.VOC
 
+  gobreport check --format github --prefix mod/ MYMOD.GOB
+
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
 Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
-(check: also when it finds an error; show, export and sheet: also when a member does not
-decode), 2 for a usage error.)";
-
-struct Arguments {
-    std::string archive;
-    std::string level;
-    std::string member;
-    bool json = false;
-    bool fast = false;
-    report::ExtractOptions extract;
-    report::GrepOptions grep;
-    report::CheckOptions check;
-    report::MapCommand map;
-    std::string mapDifficulty;
-    report::ExportOptions exports;
-    report::SheetOptions sheet;
-    report::ShowOptions show;
-};
-
-CLI::App* command(CLI::App& app, const std::string& name, const std::string& description,
-                  const std::string& examples, Arguments& a) {
-    CLI::App* sub = app.add_subcommand(name, description);
-    sub->set_version_flag("--version", VersionText, "Show the version and exit");
-    sub->footer("Examples:\n" + examples);
-    sub->add_option("ARCHIVE", a.archive,
-                    "The GOB archive (\".GOB\" added when the name has no extension)")
-        ->required();
-    return sub;
-}
-
-void addJson(CLI::App* sub, Arguments& a) {
-    sub->add_flag("--json", a.json, "Write one JSON document (fields: docs/gobreport-json.md)");
-}
-
-int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
-    o.json = a.json;
-    if (app.got_subcommand("summary")) return report::runSummary(o, a.archive);
-    if (app.got_subcommand("list")) return report::runList(o, a.archive);
-    if (app.got_subcommand("level")) return report::runLevel(o, a.archive, a.level, a.fast);
-    if (app.got_subcommand("cat")) return report::runCat(o, a.archive, a.member);
-    if (app.got_subcommand("extract")) {
-        a.extract.member = a.member;
-        return report::runExtract(o, a.archive, a.extract);
-    }
-    if (app.got_subcommand("check")) return report::runCheck(o, a.archive, a.check);
-    if (app.got_subcommand("show")) {
-        a.show.member = a.member;
-        return report::runShow(o, a.archive, a.show);
-    }
-    if (app.got_subcommand("map")) {
-        a.map.level = a.level;
-        if (!a.mapDifficulty.empty()) a.map.options.difficulty = report::difficultyOf(a.mapDifficulty);
-        return report::runMap(o, a.archive, a.map);
-    }
-    if (app.got_subcommand("export")) {
-        // The progress line goes only to a terminal, and only to gobreport's own.
-        a.exports.progress = &o.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-        return report::runExport(o, a.archive, a.exports);
-    }
-    if (app.got_subcommand("sheet")) return report::runSheet(o, a.archive, a.sheet);
-    return report::runGrep(o, a.archive, a.grep);
-}
-
-void addPalette(CLI::App* sub, std::string& palette, std::vector<std::string>& with) {
-    sub->add_option("--palette", palette,
-                    "Draw every picture with this PAL member (of the archive or a --with archive)");
-    sub->add_option("--with", with, "An archive palettes and textures may also come from (repeatable)")
-        ->allow_extra_args(false);
-}
-
-void addExport(CLI::App& app, Arguments& a) {
-    CLI::App* exports = command(
-        app, "export",
-        "Members into modern files: PNG, GIF, WAV, MIDI, OBJ, GPL and JSON (docs/export.md)",
-        "  gobreport export DEMO.GOB -d demo-files\n"
-        "  gobreport export DEMO.GOB WALLMET1.BM OFFICER.WAX -d art --level OUTPOST --force\n"
-        "  gobreport export MYMOD.GOB -d out --palette BASE.PAL --with BASE.GOB",
-        a);
-    exports->add_option("MEMBER", a.exports.members, "Members to export (default: every member)");
-    exports->add_option("-d,--directory", a.exports.directory, "The folder to write into (made when missing)")
-        ->required();
-    addPalette(exports, a.exports.palette, a.exports.with);
-    exports->add_option("--level", a.exports.level, "Draw every picture with this level's palette");
-    exports->add_flag("--force", a.exports.force, "Replace existing files");
-}
-
-void addSheet(CLI::App& app, Arguments& a) {
-    CLI::App* sheet = command(
-        app, "sheet", "A contact sheet PNG of every picture of a kind, each named under it",
-        "  gobreport sheet DEMO.GOB -o textures.png\n"
-        "  gobreport sheet DEMO.GOB -o sprites.png --kind sprites --palette OUTPOST.PAL",
-        a);
-    sheet->add_option("-o,--output", a.sheet.outputPath,
-                      "The PNG to write (pages past the first: NAME-2.png, ...)")
-        ->required()
-        ->check([](const std::string& name) {
-            return report::mapFormatOf(name) == report::MapFormat::Png
-                       ? std::string()
-                       : std::string("the file name must end in .png");
-        });
-    sheet->add_option("--kind", a.sheet.kind, "textures (BM), frames (FME), sprites (WAX) or palettes (PAL)")
-        ->check(CLI::IsMember({"textures", "frames", "sprites", "palettes"}));
-    addPalette(sheet, a.sheet.palette, a.sheet.with);
-}
-
-void addMap(CLI::App& app, Arguments& a) {
-    CLI::App* map = command(
-        app, "map", "A picture of one level from above: SVG, PNG or PDF by the file's extension",
-        "  gobreport map DEMO.GOB OUTPOST -o outpost.svg\n"
-        "  gobreport map DEMO.GOB 2 --layer 0 --objects --difficulty hard -o refinery-hard.png\n"
-        "  gobreport map DEMO.GOB CITADEL --labels --size 2048 -o citadel.pdf",
-        a);
-    map->add_option("LEVEL", a.level,
-                    "Base name (any letter case) or place in the level menu (1 = first)")
-        ->required();
-    map->add_option("-o,--output", a.map.outputPath, "The file to write: NAME.svg, NAME.png or NAME.pdf")
-        ->required()
-        ->check([](const std::string& name) {
-            return report::mapFormatOf(name) ? std::string()
-                                             : std::string("the file name must end in .svg, .png or .pdf");
-        });
-    map->add_option("--layer", a.map.options.layer,
-                    "Draw this layer in colour and grey out the sectors of the others");
-    map->add_flag("--objects", a.map.options.objects,
-                  "Mark the objects by kind (enemy, generator, weapon or item, key, start)");
-    map->add_option("--difficulty", a.mapDifficulty,
-                    "With --objects: only the objects of easy, medium or hard (default: all)")
-        ->check(CLI::IsMember({"easy", "medium", "hard"}));
-    map->add_flag("--labels", a.map.options.labels, "Write the sectors' names");
-    map->add_flag("--textures", a.map.options.textures,
-                  "Draw the floors with their textures through the level's palette, shaded by "
-                  "the sectors' light through its light table (CMP)");
-    map->add_option("--size", a.map.options.size, "Width of the picture in pixels (points for SVG and PDF)")
-        ->default_val(report::DefaultMapSize)
-        ->check(CLI::Range(report::MinMapSize, report::MaxMapSize));
-}
+(show, export and sheet: also when a member does not decode), 2 for a usage error (check: 1
+when it finds an error, 2 when it cannot check).
+The manual: man gobreport (after cmake --install), or man -l man/gobreport.1 in the source tree.)";
 
 // Why the answer could not be written: the system's reason when the stream is gobreport's
 // own standard output, an input/output error for any other stream.
@@ -187,116 +58,114 @@ std::string writeFailureReason(const std::ostream& out) {
 
 // Every command ends here: an answer that did not reach standard output in full is a
 // failure, whatever the command made of it.
-int finish(std::ostream& out, std::ostream& err, int status) {
+int finish(std::ostream& out, std::ostream& err, int status, int cannotFinishStatus = 1) {
     out.flush();
     if (out) return status;
     report::complain(err, "cannot write to standard output: " + writeFailureReason(out));
-    return 1;
+    return cannotFinishStatus;
+}
+
+void listCommands(std::ostream& err) {
+    err << "Commands:";
+    for (const report::CommandRow& row : report::commandTable()) err << ' ' << row.name;
+    err << "\nRun with --help for more information.\n";
+}
+
+// A usage error: the problem, and where to read more.
+int usageError(std::ostream& err, std::string_view problem) {
+    report::complain(err, problem);
+    err << "Run with --help for more information.\n";
+    return UsageStatus;
+}
+
+struct Program {
+    CLI::App app{"Reports what a GOB archive and its levels hold, for scripts and checks.",
+                 "gobreport"};
+    std::string archive;
+    std::vector<std::pair<CLI::App*, report::CommandRun>> commands;  // in table order
+};
+
+void define(Program& p) {
+    p.app.set_version_flag("--version", VersionText, "Show the version and exit");
+    p.app.require_subcommand(1, 1);
+    p.app.footer(ProgramExamples);
+    p.app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    for (const report::CommandRow& row : report::commandTable()) {
+        CLI::App* sub = p.app.add_subcommand(std::string(row.name), std::string(row.summary));
+        sub->group("Commands");
+        sub->set_version_flag("--version", VersionText, "Show the version and exit");
+        sub->footer("Examples:\n" + std::string(row.examples));
+        if (row.takesArchive) {
+            sub->add_option("ARCHIVE", p.archive,
+                            "The GOB archive (\".GOB\" added when the name has no extension)")
+                ->required();
+        }
+        p.commands.emplace_back(sub, row.define(*sub));
+    }
 }
 
 }  // namespace
 
+namespace report {
+
+int runHelp(Output& o, const CLI::App& program, const std::string& topic) {
+    if (topic.empty()) {
+        // Not program.help(): once a command is parsed, that is the command's help.
+        o.out << program.get_formatter()->make_help(&program, "gobreport",
+                                                    CLI::AppFormatMode::Normal);
+        return 0;
+    }
+    if (!findCommand(topic)) {
+        complain(o.err, "unknown command \"" + topic + "\"");
+        listCommands(o.err);
+        return UsageStatus;
+    }
+    o.out << program.get_subcommand(topic)->help("gobreport");
+    return 0;
+}
+
+}  // namespace report
+
 int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
               bool outIsTerminal) {
-    CLI::App app{"Reports what a GOB archive and its levels hold, for scripts and checks.",
-                 "gobreport"};
-    app.set_version_flag("--version", VersionText, "Show the version and exit");
-    app.require_subcommand(1, 1);
-    app.footer(ProgramExamples);
-
-    Arguments a;
-    CLI::App* summary =
-        command(app, "summary", "Archive size, members and bytes per type, special members, levels",
-                "  gobreport summary DEMO.GOB\n  gobreport summary --json DEMO.GOB", a);
-    addJson(summary, a);
-
-    CLI::App* list =
-        command(app, "list", "Every member in directory order: row, name, size, offset",
-                "  gobreport list DEMO.GOB\n  gobreport list --json DEMO.GOB", a);
-    addJson(list, a);
-
-    CLI::App* level = command(
-        app, "level", "Every statistic of one level",
-        "  gobreport level DEMO.GOB OUTPOST\n  gobreport level DEMO.GOB 1 --fast --json", a);
-    level
-        ->add_option("LEVEL", a.level,
-                     "Base name (any letter case) or place in the level menu (1 = first)")
-        ->required();
-    level->add_flag("--fast", a.fast, "Read only the geometry header, as the F key does");
-    addJson(level, a);
-
-    CLI::App* cat = command(
-        app, "cat", "Write a member's bytes, unchanged, to standard output",
-        "  gobreport cat DEMO.GOB JEDI.LVL\n  gobreport cat DEMO.GOB '#12' > twelfth.bin", a);
-    cat->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
-
-    CLI::App* extract =
-        command(app, "extract", "Copy a member to a file (an existing file only with --force)",
-                "  gobreport extract DEMO.GOB OUTPOST.LEV\n"
-                "  gobreport extract DEMO.GOB '#3' -o third.bm --force",
-                a);
-    extract->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
-    extract
-        ->add_option("-o,--output", a.extract.outputPath,
-                     "The file to write (default: the member's name)")
-        ->check(CLI::Validator(
-            [](const std::string& name) {
-                return name.empty() ? std::string("an empty file name names no file")
-                                    : std::string();
-            },
-            ""));
-    extract->add_flag("--force", a.extract.force, "Replace an existing file");
-
-    CLI::App* grep = command(app, "grep", "Lines holding a text, case-blind, in text members",
-                             "  gobreport grep DEMO.GOB officer\n"
-                             "  gobreport grep --case DEMO.GOB LOGIC OUTPOST.O REFINERY.O\n"
-                             "  gobreport grep --count --json DEMO.GOB SECRET",
-                             a);
-    grep->add_option("TEXT", a.grep.text, "The text to look for")->required();
-    grep->add_option("MEMBER", a.grep.members, "Members to search (default: every text member)");
-    grep->add_flag("--case", a.grep.matchCase, "Match letter case as given");
-    grep->add_flag("--count", a.grep.countOnly, "Only the number of matching lines per member");
-    addJson(grep, a);
-
-    CLI::App* check = command(
-        app, "check",
-        "Findings in the levels and the archive: FILE:LINE: severity: message [id] (ids: docs/checks.md)",
-        "  gobreport check MYMOD.GOB\n"
-        "  gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json\n"
-        "  gobreport check --werror MYMOD.GOB 1 2",
-        a);
-    check->add_option("LEVEL", a.check.levels,
-                      "Levels to check, by base name or place (default: every level)");
-    check->add_option("--with", a.check.with,
-                      "An archive whose members count as present (repeatable)")
-        ->allow_extra_args(false);
-    check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
-    check->add_flag("--json", a.json, "Write one JSON document (fields: docs/checks.md)");
-    addMap(app, a);
-    addExport(app, a);
-    addSheet(app, a);
-
-    CLI::App* show = command(
-        app, "show",
-        "What a member is and holds: pictures, sounds, music, 3D models, paths, text",
-        "  gobreport show DEMO.GOB LIFTRUN.VOC\n"
-        "  gobreport show DEMO.GOB CRATE.3DO --json\n"
-        "  gobreport show MYMOD.GOB CRANE.VUE --with BASE.GOB",
-        a);
-    show->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
-    show->add_option("--with", a.show.with,
-                     "An archive to look in for the member and the textures it names (repeatable)")
-        ->allow_extra_args(false);
-    addJson(show, a);
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e, out, err);
-        return finish(out, err, status == 0 ? 0 : UsageStatus);
+    Program p;
+    define(p);
+    if (argc < 2) {
+        err << p.app.help();
+        return UsageStatus;
     }
-    report::Output o{out, err, report::TextStyle{outIsTerminal}};
-    return finish(out, err, dispatch(app, o, a));
+    const std::string_view first = argv[1];
+    if (!first.starts_with('-') && !report::findCommand(first)) {
+        report::complain(err, "unknown command \"" + std::string(first) + "\"");
+        listCommands(err);
+        return UsageStatus;
+    }
+    try {
+        p.app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return finish(out, err, p.app.exit(e, out, err));
+        return usageError(err, e.what());
+    }
+    for (std::size_t i = 0; i < p.commands.size(); ++i) {
+        auto& [sub, run] = p.commands[i];
+        if (!sub->parsed()) continue;
+        const report::CommandRow& row = report::commandTable()[i];
+        report::Output o{out, err, report::TextStyle{outIsTerminal}};
+        report::Invocation invocation{o, p.archive, p.app};
+        int status = 0;
+        try {
+            status = run(invocation);
+        } catch (const std::bad_alloc&) {
+            report::complain(err, "out of memory");
+            return row.cannotFinishStatus;
+        } catch (const std::exception& e) {
+            // A thread that could not be started, say: the command could not finish.
+            report::complain(err, std::string("unexpected error: ") + e.what());
+            return row.cannotFinishStatus;
+        }
+        return finish(out, err, status, row.cannotFinishStatus);
+    }
+    return usageError(err, "a command is required");
 }
 
 }  // namespace gob

@@ -3,6 +3,7 @@
 // a write fails.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +13,9 @@
 #include "report/report_text.h"
 
 namespace gob::report {
+
+// The exit status of a usage error.
+inline constexpr int UsageStatus = 2;
 
 // Where a command writes, and how.
 struct Output {
@@ -31,8 +35,8 @@ int runCat(Output& o, const std::string& archive, const std::string& member);
 
 struct ExtractOptions {
     std::string member;
-    std::string outputPath;  // empty: the member's safe default name
-    bool force = false;
+    std::string outputPath;  // empty: the member's safe default name; "-": standard output
+    bool force = false;      // replace the default name's file; binary bytes onto a terminal
 };
 int runExtract(Output& o, const std::string& archive, const ExtractOptions& options);
 
@@ -46,18 +50,32 @@ struct GrepOptions {
 };
 int runGrep(Output& o, const std::string& archive, const GrepOptions& options);
 
+enum class CheckFormat : std::uint8_t { Text, Json, Sarif, Github };
+
+// "json", "sarif" or "github"; anything else is text.
+CheckFormat checkFormatOf(std::string_view name);
+
 struct CheckOptions {
     std::vector<std::string> levels;  // none: every level
     std::vector<std::string> with;    // archives whose members count as present
     bool werror = false;
+    CheckFormat format = CheckFormat::Text;
+    std::vector<std::string> select;  // none: every id
+    std::vector<std::string> ignore;
+    std::string prefix;  // put before every member name ("mod/")
 };
-// Status 0 when no error was found, 1 when one was (or a warning, with werror) or the
-// archive or a level cannot be had.
+// Status 0 when nothing was found but warnings, 1 when an error was (or a warning, with
+// werror), 2 when the check could not be done: the archive, a --with archive or a level
+// cannot be had, or a level cannot be read.
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
+
+enum class MapFormat : std::uint8_t { Svg, Png, Pdf };
 
 struct MapCommand {
     std::string level;
-    std::string outputPath;  // its extension chooses SVG, PNG or PDF
+    std::string outputPath;           // "-": standard output
+    std::optional<MapFormat> format;  // none: by the output's extension
+    bool force = false;               // write onto a terminal
     MapOptions options;
 };
 int runMap(Output& o, const std::string& archive, const MapCommand& command);

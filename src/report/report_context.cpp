@@ -56,8 +56,12 @@ Result<Session> openReportArchive(std::string_view givenPath) {
         fileName += ".GOB";
     }
     name.archiveFileName = fileName;
-    if (fileName.empty() || !fileExists(name.archivePath)) return Error{"File not Found!"};
-    return openArchive(name);
+    // Each refusal names the archive as it was typed.
+    const std::string typed = std::string(givenPath) + ": ";
+    if (fileName.empty() || !fileExists(name.archivePath)) return Error{typed + "File not Found!"};
+    Result<Session> session = openArchive(name);
+    if (!session) return Error{typed + session.error().message};
+    return session;
 }
 
 Result<std::int32_t> memberRow(const Archive& archive, std::string_view reference) {

@@ -14,8 +14,8 @@ namespace gob::report {
 
 // The archive path as given, ".GOB" added when its file name has no extension. Files are
 // found with the case-insensitive fallback of the file layer. Refused with the start-up's
-// own lines: "File not Found!", "Not a Valid GOB-file!" or the line saying why it cannot be
-// read.
+// own lines after the path as given ("maps.gob: File not Found!"): "File not Found!", "Not a
+// Valid GOB-file!" or the line saying why it cannot be read.
 Result<Session> openReportArchive(std::string_view givenPath);
 
 // A member named on the command line: "#N" is row N, anything else the first row of that

@@ -226,7 +226,7 @@ Result<Found> findShown(const Session& session, const ShowOptions& options) {
     for (const std::string& other : options.with) {
         if (byRow) break;
         Result<Session> more = openReportArchive(other);
-        if (!more) return Error{other + ": " + more.error().message};
+        if (!more) return more.error();  // names the archive as typed
         const std::int32_t found = findMember(more->archive, options.member);
         if (found != 0) return Found{found, std::move(*more)};
     }
@@ -239,7 +239,7 @@ Result<Facts> missingTextures(const Facts& textures, const Session& session,
     std::vector<Session> others;
     for (const std::string& other : with) {
         Result<Session> more = openReportArchive(other);
-        if (!more) return Error{other + ": " + more.error().message};
+        if (!more) return more.error();  // names the archive as typed
         others.push_back(std::move(*more));
     }
     Facts missing = Facts::array();

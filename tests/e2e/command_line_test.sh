@@ -17,7 +17,7 @@ cd "$E2E_TMP"
 for option in --help -h; do
     run_cli 0 "$option"
     head -n 1 out | grep -q '^Usage: gobinspect ARCHIVE$' || e2e_fail "$option: no usage line"
-    for text in '".GOB" added' "letter case" "Esc ends the program" "man gobinspect" "gobreport"; do
+    for text in '".GOB" added' "letter case" "Esc ends the program" "man gobinspect" "man -l man/gobinspect.1" "gobreport"; do
         grep -F -q -- "$text" out || e2e_fail "$option: the usage text lacks $text"
     done
     [ ! -s err ] || e2e_fail "$option wrote to standard error"

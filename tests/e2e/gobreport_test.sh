@@ -22,12 +22,38 @@ expect_status 0 "$report" summary "$demo"
 expect_out "Members      : 49"
 [ ! -s "$E2E_TMP/err" ] || e2e_fail "a successful run wrote to stderr"
 
-for command in "" summary list level cat extract grep map show; do
+for command in "" summary list level cat extract grep check map show help completion; do
     expect_status 0 "$report" $command --help
     expect_out "Examples:"
     expect_status 0 "$report" $command --version
     expect_out "gobreport 1.0.0"
 done
+
+# mkgob answers --help and --version; the completion scripts made at build time are the
+# ones the program writes, and bash reads them.
+build="$(dirname "$demo")"
+expect_status 0 "$build/mkgob" --help
+expect_out "Usage: mkgob OUT.GOB FILE..."
+expect_status 0 "$build/mkgob" --version
+expect_out "mkgob 1.0.0"
+expect_status 2 "$build/mkgob" OUT.GOB
+expect_err "Usage: mkgob OUT.GOB FILE..."
+# It writes a whole archive over an old one, and never over a directory or a device.
+mkdir "$E2E_TMP/packed"
+echo text >"$E2E_TMP/packed/A.TXT"
+expect_status 0 "$build/mkgob" "$E2E_TMP/packed/OUT.GOB" "$E2E_TMP/packed/A.TXT"
+expect_status 0 "$build/mkgob" "$E2E_TMP/packed/OUT.GOB" "$E2E_TMP/packed/A.TXT" "$E2E_TMP/packed/A.TXT"
+expect_status 0 "$report" list "$E2E_TMP/packed/OUT.GOB"
+expect_out "2  A.TXT"
+expect_status 1 "$build/mkgob" "$E2E_TMP/packed" "$E2E_TMP/packed/A.TXT"
+expect_err "not a regular file"
+[ "$(ls -A "$E2E_TMP/packed" | tr '\n' ' ')" = "A.TXT OUT.GOB " ] || e2e_fail "mkgob left: $(ls -A "$E2E_TMP/packed")"
+"$report" completion bash | cmp -s - "$build/completions/gobreport.bash" ||
+    e2e_fail "build/completions/gobreport.bash is not what gobreport writes"
+bash -n "$build/completions/gobreport.bash" || e2e_fail "the bash completion does not parse"
+[ "$(bash -c "source '$build/completions/gobreport.bash'
+    COMP_WORDS=(gobreport check --form); COMP_CWORD=2; _gobreport; echo \"\${COMPREPLY[*]}\"")" = --format ] ||
+    e2e_fail "bash does not complete check --form"
 
 expect_status 1 "$report" list "$E2E_TMP/nothing.gob"
 expect_err "File not Found!"
@@ -54,12 +80,20 @@ head -c 40000000 /dev/zero | tr '\0' 'x' >long.data
   printf '\x01\x00\x00\x00\x08\x00\x00\x00\x00\x5a\x62\x02JEDI.LVL\x00\x00\x00\x00\x00'; } >LONG.GOB
 rm long.data
 program="$(dirname "$report")/gobinspect"
-for run in "$report summary LONG.GOB" "$report grep --count LONG.GOB x" "$program LONG.GOB"; do
+# check that cannot finish ends with status 2 and one line, as it does at a tighter limit
+# where a level's passes cannot start their threads.
+for run in "$report summary LONG.GOB" "$report grep --count LONG.GOB x" "$program LONG.GOB" \
+           "$report check LONG.GOB" "$report check $demo"; do
     got=0
-    (ulimit -v 30000; exec $run) >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || got=$?
-    case "$got" in
-        0) ;;
-        1) [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || e2e_fail "$run: not one line: $(cat "$E2E_TMP/err")" ;;
+    limit=30000
+    # (24 MB: gobreport's own libraries, the picture and sound ones included, take 21 MB to load)
+    [ "$run" = "$report check $demo" ] && limit=24000
+    (ulimit -v $limit; exec $run) >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || got=$?
+    case "$got:$run" in
+        0:*) ;;
+        1:"$report check"*) ;;  # findings, and the summary line
+        1:* | 2:"$report check"*)
+            [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || e2e_fail "$run: not one line: $(cat "$E2E_TMP/err")" ;;
         *) e2e_fail "$run ended with status $got: $(cat "$E2E_TMP/err")" ;;
     esac
 done

@@ -1,5 +1,6 @@
 # gobreport as a process whose standard output cannot be written: a full device and a closed
-# descriptor give one line on standard error and status 1 for every command, and a file
+# descriptor give one line on standard error and status 1 for every command (2 for check: a
+# check whose findings are lost could not be done), and a file
 # opened under the closed descriptor's number never receives the answer.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -19,7 +20,9 @@ commands=(
     "grep --json $demo logic"
     "grep --count $demo logic"
     "cat $demo JEDI.LVL"
-    "extract $demo JEDI.LVL -o extracted.lvl --force"
+    "extract $demo JEDI.LVL -o extracted.lvl"
+    "extract $demo JEDI.LVL -o -"
+    "map $demo OUTPOST --format png -o -"
     "check $demo"
     "check --json $demo"
     "--help"
@@ -29,13 +32,14 @@ commands=(
 
 # expect_lost HOW REASON CMD...: standard output redirected by HOW (full or closed).
 expect_lost() {
-    local how="$1" reason="$2" got=0
+    local how="$1" reason="$2" got=0 want=1
     shift 2
+    [ "$1" = check ] && want=2
     case "$how" in
         full) "$report" "$@" >/dev/full 2>err || got=$? ;;
         closed) "$report" "$@" >&- 2>err || got=$? ;;
     esac
-    [ "$got" = 1 ] || e2e_fail "status $got instead of 1 with stdout $how: gobreport $*"
+    [ "$got" = "$want" ] || e2e_fail "status $got instead of $want with stdout $how: gobreport $*"
     [ "$(cat err)" = "gobreport: cannot write to standard output: $reason" ] ||
         e2e_fail "stdout $how: gobreport $*: stderr is: $(cat err)"
 }

@@ -2,10 +2,15 @@
 // --werror, the JSON document and the summary line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 
+#include "base/text.h"
 #include "model/check_ids.h"
 #include "model/tiny_level.h"
+#include "report/check_formats.h"
 #include "report/report_run.h"
 #include "support/asset_fixtures.h"
 #include "support/temp_archive.h"
@@ -62,10 +67,12 @@ TEST_F(CheckArchive, ExitStatusFollowsTheWorstFinding) {
         {{"check", noMusic}, 0, "0 errors, 1 warning in 1 level\n"},
         {{"check", "--werror", noMusic}, 1, "0 errors, 1 warning in 1 level\n"},
         {{"check", noMusic, "TINY", "--with", base}, 0, "0 errors, 0 warnings in 1 level\n"},
-        {{"check", "--werror", noMusic, "1", "--with", base}, 0, "0 errors, 0 warnings in 1 level\n"},
+        {{"check", "--werror", noMusic, "1", "--with", base},
+         0,
+         "0 errors, 0 warnings in 1 level\n"},
         {{"check", broken}, 1, "1 error, 0 warnings in 1 level\n"},
-        {{"check", broken, "NOSUCH"}, 1, "gobreport: no level NOSUCH (the archive has 1 levels)\n"},
-        {{"check", noMusic, "--with", dir.file("NONE.GOB")}, 1, ""},
+        {{"check", broken, "NOSUCH"}, 2, "gobreport: no level NOSUCH (the archive has 1 levels)\n"},
+        {{"check", noMusic, "--with", dir.file("NONE.GOB")}, 2, ""},
         {{"check", noMusic, "--bogus"}, 2, ""},
     };
     for (const Case& c : cases) {
@@ -110,6 +117,125 @@ TEST_F(CheckArchive, LevelListNamingAMissingLevelIsAnError) {
     EXPECT_NE(run.out.find("JEDI.LVL:3: error: the level list names level \"GONE\", but the archive has no GONE.LEV [members]"),
               std::string::npos)
         << run.out;
+}
+
+// SPARE.LEV alone: no .O, no .INF, no TEXTURES line, and not in the level list.
+TEST_F(CheckArchive, WholeMemberFindingsCarryNoLine) {
+    const std::string path = write("MOD.GOB", {{"SPARE.LEV", ""}});
+    const ReportRun text = runGobreport({"check", path, "SPARE"});
+    for (const char* line : {"SPARE.LEV: warning: level \"SPARE\" has no SPARE.O member [members]",
+                             "SPARE.LEV: error: the level has no TEXTURES line [missing-field]",
+                             "SPARE.LEV: warning: level \"SPARE\" is not in the level list "
+                             "JEDI.LVL [unlisted-level]"}) {
+        EXPECT_NE(text.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                              << text.out;
+    }
+    const auto doc = nlohmann::json::parse(runGobreport({"check", "--json", path, "SPARE"}).out);
+    for (const auto& f : doc["findings"]) EXPECT_EQ(f["line"], 0) << f;
+}
+
+// Named levels get the archive's findings about them, and those about the archive itself.
+TEST_F(CheckArchive, NamedLevelsGetTheArchiveFindingsThatConcernThem) {
+    const std::string path =
+        write("MOD.GOB", {{"tiny.bm", "x"}, {"TINY.BM", "y"}, {"SPARE.LEV", "LEV 2.1\n"}});
+    const std::string tiny = runGobreport({"check", path, "TINY"}).out;
+    EXPECT_EQ(tiny.find("[unlisted-level]"), std::string::npos) << tiny;
+    EXPECT_NE(tiny.find("[duplicate-member]"), std::string::npos) << tiny;
+    EXPECT_NE(runGobreport({"check", path, "SPARE"}).out.find("[unlisted-level]"),
+              std::string::npos);
+}
+
+// The findings are the same in every format: the same ids, levels and lines, in order.
+TEST_F(CheckArchive, SarifLogHoldsRulesAndOneResultPerFinding) {
+    level.inf.replace(level.inf.find("CLIENT: room_b"), 14, "CLIENT: room_z");
+    const std::string path = write("MOD.GOB", {{"SPARE.LEV", "LEV 2.1\n"}});
+    const auto json = nlohmann::json::parse(runGobreport({"check", "--json", path}).out);
+    const ReportRun run = runGobreport({"check", "--format", "sarif", path});
+    EXPECT_EQ(run.status, 1);
+    const auto log = nlohmann::json::parse(run.out);
+    EXPECT_EQ(log["version"], "2.1.0");
+    ASSERT_EQ(log["runs"].size(), 1u);
+    const auto& driver = log["runs"][0]["tool"]["driver"];
+    EXPECT_EQ(driver["name"], "gobreport");
+    ASSERT_EQ(driver["rules"].size(), check_id::All.size());
+    for (std::size_t i = 0; i < check_id::All.size(); ++i) {
+        const auto& rule = driver["rules"][i];
+        EXPECT_EQ(rule["id"], check_id::All[i]);
+        EXPECT_TRUE(rule["defaultConfiguration"]["level"] == "error" ||
+                    rule["defaultConfiguration"]["level"] == "warning");
+        EXPECT_FALSE(rule["help"]["text"].get<std::string>().empty());
+    }
+    const auto& results = log["runs"][0]["results"];
+    ASSERT_EQ(results.size(), json["findings"].size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const auto& r = results[i];
+        const auto& f = json["findings"][i];
+        EXPECT_EQ(r["ruleId"], f["id"]);
+        EXPECT_EQ(driver["rules"][r["ruleIndex"].get<std::size_t>()]["id"], f["id"]);
+        EXPECT_EQ(r["level"], f["severity"]);
+        EXPECT_EQ(r["message"]["text"], f["message"]);
+        const auto& where = r["locations"][0]["physicalLocation"];
+        EXPECT_EQ(where["artifactLocation"]["uri"], f["member"]);
+        EXPECT_FALSE(where["artifactLocation"].contains("uriBaseId"));
+        if (f["line"] == 0) {
+            EXPECT_FALSE(where.contains("region")) << r;
+        } else {
+            EXPECT_EQ(where["region"]["startLine"], f["line"]);
+        }
+    }
+}
+
+TEST(CheckFormats, PathsAndWorkflowValuesAreEscapedAsTheirReadersExpect) {
+    EXPECT_EQ(report::percentEncoded("mod dir/A#1%.LEV"), "mod%20dir/A%231%25.LEV");
+    EXPECT_EQ(report::percentEncoded("\xC3\xA9t\xC3\xA9.o"), "%C3%A9t%C3%A9.o");
+    EXPECT_EQ(report::workflowEscaped("50%: a,b\r\n", false), "50%25: a,b%0D%0A");
+    EXPECT_EQ(report::workflowEscaped("a:b,c%", true), "a%3Ab%2Cc%25");
+}
+
+// Each line as a runner parses a workflow command; --prefix puts the folder before every
+// member, with the loose file's real letter case where it is on disk.
+TEST_F(CheckArchive, GithubLinesParseAsWorkflowCommands) {
+    level.inf.replace(level.inf.find("CLIENT: room_b"), 14, "CLIENT: room_z");
+    const std::string path = write("MOD.GOB", {{"tiny.bm", "x"}, {"TINY.BM", "y"}});
+    std::filesystem::create_directories(dir.file("mod"));
+    dir.write("mod/Tiny.inf", "");
+    const std::string prefix = dir.file("mod") + "/";
+    const ReportRun run = runGobreport({"check", "--format", "github", "--prefix", prefix, path});
+    EXPECT_EQ(run.status, 1);
+    const std::regex command(
+        R"(^::(error|warning) file=([^,:]+)(,line=([0-9]+))?,title=([a-z-]+)::(.+)$)");
+    std::istringstream lines(run.out);
+    std::size_t count = 0;
+    bool sawInf = false, sawArchive = false;
+    for (std::string line; std::getline(lines, line); ++count) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, command)) << line;
+        if (m[5] == "inf-place") {
+            sawInf = true;
+            EXPECT_EQ(m[1], "error");
+            EXPECT_EQ(m[2], prefix + "Tiny.inf");
+            EXPECT_EQ(m[4], std::to_string(lineOf(level.inf, "CLIENT:")));
+        }
+        if (m[5] == "duplicate-member") {
+            sawArchive = true;
+            EXPECT_EQ(m[2], "MOD.GOB");  // the archive is no file of the folder
+            EXPECT_FALSE(m[3].matched);
+        }
+    }
+    EXPECT_TRUE(sawInf && sawArchive) << run.out;
+    const auto json = nlohmann::json::parse(runGobreport({"check", "--json", path}).out);
+    EXPECT_EQ(count, json["findings"].size());
+
+    // A folder typed in another letter case is written as it is on disk too.
+    const std::string shouted = runGobreport({"check", "--prefix", toUpper(prefix), path}).out;
+    EXPECT_NE(shouted.find("\n" + prefix + "Tiny.inf:"), std::string::npos) << shouted;
+
+    const auto sarif = nlohmann::json::parse(
+        runGobreport({"check", "--format", "sarif", "--prefix", "mod/", path}).out);
+    const auto& location =
+        sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(location["uriBaseId"], "%SRCROOT%");
+    EXPECT_EQ(location["uri"].get<std::string>().rfind("mod/", 0), 0u);
 }
 
 }  // namespace

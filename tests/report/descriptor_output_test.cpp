@@ -151,7 +151,8 @@ TEST(DescriptorOutput, EveryCommandSaysWhenItsAnswerWasLost) {
                 std::ostringstream err;
                 const int status =
                     runReport(static_cast<int>(argv.size()), argv.data(), out, err, false);
-                EXPECT_EQ(status, 1);
+                // check: a check whose findings were lost could not be done.
+                EXPECT_EQ(status, args[1] == "check" ? 2 : 1);
                 EXPECT_EQ(err.str(), "gobreport: cannot write to standard output: " +
                                          std::string(std::strerror(error)) + "\n");
                 EXPECT_EQ(device.bytes.size(), capacity);

@@ -297,7 +297,7 @@ TEST_F(ExportCommand, StatusesAndMessages) {
         {{"export", gob, "NOSUCH.BM", "NOTE.TXT", "-d", out}, 1, "gobreport: no member named NOSUCH.BM\n"},
         {{"export", gob, "#99", "-d", out}, 1, "gobreport: no member row 99"},
         {{"export", gob, "-d", dir.file("plain")}, 1, "gobreport: " + dir.file("plain") + " is not a folder\n"},
-        {{"export", dir.file("NONE.GOB"), "-d", out}, 1, "gobreport: File not Found!\n"},
+        {{"export", dir.file("NONE.GOB"), "-d", out}, 1, "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
         {{"export", gob, "NOTE.TXT", "-d", out, "--with", dir.file("NONE.GOB")}, 1, "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
         {{"export", gob, "NOTE.TXT"}, 2, ""},
     };

@@ -76,14 +76,14 @@ TEST(PngFile, FileIsCompleteOrAbsent) {
     std::filesystem::create_directories(dir);
     std::vector<std::uint8_t> pixels(15, 9);
     const std::string path = (dir / "OUT.PNG").string();
-    Result<bool> written = writeIndexedPng(sample(pixels, true), path, "");
+    Status written = writeIndexedPng(sample(pixels, true), path, "");
     ASSERT_TRUE(written) << written.error().message;
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(readPng(bytes).indices, pixels);
 
     // An image that cannot be encoded leaves the old file as it was and nothing beside it.
-    Result<bool> refused = writeIndexedPng(sample({1}, false), path, "");
+    Status refused = writeIndexedPng(sample({1}, false), path, "");
     ASSERT_FALSE(refused);
     std::ifstream again(path, std::ios::binary);
     EXPECT_EQ(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)), {}), bytes);

@@ -35,15 +35,19 @@ TEST_F(ReportFixture, FailuresGiveStatusAndOneMessage) {
         std::string message;  // what standard error holds
     };
     const std::vector<Case> cases = {
-        {{"list", dir.file("NONE.GOB")}, 1, "gobreport: File not Found!\n"},
-        {{"list", dir.file("BROKEN.GOB")}, 1, "gobreport: Not a Valid GOB-file!\n"},
+        {{"list", dir.file("NONE.GOB")},
+         1,
+         "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
+        {{"list", dir.file("BROKEN.GOB")},
+         1,
+         "gobreport: " + dir.file("BROKEN.GOB") + ": Not a Valid GOB-file!\n"},
         {{"cat", archive, "MISSING.TXT"}, 1, "gobreport: no member named MISSING.TXT\n"},
         {{"cat", archive, "#5"}, 1, "gobreport: no member row 5 (the archive has 4 members)\n"},
         {{"level", archive, "SECRET"},
          1,
          "gobreport: no level SECRET (the archive has 0 levels)\n"},
         {{"grep", archive, "x", "NOPE"}, 1, "gobreport: no member named NOPE\n"},
-        {{}, 2, "A subcommand is required"},
+        {{}, 2, "Usage: gobreport [OPTIONS] COMMAND"},
         {{"list"}, 2, "ARCHIVE is required"},
         {{"list", archive, "extra"}, 2, "extra"},
         {{"summary", "--bogus", archive}, 2, "--bogus"},
@@ -75,16 +79,22 @@ TEST_F(ReportFixture, CatWritesEveryRowUnchanged) {
     EXPECT_EQ(runGobreport({"cat", archive, "#4"}, true).out, "red \x1b[31m beta\n");
 }
 
-TEST_F(ReportFixture, ExtractReplacesAnExistingFileOnlyWithForce) {
+TEST_F(ReportFixture, ExtractReplacesAFileNamedWithOAndItsOwnNameOnlyWithForce) {
     const std::string target = dir.write("out.txt", "old");
     ReportRun run = runGobreport({"extract", archive, "#3", "-o", target});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
-    EXPECT_EQ(readFile(target), "old");
-
-    run = runGobreport({"extract", archive, "#3", "-o", target, "--force"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(target), "  beta again\n");
+
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    dir.write("PIC.BM", "old");
+    run = runGobreport({"extract", archive, "PIC.BM"});
+    const ReportRun forced = runGobreport({"extract", archive, "PIC.BM", "--force"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "gobreport: PIC.BM already exists, left alone (--force replaces it)\n");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(readFile(dir.file("PIC.BM")), std::string("BETA\0\x01", 6));
 
     run = runGobreport({"extract", archive, "PIC.BM", "-o", dir.file("new.bm")});
     EXPECT_EQ(run.status, 0) << run.err;

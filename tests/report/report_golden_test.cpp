@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "level/scan_driver.h"
 #include "report/report_run.h"
+#include "report/report_text.h"
 
 namespace gob::test {
 namespace {
@@ -45,20 +46,29 @@ Json asJson(const Array& a) {
     return Json(a);
 }
 
+// A figure of the geometry body: null after a fast scan, which does not count it.
+Json geometryFigure(bool fast, const Json& value) {
+    return fast ? Json(nullptr) : value;
+}
+
 // Every field of the level document, against a scan of the same level by the library.
-void expectLevelDocument(const Json& doc, const LevelStats& s, const LevelCatalogue& c) {
+void expectLevelDocument(const Json& doc, const LevelStats& s, const LevelCatalogue& c, bool fast) {
     const LevelGeometry& g = s.geometry();
     EXPECT_EQ(doc["name"], c.name(s.currentLevel));
     EXPECT_EQ(doc["title"], c.title(s.currentLevel));
     EXPECT_EQ(doc["levelSize"], s.levelSize);
     EXPECT_EQ(doc["textures"], s.textureCount);
     EXPECT_EQ(doc["sectors"], s.sectorCount);
-    EXPECT_EQ(doc["vertices"], g.vertices);
-    EXPECT_EQ(doc["walls"], g.walls);
-    EXPECT_EQ(doc["layers"]["min"], g.minLayer);
-    EXPECT_EQ(doc["layers"]["max"], g.maxLayer);
-    EXPECT_EQ(doc["maxWallsPerSector"], g.maxWallsPerSector);
-    EXPECT_EQ(doc["wallsPerSector"]["hundredths"], ratioHundredths(g.walls, s.sectorCount));
+    EXPECT_EQ(doc["vertices"], geometryFigure(fast, g.vertices));
+    EXPECT_EQ(doc["walls"], geometryFigure(fast, g.walls));
+    EXPECT_EQ(doc["layers"]["min"], geometryFigure(fast, g.minLayer));
+    EXPECT_EQ(doc["layers"]["max"], geometryFigure(fast, g.maxLayer));
+    EXPECT_EQ(doc["maxWallsPerSector"], geometryFigure(fast, g.maxWallsPerSector));
+    EXPECT_EQ(doc["wallsPerSector"]["hundredths"],
+              geometryFigure(fast, ratioHundredths(g.walls, s.sectorCount)));
+    EXPECT_EQ(doc["wallsPerSector"]["text"],
+              geometryFigure(
+                  fast, std::string(report::trimmedNumber(ratioText(g.walls, s.sectorCount)))));
     EXPECT_EQ(doc["objectsPerSector"]["hundredths"], ratioHundredths(s.objectCount, s.sectorCount));
     EXPECT_EQ(doc["infItemsPerSector"]["hundredths"],
               ratioHundredths(s.infItemCount, s.sectorCount));
@@ -96,7 +106,7 @@ void expectLevelDocument(const Json& doc, const LevelStats& s, const LevelCatalo
             EXPECT_EQ(doc["multiLogics"][i]["counts"][d], s.multiLogicCounts[d][i]);
     }
     for (std::size_t f = 0; f < SectorFlagNames.size(); ++f)
-        EXPECT_EQ(doc["sectorFlags"][f]["sectors"], s.sectorFlags()[f]);
+        EXPECT_EQ(doc["sectorFlags"][f]["sectors"], geometryFigure(fast, s.sectorFlags()[f]));
     for (std::size_t e = 0; e < ElevatorClasses.size(); ++e)
         EXPECT_EQ(doc["elevators"][e]["count"], s.elevatorCounts[e]);
     for (std::size_t t = 0; t < TriggerClasses.size(); ++t)
@@ -124,7 +134,7 @@ TEST(ReportGolden, LevelJsonHoldsTheLibrarysStatisticsForEveryLevel) {
             const Json doc = Json::parse(run.out);
             EXPECT_EQ(doc["place"], place);
             EXPECT_EQ(doc["fast"], fast);
-            expectLevelDocument(doc, stats, session->catalogue);
+            expectLevelDocument(doc, stats, session->catalogue, fast);
         }
     }
 }

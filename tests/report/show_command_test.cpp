@@ -69,7 +69,7 @@ TEST_F(ShowFixture, StatusesAndMessages) {
          1,
          "",
          "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
-        {{dir.file("NONE.GOB"), "GOOD.VOC"}, 1, "", "gobreport: File not Found!\n"},
+        {{dir.file("NONE.GOB"), "GOOD.VOC"}, 1, "", "gobreport: " + dir.file("NONE.GOB") + ": File not Found!\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"show"};
