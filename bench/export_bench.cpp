@@ -6,6 +6,7 @@
 // peak memory of exporting the largest member there may be, against its size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <spng.h>
 #include <unistd.h>
@@ -168,9 +169,12 @@ void printLargestMemberPeak() {
     const std::string folder = dir.file("out");
     exportArchive(path, folder, {"BENCH.PAL"});  // libraries loaded and warmed up first
     std::filesystem::remove_all(folder);
+    // The heap the fixture was built in goes back to the system, so that the export's own
+    // allocations show in the resident size rather than reusing it.
+    ::malloc_trim(0);
     bench::resetPeakRss();
     const std::int64_t before = bench::currentRssKib();
-    exportArchive(path, folder, {"HUGE.BM"});
+    if (exportArchive(path, folder, {"HUGE.BM"}) != 0) std::printf("export of HUGE.BM failed\n");
     const std::int64_t peak = bench::peakRssKib() - before;
     const std::int64_t sizeKib = static_cast<std::int64_t>(bm.size() / 1024);
     std::printf("peak memory growth while exporting HUGE.BM: %lld KiB; the member: %lld KiB\n",
