@@ -1,7 +1,6 @@
 // The input is a level's ".LEV", ".O" and ".INF" texts, separated by zero bytes (a part that
-// is not there is a missing member): whatever they hold, the structural reader and every
-// check end, and each finding names one of the level's members, a line within it and a
-// known id.
+// is not there is a missing member): whatever they hold, the structural reader and every check end,
+// and each finding names one of the level's members, a line within it and a known id.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -23,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input = zero == std::string_view::npos ? std::string_view{} : input.substr(zero + 1);
     }
     gob::LevelModel model = gob::readLevelModelFromText("FUZZ", {parts[0], parts[1], parts[2]});
-    gob::FileIndex files;
-    files.add("FUZZ.BM");
+    static const gob::FileIndex files = [] {
+        gob::FileIndex index;
+        index.add("FUZZ.BM");
+        return index;
+    }();
     gob::FindingList found = std::move(model.findings);
     gob::checkLevel(model, files, found);
     found.noteDropped();

@@ -1,4 +1,5 @@
-// The input is each of a level's three members at once (".LEV", ".O" and ".INF"): whatever
+// The input is each of a level's three members at once (".LEV", ".O" and ".INF"), or a
+// recipe for a large one (expanded_input.h) that reaches the regions' long-line path: whatever
 // they hold, a full scan, a fast scan, a rescan over the cached geometry and the collection of
 // multiple-logic start lines end, stay inside their tables and keep the record consistent.
 // The scans run in memory, the member regions reading the input's bytes, in the driver's
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "base/text_lines.h"
+#include "expanded_input.h"
 #include "level/level_stats.h"
 #include "level/multi_logic_lines.h"
 #include "level/scan_driver.h"
@@ -42,10 +44,17 @@ void collectInMemory(gob::LevelStats& stats, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    static std::string expanded;  // kept from input to input
+    const std::string_view input =
+        expandedInput(std::string_view(reinterpret_cast<const char*>(data), size), expanded);
+    // A large member made from a recipe is scanned in full only: the other forms cost as much
+    // again and reach nothing that a small input does not.
+    const bool large = input.data() == expanded.data();
     gob::LevelStats stats;
-    chooseInMemory(stats, EmptyLevel, {}, true);
-    chooseInMemory(stats, FuzzLevel, input, true);  // fast form
+    if (!large) {
+        chooseInMemory(stats, EmptyLevel, {}, true);
+        chooseInMemory(stats, FuzzLevel, input, true);  // fast form
+    }
     chooseInMemory(stats, EmptyLevel, {}, false);
     chooseInMemory(stats, FuzzLevel, input, false);  // full
     const gob::LevelGeometry full = stats.geometry();
@@ -63,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             previous = line;
         }
     }
+    if (large) return 0;
     // A rescan after another level reads only the header and keeps the cached row.
     chooseInMemory(stats, EmptyLevel, {}, false);
     chooseInMemory(stats, FuzzLevel, input, false);

@@ -56,6 +56,8 @@ printf 'ITEMS 2\nITEM: SECTOR NAME: a\n SEQ\n  CLASS: ELEVATOR MOVE_FLOOR /* x *
     printf ' LOGIC: TROOP DIFF: 1 /* */ #\n'
 } >"$lv/long-line"
 printf 'LEV\0 2.1\nNUMSECTORS\0 3\n\0\0\nSECTOR 0\n\xff\x00\n' >"$lv/zero-bytes"
+# Recipes for large members (fuzz/expanded_input.h): 12,500 sector lines, a line of 1.06 MiB.
+printf '\xffG\xd4\x30\x00\x00\x11 WALLS 3\n VERTICES 4\n' >"$lv/recipe-regions-long-line"
 
 # ---- level lists.
 cl="$seeds/catalogue_fuzz"

@@ -1,7 +1,7 @@
 // The input is an archive. Whatever it holds, gobreport's answers keep their promises: every
 // --json document parses, neither an answer for a terminal nor a message on standard error
-// holds a control byte but its line ends, and every member is named in output so that the
-// name given back finds that very row.
+// holds a control byte but its line ends, every member is named in output so that the name
+// given back finds that very row, and a map is written whole or not at all.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,15 +21,25 @@
 
 namespace {
 
+// A folder for the run's files: in memory where the system has such a folder (the files are
+// rewritten for every input, and putting a map in place flushes it to its disk).
+std::string scratchFolder(const char* name) {
+    std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                          : std::getenv("TMPDIR")         ? std::getenv("TMPDIR")
+                                                          : "/tmp";
+    pattern += "/";
+    pattern += name;
+    pattern += "-XXXXXX";
+    return ::mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
+}
+
 // The archive file the commands open, rewritten for each input: its name needs an extension,
 // which a memory file's /proc name does not have. Removed when the run ends.
 class ArchiveFile {
   public:
     ArchiveFile() {
-        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        pattern += "/report-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        folder_ = pattern;
+        folder_ = scratchFolder("report-fuzz");
+        if (folder_.empty()) return;
         path_ = folder_ + "/FUZZ.GOB";
         fd_ = ::open(path_.c_str(), O_CREAT | O_RDWR | O_TRUNC | O_CLOEXEC, 0600);
     }
@@ -60,6 +70,39 @@ class ArchiveFile {
 ArchiveFile& archiveFile() {
     static ArchiveFile file;
     return file;
+}
+
+// What fontconfig keeps for the life of the process (reached through cairo's text, which the
+// map draws) is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
+// Where maps are written.
+class MapFolder {
+  public:
+    MapFolder() {
+        folder_ = scratchFolder("report-fuzz-map");
+        if (!folder_.empty()) path_ = folder_ + "/map.svg";
+    }
+    ~MapFolder() {
+        if (path_.empty()) return;
+        ::unlink(path_.c_str());
+        ::rmdir(folder_.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string folder_;
+    std::string path_;
+};
+
+const MapFolder& mapFolder() {
+    static MapFolder folder;
+    return folder;
 }
 
 // One command, as gobreport runs it once its command line is read.
@@ -117,5 +160,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectSound([&](Output& o) { return runList(o, path); });
     expectSound([&](Output& o) { return runGrep(o, path, GrepOptions{"e", {}, false, false}); });
     expectSound([&](Output& o) { return runLevel(o, path, "1", false); });
+    // check in each of its formats: JSON and SARIF parse, text and workflow commands print.
+    for (const auto& formats : {std::pair{CheckFormat::Json, CheckFormat::Text},
+                                std::pair{CheckFormat::Sarif, CheckFormat::Github}}) {
+        expectSound([&](Output& o) {
+            CheckOptions options;
+            options.format = o.json ? formats.first : formats.second;
+            return runCheck(o, path, options);
+        });
+    }
+
+    // A map is there when the command says so, and not otherwise.
+    const std::string& map = mapFolder().path();
+    if (map.empty()) return 0;
+    ::unlink(map.c_str());
+    MapCommand command;
+    command.level = "1";
+    command.outputPath = map;
+    command.options.objects = true;
+    command.options.labels = true;
+    command.options.size = gob::report::MinMapSize;
+    std::ostringstream out, err;
+    Output output{out, err, TextStyle{true}, false};
+    const int status = runMap(output, path, command);
+    expectPrintable(err.str());
+    if ((status == 0) != (::access(map.c_str(), F_OK) == 0)) __builtin_trap();
     return 0;
 }

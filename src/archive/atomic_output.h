@@ -32,6 +32,8 @@ class AtomicOutput {
     Status commit();
 
     const std::string& target() const { return target_; }
+    // The first failed write, which says why ("No space left on device").
+    const std::optional<Error>& writeError() const { return writeError_; }
 
   private:
     AtomicOutput(std::string target, std::unique_ptr<AtomicFile> file, Placement placement)

@@ -17,6 +17,7 @@
 #include "level/line_rules.h"
 #include "level/numeric_field.h"
 #include "level/object_scan.h"
+#include "level/pass_job.h"
 
 namespace gob {
 
@@ -110,46 +111,6 @@ std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level) {
 }
 
 namespace {
-
-// A pass run on a thread of its own where one can be started, else at once on the calling
-// thread. join() waits for it and hands on what it threw (an allocation failure, say).
-class PassJob {
-  public:
-    PassJob(std::function<void()> job, bool threaded) : job_(std::move(job)) {
-        if (threaded) {
-            try {
-                thread_ = std::thread([this] { run(); });
-                return;
-            } catch (const std::system_error&) {
-                // No thread to be had: the pass runs here instead.
-            }
-        }
-        run();
-    }
-    PassJob(const PassJob&) = delete;
-    PassJob& operator=(const PassJob&) = delete;
-    ~PassJob() {
-        if (thread_.joinable()) thread_.join();
-    }
-
-    void join() {
-        if (thread_.joinable()) thread_.join();
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
-
-  private:
-    void run() {
-        try {
-            job_();
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-    }
-
-    std::function<void()> job_;
-    std::exception_ptr failure_;
-    std::thread thread_;
-};
 
 void writeDone(ProgressSink& progress) {
     progress.write("Done");

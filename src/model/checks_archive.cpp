@@ -1,6 +1,7 @@
 // The checks of the archive as a whole: the level list against the ".LEV" members, and
 // member names that differ only in letter case.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,12 +13,15 @@
 #include "level/catalogue.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
+#include "model/level_reader.h"
 #include "model/model_lines.h"
 
 namespace gob {
 namespace {
 
 constexpr std::string_view LevelList = "JEDI.LVL";
+
+using Finder = std::function<std::int32_t(std::string_view)>;
 
 // The key with tabs and carriage returns taken off its ends as well as blanks: what the
 // author of a list line most likely meant, which the level menu does not read.
@@ -37,7 +41,8 @@ bool concerns(const std::vector<std::string>& onlyLevels, const std::string& lev
 // or carriage returns around it are dropped is one warning, and that level counts as listed.
 std::unordered_set<std::string> checkLevelList(std::string_view archivePath, const Archive& archive,
                                                FindingList& out,
-                                               const std::vector<std::string>& onlyLevels) {
+                                               const std::vector<std::string>& onlyLevels,
+                                               const Finder& findRow) {
     std::unordered_set<std::string> listed;
     const std::int32_t row = findMember(archive, LevelList);
     if (row == 0) return listed;
@@ -51,12 +56,12 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
         const std::optional<LevelListLine> entry = readLevelListLine(line.substr(0, 4096));
         if (!entry || entry->key.empty()) continue;
         const std::string key = toUpper(entry->key);
-        if (findMember(archive, key + ".LEV") != 0) {
+        if (findRow(key + ".LEV") != 0) {
             listed.insert(key);
             continue;
         }
         const std::string loose = toUpper(looseKey(entry->key));
-        if (!loose.empty() && loose != key && findMember(archive, loose + ".LEV") != 0) {
+        if (!loose.empty() && loose != key && findRow(loose + ".LEV") != 0) {
             listed.insert(loose);
             if (!concerns(onlyLevels, loose)) continue;
             const bool tab = entry->key.find('\t') != std::string_view::npos;
@@ -83,13 +88,17 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
 
 void checkArchive(std::string_view archivePath, std::string_view archiveName,
                   const Archive& archive, const LevelCatalogue& catalogue, FindingList& out,
-                  const std::vector<std::string>& onlyLevels) {
+                  const std::vector<std::string>& onlyLevels, const MemberIndex* index) {
+    const Finder findRow = [&](std::string_view name) {
+        return index ? index->find(name) : findMember(archive, name);
+    };
     const bool haveList = findMember(archive, LevelList) != 0;
-    const std::unordered_set<std::string> listed = checkLevelList(archivePath, archive, out, onlyLevels);
+    const std::unordered_set<std::string> listed =
+        checkLevelList(archivePath, archive, out, onlyLevels, findRow);
     if (haveList) {
         for (const std::string& name : catalogue.levelNames) {
             if (listed.contains(toUpper(name)) || !concerns(onlyLevels, toUpper(name))) continue;
-            const std::int32_t row = findMember(archive, name + ".LEV");
+            const std::int32_t row = findRow(name + ".LEV");
             out.add(row ? std::string(archive.row(row).name.view()) : name + ".LEV", 0,
                     Severity::Warning, check_id::UnlistedLevel,
                     "level " + model::quoted(name) + " is not in the level list " +

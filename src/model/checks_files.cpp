@@ -2,9 +2,9 @@
 // against the members of the archive and of the --with archives.
 #include <array>
 #include <string>
-#include <thread>
 
 #include "base/text.h"
+#include "level/pass_job.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
@@ -52,10 +52,16 @@ void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& ou
     // The checks only read the model: they run at once, each into a list of its own.
     std::array<FindingList, 3> found;
     {
-        std::jthread geometry([&] { checkGeometry(model, found[0]); });
-        std::jthread objects([&] { checkObjects(model, found[1]); });
+        std::size_t items =
+            model.objects.size() + model.infItems.size() + model.infReferences.size();
+        for (const LevelSector& s : model.sectors) items += s.walls.size() + 1;
+        const bool threaded = items >= ThreadedCheckItems;
+        PassJob geometry([&] { checkGeometry(model, found[0]); }, threaded);
+        PassJob objects([&] { checkObjects(model, found[1]); }, threaded);
         checkInf(model, found[2]);
         checkFiles(model, files, found[2]);
+        geometry.join();
+        objects.join();
     }
     for (FindingList& f : found) out.append(std::move(f));
 }

@@ -2,7 +2,6 @@
 // that more than one sector bears.
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/text.h"
@@ -10,6 +9,7 @@
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
+#include "model/sector_names.h"
 
 namespace gob {
 namespace {
@@ -32,9 +32,12 @@ bool namesSector(InfReferenceKind kind) {
     return kind != InfReferenceKind::Sound && kind != InfReferenceKind::Page;
 }
 
-// Whether a CLASS: line names a class the INF pass counts, read as the pass reads it.
+// Whether a CLASS: line names a class the game knows: one the INF pass counts, read as the
+// pass reads it, or a basic teleporter, which the pass does not count.
 bool knownClass(const LevelModel& m, const InfClass& c) {
     if (c.kind == InfClassKind::Other) return false;
+    if (c.kind == InfClassKind::Teleporter && toUpper(trimBlanks(m.text(c.className))) == "BASIC")
+        return true;
     std::string text(m.text(c.kindName));
     if (c.className != NoName) text += " " + std::string(m.text(c.className));
     return countedClassOf(text).has_value();
@@ -43,16 +46,17 @@ bool knownClass(const LevelModel& m, const InfClass& c) {
 class InfChecks {
   public:
     InfChecks(const LevelModel& m, FindingList& out)
-        : model_(m), out_(out), inf_(m.memberNames[2]) {
-        for (std::size_t s = 0; s < m.sectors.size(); ++s) {
-            const NameId name = m.sectors[s].name.name;
-            if (name != NoName) sectorsByName_[toUpper(m.text(name))].push_back(static_cast<std::int32_t>(s));
-        }
-    }
+        : model_(m),
+          out_(out),
+          inf_(m.memberNames[2]),
+          byName_(m),
+          duplicatesSaid_(byName_.groupCount(), false) {}
 
     void run() {
         for (const InfItem& item : model_.infItems) {
-            if (item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) {
+            // An item without a name is reported by the reader.
+            if ((item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) &&
+                item.name != NoName) {
                 place(item.name, item.kind == InfItemKind::Line ? item.wall : -1, item.line, "ITEM:");
             }
             classes(item);
@@ -67,22 +71,9 @@ class InfChecks {
     const LevelModel& model_;
     FindingList& out_;
     const std::string& inf_;
-    std::unordered_map<std::string, std::vector<std::int32_t>> sectorsByName_;
-    std::unordered_set<std::string> duplicatesSaid_;
-    std::vector<std::pair<bool, const std::vector<std::int32_t>*>> resolved_;
+    SectorNameIndex byName_;
+    std::vector<bool> duplicatesSaid_;  // per name group
     std::unordered_map<std::uint64_t, bool> classKnown_;
-
-    // The sectors of a name, looked up once per name.
-    const std::vector<std::int32_t>* sectorsNamed(NameId name) {
-        if (resolved_.size() <= name) resolved_.resize(model_.names.size(), {false, nullptr});
-        auto& [done, sectors] = resolved_[name];
-        if (!done) {
-            const auto found = sectorsByName_.find(toUpper(model_.text(name)));
-            sectors = found == sectorsByName_.end() ? nullptr : &found->second;
-            done = true;
-        }
-        return sectors;
-    }
 
     bool classKnown(const InfClass& c) {
         const auto key = (static_cast<std::uint64_t>(c.className) << 8) | static_cast<std::uint8_t>(c.kind);
@@ -92,32 +83,37 @@ class InfChecks {
     }
 
     void place(NameId name, std::int32_t wall, LineNumber line, std::string_view keyword) {
-        const std::vector<std::int32_t>* named = sectorsNamed(name);
-        if (!named) {
+        const std::int32_t group = byName_.groupOf(name);
+        if (group < 0) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names sector " + model::quoted(model_.text(name)) +
                        ", which the level does not have";
             });
             return;
         }
-        const std::vector<std::int32_t>& sectors = *named;
-        if (sectors.size() > 1 && duplicatesSaid_.insert(toUpper(model_.text(name))).second) {
+        const std::span<const std::int32_t> sectors = byName_.sectorsOf(group);
+        if (sectors.size() > 1 && !duplicatesSaid_[static_cast<std::size_t>(group)]) {
+            duplicatesSaid_[static_cast<std::size_t>(group)] = true;
             std::string which;
             for (std::size_t i = 0; i < sectors.size() && i < 5; ++i)
                 which += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
             if (sectors.size() > 5) which += ", ...";
             out_.add(inf_, line, Severity::Warning, check_id::DuplicateSectorName,
                      std::string(keyword) + " names " + model::quoted(model_.text(name)) +
-                         ", which " + std::to_string(sectors.size()) + " sectors bear (" + which +
-                         ")");
+                         ", which " + model::counted(sectors.size(), "sector", "sectors") +
+                         " bear (" + which + ")");
         }
-        if (wall < 0) return;
+        if (wall == -1) return;
         const LevelSector& s = model_.sectors[static_cast<std::size_t>(sectors.front())];
-        if (static_cast<std::size_t>(wall) >= s.walls.size()) {
+        if (wall < 0 || static_cast<std::size_t>(wall) >= s.walls.size()) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
-                return std::string(keyword) + " names wall " + std::to_string(wall) + " of " +
-                       sectorLabel(model_, static_cast<std::size_t>(sectors.front())) +
-                       ", which has " + std::to_string(s.walls.size()) + " walls";
+                return std::string(keyword) + " names wall " +
+                       model_.numberText(
+                           LevelMember::Inf, line,
+                           keyword == "ITEM:" ? wide_field::ItemWall : wide_field::ReferenceWall,
+                           wall) +
+                       " of " + sectorLabel(model_, static_cast<std::size_t>(sectors.front())) +
+                       ", which has " + model::counted(s.walls.size(), "wall", "walls");
             });
         }
     }

@@ -1,4 +1,5 @@
 // The checks of the ".O" objects: DATA indices, places, difficulties and logic names.
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -48,26 +49,34 @@ void checkObjects(const LevelModel& m, FindingList& out) {
         const auto label = [i] { return "object " + std::to_string(i); };
         std::string_view listName;
         if (const ResourceList* list = listOf(m, o.kind, listName);
-            list && (o.given & static_cast<std::uint16_t>(ObjectField::Data)) &&
+            list && (o.given & ~o.bad & static_cast<std::uint16_t>(ObjectField::Data)) &&
             (o.data < 0 || static_cast<std::size_t>(o.data) >= list->names.size())) {
             out.add(member, o.line, Severity::Error, check_id::ObjectData,
                     label() + " (" + std::string(m.text(o.className)) + ") has DATA " +
-                        std::to_string(o.data) + ", but " + std::string(listName) + " lists " +
+                        m.numberText(LevelMember::Obj, o.line,
+                                     static_cast<std::uint16_t>(ObjectField::Data), o.data) +
+                        ", but " + std::string(listName) + " lists " +
                         std::to_string(list->names.size()));
         }
         if (o.difficulty < -3 || o.difficulty > 3) {
             out.add(member, o.line, Severity::Warning, check_id::Difficulty,
-                    label() + " has DIFF " + std::to_string(o.difficulty) + ", outside -3 to 3");
+                    label() + " has DIFF " +
+                        m.numberText(LevelMember::Obj, o.line,
+                                     static_cast<std::uint16_t>(ObjectField::Diff), o.difficulty) +
+                        ", outside -3 to 3");
         }
-        if ((o.given & static_cast<std::uint16_t>(ObjectField::Diff)) &&
+        if ((o.given & ~o.bad & static_cast<std::uint16_t>(ObjectField::Diff)) &&
             o.countedDifficulty != o.difficulty) {
             out.add(member, o.line, Severity::Warning, check_id::DiffReading,
-                    label() + " has DIFF " + std::to_string(o.difficulty) +
+                    label() + " has DIFF " +
+                        m.numberText(LevelMember::Obj, o.line,
+                                     static_cast<std::uint16_t>(ObjectField::Diff), o.difficulty) +
                         ", which the level statistics count as DIFF " +
                         std::to_string(o.countedDifficulty) +
                         ": they drop the character after the colon; write a blank there");
         }
-        if (!placesStopped && !m.sectors.empty()) {
+        // A place that is not a number is reported where it stands.
+        if (!placesStopped && !m.sectors.empty() && std::isfinite(o.x) && std::isfinite(o.z)) {
             const std::optional<std::int32_t> at = locator.sectorAt(o.x, o.z);
             if (!at) {
                 placesStopped = true;

@@ -112,24 +112,31 @@ void InfReader::itemLine(const Words& w) {
                       "ITEM: " + quoted(w[1]) + " is neither LEVEL, SECTOR nor LINE");
     }
     bool named = false;
+    bool numbered = false;
     for (std::size_t i = 2; i < w.size(); ++i) {
         if (isKeyword(w[i], "NAME:")) {
             if (!w[i + 1].empty() && w[i + 1].back() != ':')
                 item.name = model_.names.intern(w[++i]);
             named = true;
         } else if (isKeyword(w[i], "NUM:")) {
+            numbered = true;
             if (const auto n = frame_.integer(w, i + 1, "ITEM: NUM:")) {
-                item.wall = clamp32(*n);
+                item.wall = frame_.narrow(*n, w[i + 1], wide_field::ItemWall);
                 ++i;
+            } else if (!w[i + 1].empty() && w[i + 1].back() != ':') {
+                ++i;  // the bad value, reported
             }
         } else {
             frame_.report(Severity::Warning, check_id::UnknownLine,
                           "unknown field " + quoted(upper(w[i])) + " on an ITEM: line");
+            // The values of an unknown field belong to it.
+            if (w[i].back() == ':')
+                while (i + 1 < w.size() && w[i + 1].back() != ':') ++i;
         }
     }
     if (!named || item.name == NoName)
         frame_.report(Severity::Error, check_id::MissingField, "ITEM: line has no NAME:");
-    if (item.kind == InfItemKind::Line && item.wall < 0)
+    if (item.kind == InfItemKind::Line && !numbered)
         frame_.report(Severity::Error, check_id::MissingField,
                       "ITEM: LINE has no NUM: wall number");
 }
@@ -167,7 +174,8 @@ void InfReader::seqLine(const Words& w, std::string_view key) {
                 for (std::size_t side = 0; side < 2; ++side) {
                     addReference(k.kind, w[2 + 2 * side]);
                     if (const auto n = parseInteger(w[3 + 2 * side]))
-                        model_.infReferences.back().wall = clamp32(*n);
+                        model_.infReferences.back().wall =
+                            frame_.narrow(*n, w[3 + 2 * side], wide_field::ReferenceWall);
                     else
                         frame_.badNumber(w[3 + 2 * side], "ADJOIN: wall number");
                 }
@@ -191,7 +199,8 @@ void InfReader::addReference(InfReferenceKind kind, std::string_view word) {
     // "name(3)" names wall 3 of the sector.
     if (const std::size_t open = word.find('('); open != std::string_view::npos && word.back() == ')') {
         if (const auto n = parseInteger(word.substr(open + 1, word.size() - open - 2)))
-            r.wall = clamp32(*n);
+            r.wall = frame_.narrow(*n, word.substr(open + 1, word.size() - open - 2),
+                                   wide_field::ReferenceWall);
         word = word.substr(0, open);
     }
     r.name = model_.names.intern(word);
@@ -215,7 +224,7 @@ void InfReader::finish() {
     if (d.line != 0 && d.value != static_cast<std::int64_t>(model_.infItems.size())) {
         frame_.report(d.line, Severity::Error, check_id::CountMismatch,
                       "ITEMS " + std::to_string(d.value) + " but " +
-                          std::to_string(model_.infItems.size()) + " items follow");
+                          followCount(model_.infItems.size(), "item", "items"));
     }
 }
 

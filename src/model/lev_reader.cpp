@@ -148,11 +148,11 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
         h.version = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
         h.versionLine = line;
     } else if (isKeyword(key, "LEVELNAME")) {
-        h.levelName = {model_.names.intern(w[1]), line};
+        h.levelName = {nameOf(w, "LEVELNAME"), line};
     } else if (isKeyword(key, "PALETTE")) {
-        h.palette = {model_.names.intern(w[1]), line};
+        h.palette = {nameOf(w, "PALETTE"), line};
     } else if (isKeyword(key, "MUSIC")) {
-        h.music = {model_.names.intern(w[1]), line};
+        h.music = {nameOf(w, "MUSIC"), line};
     } else if (isKeyword(key, "PARALLAX")) {
         h.parallaxLine = line;
         if (const auto x = frame_.real(w, 1, "PARALLAX")) h.parallaxX = *x;
@@ -163,11 +163,18 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
     }
 }
 
+NameId LevReader::nameOf(const Words& w, std::string_view keyword) {
+    if (w[1].empty())
+        frame_.report(Severity::Error, check_id::MissingField,
+                      std::string(keyword) + " line has no name");
+    return model_.names.intern(w[1]);
+}
+
 void LevReader::sectorLine(const Words& w, std::string_view key) {
     LevelSector& s = model_.sectors.back();
     const LineNumber line = frame_.lineNumber();
     if (isKeyword(key, "NAME")) {
-        s.name = {model_.names.intern(w[1]), line};
+        s.name = {nameOf(w, "NAME"), line};
     } else if (isKeyword(key, "AMBIENT")) {
         s.ambientLine = line;
         if (const auto n = frame_.integer(w, 1, "AMBIENT")) s.ambient = clamp32(*n);
@@ -207,9 +214,11 @@ void LevReader::surfaceLine(const Words& w, bool floor) {
     const LineNumber line = frame_.lineNumber();
     if (isKeyword(w[1], "TEXTURE")) {
         sectorLines_ |= floor ? FloorTextureLine : CeilingTextureLine;
-        (floor ? s.floorTextureLine : s.ceilingTextureLine) = line;
-        if (const auto t = frame_.integer(w, 2, std::string(surface) + " TEXTURE"))
-            (floor ? s.floorTexture : s.ceilingTexture) = clamp32(*t);
+        if (const auto t = frame_.integer(w, 2, std::string(surface) + " TEXTURE")) {
+            (floor ? s.floorTexture : s.ceilingTexture) = frame_.narrow(
+                *t, w[2], floor ? wide_field::FloorTexture : wide_field::CeilingTexture);
+            (floor ? s.floorTextureLine : s.ceilingTextureLine) = line;
+        }
         if (floor) {
             // The offsets are optional; a word that is no finite number counts as 0.
             const auto offset = [&](std::size_t i) {
@@ -259,7 +268,8 @@ void LevReader::wallLine(const Words& w) {
     // Messages are built only when there is something to say.
     const auto label = [&] { return "wall " + std::to_string(s.walls.size()) + " of " + sectorLabel(); };
     const auto number = [&](std::size_t i, const WallKey& k) -> std::optional<std::int32_t> {
-        if (const auto n = parseInteger(w[i])) return clamp32(*n);
+        if (const auto n = parseInteger(w[i]))
+            return frame_.narrow(*n, w[i], static_cast<std::uint16_t>(k.field));
         frame_.badNumber(w[i], label() + " " + std::string(k.text));
         return std::nullopt;
     };
@@ -276,7 +286,10 @@ void LevReader::wallLine(const Words& w) {
         if (k->field == WallField::Flags) {
             for (std::size_t j = 0; j < wall.flags.size(); ++j) {
                 const auto n = number(i + 1, *k);
-                if (!n) break;
+                if (!n) {
+                    wall.bad |= static_cast<std::uint16_t>(k->field);
+                    break;
+                }
                 wall.flags[j] = *n;
                 ++i;
             }
@@ -285,6 +298,9 @@ void LevReader::wallLine(const Words& w) {
         if (const auto n = number(i + 1, *k)) {
             *wallValue(wall, k->field) = *n;
             ++i;
+        } else {
+            wall.bad |= static_cast<std::uint16_t>(k->field);
+            if (!w[i + 1].empty() && w[i + 1].back() != ':') ++i;  // the bad value itself
         }
     }
     if (wall.given != AllWallFields) {
@@ -311,14 +327,15 @@ void LevReader::endSector() {
         frame_.report(s.line, Severity::Error, check_id::MissingField,
                       sectorLabel() + " has no " + missing + " line");
     }
-    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view what) {
+    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view one,
+                           std::string_view many) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                      sectorLabel() + " declares " + std::to_string(declared.value) + " " +
-                          std::string(what) + " but " + std::to_string(actual) + " follow");
+                      sectorLabel() + " declares " + counted(declared.value, one, many) + " but " +
+                          std::to_string(actual) + (actual == 1 ? " follows" : " follow"));
     };
-    check(s.declaredVertices, s.vertices.size(), "vertices");
-    check(s.declaredWalls, s.walls.size(), "walls");
+    check(s.declaredVertices, s.vertices.size(), "vertex", "vertices");
+    check(s.declaredWalls, s.walls.size(), "wall", "walls");
     inSector_ = false;
 }
 
@@ -326,8 +343,8 @@ void LevReader::finish() {
     endSector();
     frame_.finish();
     const LevelHeader& h = model_.header;
-    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view what,
-                           std::string_view keyword) {
+    const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view one,
+                           std::string_view many, std::string_view keyword) {
         if (declared.line == 0) {
             frame_.report(0, Severity::Error, check_id::MissingField,
                           "the level has no " + std::string(keyword) + " line");
@@ -336,10 +353,10 @@ void LevReader::finish() {
         if (declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
                       std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                          std::to_string(actual) + " " + std::string(what) + " follow");
+                          followCount(actual, one, many));
     };
-    check(h.declaredTextures, h.textures.size(), "textures", "TEXTURES");
-    check(h.declaredSectors, model_.sectors.size(), "sectors", "NUMSECTORS");
+    check(h.declaredTextures, h.textures.size(), "texture", "textures", "TEXTURES");
+    check(h.declaredSectors, model_.sectors.size(), "sector", "sectors", "NUMSECTORS");
 }
 
 }  // namespace gob::model

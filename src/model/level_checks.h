@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 #include <unordered_set>
+#include <vector>
 
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
@@ -31,8 +32,13 @@ class FileIndex {
     std::unordered_set<std::string> upperNames_;
 };
 
-// Every check of one level; the model's own findings are not copied.
+// Every check of one level; the model's own findings are not copied. A large level's checks
+// run side by side; what a check throws (an allocation failure) reaches the caller.
 void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out);
+
+// Levels of at least this many walls, objects and INF lines together are checked on three
+// threads; smaller ones on the calling thread.
+inline constexpr std::size_t ThreadedCheckItems = 20000;
 
 void checkGeometry(const LevelModel& model, FindingList& out);
 void checkObjects(const LevelModel& model, FindingList& out);
@@ -51,10 +57,13 @@ void checkAssets(const LevelModel& model, const AssetLookup& lookup, FindingList
 // The archive as a whole: the level list against the ".LEV" members, and member names that
 // differ only in letter case. `archiveName` names findings about the archive itself. With
 // `onlyLevels` (base names in upper case) only the findings that concern those levels are
-// made, besides those about the archive as a whole; empty: every level's.
+// made, besides those about the archive as a whole; empty: every level's. `index`, when given,
+// finds the members (see MemberIndex).
+class MemberIndex;
 void checkArchive(std::string_view archivePath, std::string_view archiveName,
                   const Archive& archive, const LevelCatalogue& catalogue, FindingList& out,
-                  const std::vector<std::string>& onlyLevels = {});
+                  const std::vector<std::string>& onlyLevels = {},
+                  const MemberIndex* index = nullptr);
 
 // The label of sector `s` in messages: `sector 7 "lift1"`, or `sector 7` without a name.
 std::string sectorLabel(const LevelModel& model, std::size_t s);

@@ -120,8 +120,11 @@ struct LevelWall {
     std::int32_t light = 0;
     LineNumber line = 0;
     std::uint16_t given = 0;  // WallField bits of the fields the line holds
+    std::uint16_t bad = 0;    // WallField bits of given fields whose value is no number
 
     bool has(WallField f) const { return (given & static_cast<std::uint16_t>(f)) != 0; }
+    // Given with a value that was read (a bad value is reported once, where it stands).
+    bool read(WallField f) const { return has(f) && (bad & static_cast<std::uint16_t>(f)) == 0; }
 };
 
 struct LevelSector {
@@ -131,13 +134,13 @@ struct LevelSector {
     std::int32_t ambient = 0;
     LineNumber ambientLine = 0;
     std::int32_t floorTexture = -1;
-    LineNumber floorTextureLine = 0;
+    LineNumber floorTextureLine = 0;  // the line, when its texture index was read
     double floorOffsetX = 0;  // the FLOOR TEXTURE line's offsets, 0 when not given
     double floorOffsetZ = 0;
     double floorAltitude = 0;
     LineNumber floorAltitudeLine = 0;
     std::int32_t ceilingTexture = -1;
-    LineNumber ceilingTextureLine = 0;
+    LineNumber ceilingTextureLine = 0;  // the line, when its texture index was read
     double ceilingAltitude = 0;
     LineNumber ceilingAltitudeLine = 0;
     double secondAltitude = 0;
@@ -189,6 +192,7 @@ struct LevelObject {
     std::uint32_t firstVue = 0;  // into LevelModel::objectVues
     std::uint32_t vueCount = 0;
     std::uint16_t given = 0;  // ObjectField bits
+    std::uint16_t bad = 0;    // ObjectField bits of given fields whose value is no number
     // DIFF as the level statistics read it, which drops the byte after the colon (diffCodeOf):
     // "DIFF:-1" is 1 there. Differs from `difficulty` only on such lines.
     std::int32_t countedDifficulty = 0;
@@ -251,6 +255,21 @@ struct InfItem {
     std::uint32_t referenceCount = 0;
 };
 
+// A number that a 32-bit field holds at one of its ends, as the file writes it, so that a
+// message quotes what the file says ("LEFT: 2147483648"). `field` tells the fields of one
+// line apart: a WallField or ObjectField bit, or one of the tags below.
+struct WideNumber {
+    LineNumber line = 0;
+    std::uint16_t field = 0;
+    NameId text = NoName;
+};
+namespace wide_field {
+inline constexpr std::uint16_t FloorTexture = 1u << 12;
+inline constexpr std::uint16_t CeilingTexture = 1u << 13;
+inline constexpr std::uint16_t ItemWall = 1;       // NUM: of an ITEM: line
+inline constexpr std::uint16_t ReferenceWall = 2;  // a wall named on an INF line
+}  // namespace wide_field
+
 // ---- the level ----
 
 enum class LevelMember : std::uint8_t { Lev = 0, Obj = 1, Inf = 2 };
@@ -287,6 +306,13 @@ struct LevelModel {
     std::vector<InfItem> infItems;
     std::vector<InfClass> infClasses;
     std::vector<InfReference> infReferences;
+
+    // Per member (index LevelMember), in line order.
+    std::array<std::vector<WideNumber>, LevelMemberCount> wideNumbers;
+
+    // A field's value for messages: as the file writes it when it did not fit the field.
+    std::string numberText(LevelMember member, LineNumber line, std::uint16_t field,
+                           std::int64_t value) const;
 
     // What the reader found wrong in the text itself (numbers, missing fields, unknown
     // lines, unclosed blocks, counts).

@@ -1,11 +1,13 @@
 // Feeds a level's three members to their readers, from the archive or from texts.
 #include "model/level_reader.h"
 
+#include <algorithm>
 #include <string>
-#include <thread>
 
 #include "archive/member_reader.h"
+#include "base/text.h"
 #include "base/text_lines.h"
+#include "level/pass_job.h"
 #include "model/member_readers.h"
 
 namespace gob {
@@ -54,6 +56,8 @@ void mergeObjects(LevelModel& to, LevelModel& from) {
     for (LevelObject& o : from.objects) remap(o.className);
     for (ObjectLogic& l : from.objectLogics) remap(l.name);
     for (NamedLine& v : from.objectVues) remap(v.name);
+    for (WideNumber& n : from.wideNumbers[1]) remap(n.text);
+    to.wideNumbers[1] = std::move(from.wideNumbers[1]);
     to.objectVersion = std::move(from.objectVersion);
     to.pods = std::move(from.pods);
     to.sprites = std::move(from.sprites);
@@ -79,6 +83,8 @@ void mergeInf(LevelModel& to, LevelModel& from) {
         remap(c.className);
     }
     for (InfReference& r : from.infReferences) remap(r.name);
+    for (WideNumber& n : from.wideNumbers[2]) remap(n.text);
+    to.wideNumbers[2] = std::move(from.wideNumbers[2]);
     to.infVersion = std::move(from.infVersion);
     to.declaredItems = from.declaredItems;
     to.infItems = std::move(from.infItems);
@@ -92,7 +98,13 @@ void mergeInf(LevelModel& to, LevelModel& from) {
 // members do not depend on each other until they are checked. `read(member, model)` reads
 // one member and returns false when it could not be read.
 template <class ReadMember>
-std::optional<Error> readParts(LevelModel& m, ReadMember&& read) {
+std::optional<Error> readParts(LevelModel& m, ReadMember&& read, bool threaded) {
+    if (!threaded) {
+        // One after the other into the one model: what joining the parts would give.
+        for (const LevelMember member : {LevelMember::Lev, LevelMember::Obj, LevelMember::Inf})
+            if (std::optional<Error> failed = read(member, m)) return failed;
+        return std::nullopt;
+    }
     std::array<LevelModel, 2> parts;
     std::array<std::optional<Error>, LevelMemberCount> failed;
     for (LevelModel& part : parts) {
@@ -101,9 +113,12 @@ std::optional<Error> readParts(LevelModel& m, ReadMember&& read) {
         part.present = m.present;
     }
     {
-        std::jthread objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); });
-        std::jthread inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); });
+        // Should the ".LEV" read throw, the jobs' destructors wait for the others first.
+        PassJob objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); }, threaded);
+        PassJob inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); }, threaded);
         failed[0] = read(LevelMember::Lev, m);
+        objects.join();
+        inf.join();
     }
     for (const std::optional<Error>& f : failed)
         if (f) return f;
@@ -140,12 +155,16 @@ LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& 
     noteMissingMembers(m);
     const std::array<std::string_view, LevelMemberCount> text = {
         texts.lev.value_or(""), texts.obj.value_or(""), texts.inf.value_or("")};
-    readParts(m, [&](LevelMember member, LevelModel& part) {
-        return readOne(member, part, [&](auto& reader) -> std::optional<Error> {
-            readText(reader, text[static_cast<std::size_t>(member)]);
-            return std::nullopt;
-        });
-    });
+    readParts(
+        m,
+        [&](LevelMember member, LevelModel& part) {
+            return readOne(member, part, [&](auto& reader) -> std::optional<Error> {
+                readText(reader, text[static_cast<std::size_t>(member)]);
+                return std::nullopt;
+            });
+        },
+        static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size()) >=
+            ThreadedReadBytes);
     return m;
 }
 
@@ -182,21 +201,43 @@ std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::
 
 }  // namespace
 
-Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level) {
+MemberIndex::MemberIndex(const Archive& archive) {
+    const std::int32_t rows = std::min<std::int64_t>(
+        archive.memberCount, static_cast<std::int64_t>(archive.members.size()));
+    rows_.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    for (std::int32_t r = 1; r <= rows; ++r)
+        rows_.try_emplace(toUpper(archive.row(r).name.view()), r);
+}
+
+std::int32_t MemberIndex::find(std::string_view name) const {
+    if (name.find('\0') != std::string_view::npos) return 0;
+    const auto found = rows_.find(toUpper(name));
+    return found == rows_.end() ? 0 : found->second;
+}
+
+Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
+                                  const MemberIndex* index) {
     LevelModel m;
     startModel(m, source.catalogue.name(level));
     std::array<std::int32_t, LevelMemberCount> rows{};
     for (std::size_t i = 0; i < LevelMemberCount; ++i) {
-        rows[i] = findMember(source.archive, m.memberNames[i]);
+        rows[i] =
+            index ? index->find(m.memberNames[i]) : findMember(source.archive, m.memberNames[i]);
         m.present[i] = rows[i] != 0;
         if (m.present[i]) m.memberNames[i] = std::string(source.archive.row(rows[i]).name.view());
     }
     noteMissingMembers(m);
-    const std::optional<Error> failed = readParts(m, [&](LevelMember member, LevelModel& part) {
-        return readOne(member, part, [&](auto& reader) {
-            return readMember(reader, source, rows[static_cast<std::size_t>(member)]);
-        });
-    });
+    std::int64_t bytes = 0;
+    for (const std::int32_t row : rows)
+        if (source.archive.hasRow(row)) bytes += source.archive.row(row).size;
+    const std::optional<Error> failed = readParts(
+        m,
+        [&](LevelMember member, LevelModel& part) {
+            return readOne(member, part, [&](auto& reader) {
+                return readMember(reader, source, rows[static_cast<std::size_t>(member)]);
+            });
+        },
+        bytes >= ThreadedReadBytes);
     if (failed) return *failed;
     return m;
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/result.h"
 #include "level/level_source.h"
@@ -14,11 +16,29 @@
 
 namespace gob {
 
-// Reads level `level` (1-based index into the catalogue) of the archive.
-Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level);
+// The archive's rows by name, found as findMember finds them (the first row of the name in
+// any letter case), each lookup at the same cost whatever the archive's size: for commands
+// that read many levels of one archive.
+class MemberIndex {
+  public:
+    explicit MemberIndex(const Archive& archive);
+    std::int32_t find(std::string_view name) const;
+
+  private:
+    std::unordered_map<std::string, std::int32_t> rows_;
+};
+
+// Reads level `level` (1-based index into the catalogue) of the archive; its members are
+// looked up through `index` when one is given.
+Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
+                                  const MemberIndex* index = nullptr);
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".
 LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts);
+
+// Members together at least this long are read side by side, each on a thread of its own;
+// smaller ones one after the other, as a thread would cost more than it saves.
+inline constexpr std::int64_t ThreadedReadBytes = 256 * 1024;
 
 }  // namespace gob

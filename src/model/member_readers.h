@@ -24,6 +24,8 @@ class LevReader {
     std::uint8_t sectorLines_ = 0;  // SectorLine bits given in the current sector
 
     void headerLine(const Words& w, std::string_view key);
+    // Word 1 as a name; a missing-field finding when the line has none.
+    NameId nameOf(const Words& w, std::string_view keyword);
     void sectorLine(const Words& w, std::string_view key);
     void surfaceLine(const Words& w, bool floor);
     void vertexLine(const Words& w);

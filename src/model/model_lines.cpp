@@ -245,10 +245,16 @@ std::string numberText(double value) {
 }
 
 std::string quoted(std::string_view text) {
+    const bool cut = text.size() > MaxQuotedBytes;
     std::string q = "\"";
-    q += text;
+    q += text.substr(0, MaxQuotedBytes);
+    if (cut) q += "...";
     q += '"';
     return q;
+}
+
+std::string counted(std::int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::optional<std::string_view> LineFrame::next(std::string_view raw, std::size_t fullLength) {
@@ -285,6 +291,14 @@ void LineFrame::finish() {
     }
 }
 
+std::int32_t LineFrame::narrow(std::int64_t value, std::string_view word, std::uint16_t field) {
+    const std::int32_t narrowed = clamp32(value);
+    if (narrowed != value || narrowed == std::numeric_limits<std::int32_t>::max() ||
+        narrowed == std::numeric_limits<std::int32_t>::min())
+        model_.wideNumbers[member_].push_back({line_, field, model_.names.intern(word)});
+    return narrowed;
+}
+
 std::optional<std::int64_t> LineFrame::integer(const Words& w, std::size_t i,
                                                std::string_view what) {
     if (const auto value = parseInteger(w[i])) return value;
@@ -307,9 +321,23 @@ void LineFrame::badNumber(std::string_view word, std::string_view what, bool who
         report(Severity::Error, check_id::BadNumber, std::string(what) + " has no number");
         return;
     }
+    // A real written in full that is no finite value ("nan", "1e999"), a real where a whole
+    // number is wanted, or no number at all ("0x10", "12abc").
+    std::string_view digits = word;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                           std::chars_format::general);
+    const bool real = !digits.empty() && end == digits.data() + digits.size() &&
+                      (ec == std::errc() || ec == std::errc::result_out_of_range);
+    const bool finite = real && ec == std::errc() && std::isfinite(value);
+    std::string_view says = " is not a number: ";
+    if (real && !finite)
+        says = " is not a finite number: ";
+    else if (finite && whole)
+        says = " is not a whole number: ";
     report(Severity::Error, check_id::BadNumber,
-           std::string(what) + (whole ? " is not a whole number: " : " is not a finite number: ") +
-               quoted(word));
+           std::string(what) + std::string(says) + quoted(word));
 }
 
 }  // namespace gob::model

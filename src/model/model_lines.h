@@ -102,6 +102,9 @@ class LineFrame {
     const std::string& memberName() const { return memberName_; }
     LevelModel& model() { return model_; }
 
+    // `value` in 32 bits; when it does not fit, its text `word` is kept for messages.
+    std::int32_t narrow(std::int64_t value, std::string_view word, std::uint16_t field);
+
     // Word `i` as a number of the kind asked, or a bad-number finding naming `what`.
     std::optional<std::int64_t> integer(const Words& w, std::size_t i, std::string_view what);
     std::optional<double> real(const Words& w, std::size_t i, std::string_view what);
@@ -120,7 +123,22 @@ class LineFrame {
 // A real number for messages, in its shortest form ("16", "0.5", "1e+308", "nan").
 std::string numberText(double value);
 
-// A name as a text for messages: in double quotes.
+// A text of the level for messages: in double quotes, cut after its first
+// MaxQuotedBytes bytes with "..." (a line of megabytes is not worth repeating).
+inline constexpr std::size_t MaxQuotedBytes = 80;
 std::string quoted(std::string_view text);
+
+// "1 wall", "2 walls".
+std::string counted(std::int64_t n, std::string_view one, std::string_view many);
+inline std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+    return counted(static_cast<std::int64_t>(n), one, many);
+}
+inline std::string counted(std::int32_t n, std::string_view one, std::string_view many) {
+    return counted(static_cast<std::int64_t>(n), one, many);
+}
+// "1 wall follows", "2 walls follow".
+inline std::string followCount(std::size_t n, std::string_view one, std::string_view many) {
+    return counted(n, one, many) + (n == 1 ? " follows" : " follow");
+}
 
 }  // namespace gob::model

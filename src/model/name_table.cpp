@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "model/level_model.h"
 
@@ -48,6 +50,19 @@ std::vector<NameId> NameTable::merge(const NameTable& other) {
     std::vector<NameId> ids(other.size(), NoName);
     for (std::size_t i = 1; i < other.size(); ++i) ids[i] = intern(other.text(static_cast<NameId>(i)));
     return ids;
+}
+
+std::string LevelModel::numberText(LevelMember member, LineNumber line, std::uint16_t field,
+                                   std::int64_t value) const {
+    if (value != std::numeric_limits<std::int32_t>::max() &&
+        value != std::numeric_limits<std::int32_t>::min())
+        return std::to_string(value);
+    const std::vector<WideNumber>& wide = wideNumbers[static_cast<std::size_t>(member)];
+    auto at = std::lower_bound(wide.begin(), wide.end(), line,
+                               [](const WideNumber& n, LineNumber l) { return n.line < l; });
+    for (; at != wide.end() && at->line == line; ++at)
+        if (at->field == field) return std::string(text(at->text));
+    return std::to_string(value);
 }
 
 }  // namespace gob

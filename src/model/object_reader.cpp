@@ -90,6 +90,20 @@ std::string upper(std::string_view word) {
     return k;
 }
 
+bool isObjectKey(std::string_view word) {
+    for (const ObjectKey& k : ObjectKeys)
+        if (isKeyword(word, k.text)) return true;
+    return false;
+}
+
+// An object line: its fields in any order, CLASS: among them ("DIFF: 1 CLASS: FRAME ...").
+bool isObjectLine(const Words& w) {
+    if (w.empty() || !isObjectKey(w[0])) return false;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (isKeyword(w[i], "CLASS:")) return true;
+    return false;
+}
+
 }  // namespace
 
 void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
@@ -104,6 +118,13 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
             return;
         }
         if (!isKeyword(first, "CLASS:")) {
+            if (isObjectKey(first)) {
+                // An object line that does not begin with CLASS: ends the block too.
+                const Words w(*text);
+                if (!isObjectLine(w)) return;
+                closeSeq();
+                return objectLine(w, *text);
+            }
             if (!isKeyword(first, "LOGIC:") && !isKeyword(first, "TYPE:") &&
                 !isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:"))
                 return;
@@ -114,7 +135,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     const Words w(*text);
     if (w.empty()) return;
     const std::string_view key = w[0];
-    if (isKeyword(key, "CLASS:")) return objectLine(w, *text);
+    if (isKeyword(key, "CLASS:") || isObjectLine(w)) return objectLine(w, *text);
     if (isKeyword(key, "SEQ")) {
         if (!inObject_) {
             frame_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
@@ -203,13 +224,16 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
             const auto n = parseInteger(value);
             if (!n) {
                 frame_.badNumber(value, label() + " " + std::string(k->text));
+                o.bad |= static_cast<std::uint16_t>(k->field);
                 continue;
             }
             ++i;
+            const std::int32_t narrow =
+                frame_.narrow(*n, value, static_cast<std::uint16_t>(k->field));
             if (k->field == ObjectField::Data) {
-                o.data = clamp32(*n);
+                o.data = narrow;
             } else {
-                o.difficulty = clamp32(*n);
+                o.difficulty = narrow;
                 o.countedDifficulty = countedDiffOf(text);
             }
             continue;
@@ -217,6 +241,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
         const auto r = parseReal(value);
         if (!r) {
             frame_.badNumber(value, label() + " " + std::string(k->text), false);
+            o.bad |= static_cast<std::uint16_t>(k->field);
             continue;
         }
         ++i;
@@ -271,17 +296,18 @@ void ObjectReader::finish() {
     if (inSeq_) closeSeq();
     frame_.finish();
     const auto check = [&](const DeclaredCount& declared, std::size_t actual,
-                           std::string_view keyword, std::string_view what) {
+                           std::string_view keyword, std::string_view one, std::string_view many) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
         frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
                       std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                          std::to_string(actual) + " " + std::string(what) + " follow");
+                          followCount(actual, one, many));
     };
-    check(model_.pods.declared, model_.pods.names.size(), "PODS", "POD: lines");
-    check(model_.sprites.declared, model_.sprites.names.size(), "SPRS", "SPR: lines");
-    check(model_.frames.declared, model_.frames.names.size(), "FMES", "FME: lines");
-    check(model_.sounds.declared, model_.sounds.names.size(), "SOUNDS", "SOUND: lines");
-    check(model_.declaredObjects, model_.objects.size(), "OBJECTS", "objects");
+    check(model_.pods.declared, model_.pods.names.size(), "PODS", "POD: line", "POD: lines");
+    check(model_.sprites.declared, model_.sprites.names.size(), "SPRS", "SPR: line", "SPR: lines");
+    check(model_.frames.declared, model_.frames.names.size(), "FMES", "FME: line", "FME: lines");
+    check(model_.sounds.declared, model_.sounds.names.size(), "SOUNDS", "SOUND: line",
+          "SOUND: lines");
+    check(model_.declaredObjects, model_.objects.size(), "OBJECTS", "object", "objects");
 }
 
 }  // namespace gob::model

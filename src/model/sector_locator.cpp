@@ -12,6 +12,9 @@ constexpr std::size_t MaxCellsPerSector = 64;
 // Edge and box tests allowed for all points of one level; far beyond any real level.
 constexpr std::int64_t WorkBudget = 400'000'000;
 constexpr double OnEdgeTolerance = 1e-9;
+// Sectors of more walls get bands; the bands hold at most this many entries per wall.
+constexpr std::size_t BandedWalls = 64;
+constexpr std::size_t MaxBandEntriesPerWall = 8;
 
 bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; }
 
@@ -20,15 +23,22 @@ bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<st
 SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(WorkBudget) {
     const double inf = std::numeric_limits<double>::infinity();
     boxes_.assign(model_.sectors.size(), Box{inf, inf, -inf, -inf});
+    unsure_.assign(model_.sectors.size(), false);
     all_ = Box{inf, inf, -inf, -inf};
     for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
         const LevelSector& sector = model_.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
             for (const std::int32_t v : {w.left, w.right}) {
-                if (!validIndex(v, sector.vertices.size())) continue;
+                if (!validIndex(v, sector.vertices.size())) {
+                    unsure_[s] = true;
+                    continue;
+                }
                 const LevelVertex& p = sector.vertices[static_cast<std::size_t>(v)];
-                if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
+                if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+                    unsure_[s] = true;
+                    continue;
+                }
                 b.minX = std::min(b.minX, p.x);
                 b.maxX = std::max(b.maxX, p.x);
                 b.minZ = std::min(b.minZ, p.z);
@@ -42,6 +52,10 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
         all_.maxZ = std::max(all_.maxZ, b.maxZ);
     }
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
+    bandsIndex_.assign(model_.sectors.size(), -1);
+    for (std::size_t s = 0; s < model_.sectors.size(); ++s)
+        if (model_.sectors[s].walls.size() > BandedWalls && boxes_[s].minX <= boxes_[s].maxX)
+            buildBands(s);
     const auto side =
         static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
@@ -87,10 +101,88 @@ std::size_t SectorLocator::cellIndex(double v, double min, double cell) const {
     return static_cast<std::size_t>(at);
 }
 
-bool SectorLocator::holds(std::size_t s, double x, double z) const {
+void SectorLocator::buildBands(std::size_t s) {
     const LevelSector& sector = model_.sectors[s];
-    bool inside = false;
+    const Box& b = boxes_[s];
+    const double span = b.maxZ - b.minZ;
+    if (!(span > 0) || !std::isfinite(span)) return;
+    // The z range of each wall as bands [first, last] for a band count.
+    const auto range = [&](const LevelWall& w, std::size_t count, std::size_t& first,
+                           std::size_t& last) {
+        const auto n = sector.vertices.size();
+        if (!validIndex(w.left, n) || !validIndex(w.right, n)) return false;
+        const LevelVertex& p = sector.vertices[static_cast<std::size_t>(w.left)];
+        const LevelVertex& q = sector.vertices[static_cast<std::size_t>(w.right)];
+        if (!std::isfinite(p.z) || !std::isfinite(q.z) || !std::isfinite(p.x) ||
+            !std::isfinite(q.x))
+            return false;
+        const double height = span / static_cast<double>(count);
+        const auto band = [&](double z) {
+            const double at = (z - b.minZ) / height;
+            return at <= 0 ? std::size_t{0} : std::min(count - 1, static_cast<std::size_t>(at));
+        };
+        first = band(std::min(p.z, q.z));
+        last = band(std::max(p.z, q.z));
+        return true;
+    };
+    const std::size_t walls = sector.walls.size();
+    std::size_t count = std::min<std::size_t>(walls / 4, 65536);
+    for (; count > 1; count /= 2) {
+        std::size_t entries = 0;
+        for (const LevelWall& w : sector.walls) {
+            std::size_t first = 0, last = 0;
+            if (range(w, count, first, last)) entries += last - first + 1;
+        }
+        if (entries <= MaxBandEntriesPerWall * walls) break;
+    }
+    if (count <= 1) return;
+    Bands bands;
+    bands.minZ = b.minZ;
+    bands.height = span / static_cast<double>(count);
+    bands.start.assign(count + 1, 0);
     for (const LevelWall& w : sector.walls) {
+        std::size_t first = 0, last = 0;
+        if (!range(w, count, first, last)) continue;
+        for (std::size_t k = first; k <= last; ++k) ++bands.start[k + 1];
+    }
+    for (std::size_t k = 0; k < count; ++k) bands.start[k + 1] += bands.start[k];
+    bands.walls.resize(bands.start.back());
+    std::vector<std::uint32_t> fill(bands.start.begin(), bands.start.end() - 1);
+    for (std::size_t i = 0; i < walls; ++i) {
+        std::size_t first = 0, last = 0;
+        if (!range(sector.walls[i], count, first, last)) continue;
+        for (std::size_t k = first; k <= last; ++k)
+            bands.walls[fill[k]++] = static_cast<std::uint32_t>(i);
+    }
+    bandsIndex_[s] = static_cast<std::int32_t>(bands_.size());
+    bands_.push_back(std::move(bands));
+}
+
+const SectorLocator::Bands* SectorLocator::bandsOf(std::size_t s) const {
+    if (s >= bandsIndex_.size() || bandsIndex_[s] < 0) return nullptr;
+    return &bands_[static_cast<std::size_t>(bandsIndex_[s])];
+}
+
+bool SectorLocator::holds(std::size_t s, double x, double z) const {
+    std::int64_t work = 0;
+    return holdsOn(s, x, z, work);
+}
+
+bool SectorLocator::holdsOn(std::size_t s, double x, double z, std::int64_t& work) const {
+    const LevelSector& sector = model_.sectors[s];
+    const Bands* bands = bandsOf(s);
+    std::size_t from = 0, to = sector.walls.size();
+    if (bands) {
+        const double at = (z - bands->minZ) / bands->height;
+        const std::size_t count = bands->start.size() - 1;
+        const std::size_t k = at <= 0 ? 0 : std::min(count - 1, static_cast<std::size_t>(at));
+        from = bands->start[k];
+        to = bands->start[k + 1];
+    }
+    work += static_cast<std::int64_t>(to - from);
+    bool inside = false;
+    for (std::size_t i = from; i < to; ++i) {
+        const LevelWall& w = sector.walls[bands ? bands->walls[i] : i];
         if (!validIndex(w.left, sector.vertices.size()) || !validIndex(w.right, sector.vertices.size()))
             continue;
         const LevelVertex& a = sector.vertices[static_cast<std::size_t>(w.left)];
@@ -118,9 +210,11 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
         const Box& b = boxes_[static_cast<std::size_t>(s)];
         --budget_;
         if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
-        budget_ -=
-            static_cast<std::int64_t>(model_.sectors[static_cast<std::size_t>(s)].walls.size());
-        return holds(static_cast<std::size_t>(s), x, z);
+        if (unsure_[static_cast<std::size_t>(s)]) return true;
+        std::int64_t work = 0;
+        const bool inside = holdsOn(static_cast<std::size_t>(s), x, z, work);
+        budget_ -= work;
+        return inside;
     };
     std::int32_t found = -1;
     const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
@@ -135,6 +229,35 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     lastZ_ = z;
     lastResult_ = found;
     return found;
+}
+
+std::optional<std::int32_t> SectorLocator::nearestSectorAt(
+    double x, double z, const std::function<double(std::int32_t)>& distance) {
+    if (!std::isfinite(x) || !std::isfinite(z)) return -1;
+    if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
+    if (budget_ <= 0) return std::nullopt;
+    std::int32_t best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    const auto consider = [&](std::int32_t s) {
+        const Box& b = boxes_[static_cast<std::size_t>(s)];
+        --budget_;
+        if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return;
+        std::int64_t work = 0;
+        const bool inside = unsure_[static_cast<std::size_t>(s)] ||
+                            holdsOn(static_cast<std::size_t>(s), x, z, work);
+        budget_ -= work;
+        if (!inside) return;
+        const double d = distance(s);
+        if (best < 0 || d < bestDistance) {
+            best = s;
+            bestDistance = d;
+        }
+    };
+    const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
+    for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && !(bestDistance <= 0); ++i)
+        consider(cellSectors_[i]);
+    for (std::size_t i = 0; i < wide_.size() && !(bestDistance <= 0); ++i) consider(wide_[i]);
+    return best;
 }
 
 }  // namespace gob

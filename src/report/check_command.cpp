@@ -106,7 +106,7 @@ void writeJson(Output& o, const Session& session, const std::vector<LocatedFindi
                            {"errors", totals.errorCount()},
                            {"warnings", totals.warningCount()},
                            {"levels", levels}};
-    o.out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    o.out << jsonText(document) << '\n';
 }
 
 // Whether findings of this id are reported, by --select and --ignore.
@@ -178,8 +178,9 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     FindingList totals;
     std::vector<FindingGroup> groups;
     std::vector<std::string> named;  // the levels named, for the archive's findings
+    const MemberIndex members(session.archive);
     for (const std::int32_t level : *levels) {
-        Result<LevelModel> model = readLevelModel(source, level);
+        Result<LevelModel> model = readLevelModel(source, level, &members);
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
             return CannotCheck;
@@ -198,7 +199,7 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     }
     FindingList archiveFindings;
     checkArchive(session.archivePath, session.archiveFileName, session.archive, session.catalogue,
-                 archiveFindings, named);
+                 archiveFindings, named, &members);
     archiveFindings.keepOnly(keep);
     archiveFindings.noteDropped();
     FindingGroup archiveGroup{"", std::move(archiveFindings.all())};

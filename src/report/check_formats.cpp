@@ -176,7 +176,20 @@ void writeSarif(std::ostream& out, const std::vector<LocatedFinding>& findings, 
     const Json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
                       {"version", "2.1.0"},
                       {"runs", Json::array({std::move(run)})}};
-    out << log.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    out << jsonText(log) << '\n';
+}
+
+std::string jsonText(const Json& document) {
+    const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\x7F')
+            escaped += "\\u007f";
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 void writeGithub(std::ostream& out, const std::vector<LocatedFinding>& findings) {

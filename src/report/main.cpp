@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -10,6 +11,9 @@
 #include "report/report.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write fail (EFBIG) and is reported as any failed write: one
+    // line, status 1, no partial file; the signal's default would end the program at once.
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     gob::report::DescriptorOutput buffer(STDOUT_FILENO);
     std::ostream out(&buffer);

@@ -1,8 +1,10 @@
 // map: a picture of one level seen from above, drawn from the level model.
+#include <algorithm>
 #include <string>
 
 #include "archive/atomic_output.h"
 #include "model/level_reader.h"
+#include "report/map_labels.h"
 #include "report/map_output.h"
 #include "report/map_textures.h"
 #include "report/map_scene.h"
@@ -39,10 +41,23 @@ MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& sc
     const std::string title = trimmed(session.catalogue.title(level));
     MapTexts texts;
     texts.heading = displayText(title.empty() ? name : title);
-    std::string sub = displayText(name) + " in " + displayText(session.archiveFileName) + "  \xC2\xB7  " +
-                      std::to_string(scene.focusSectors) + " sectors, " +
-                      std::to_string(scene.focusWalls) + " walls";
-    if (scene.layer) sub += "  \xC2\xB7  layer " + std::to_string(*scene.layer);
+    // Every sector of the level, those of the chosen layer, and how many of these could not
+    // be drawn.
+    const auto plural = [](std::int32_t n, std::string_view one, std::string_view many) {
+        return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+    };
+    const std::int32_t notDrawn = std::max(0, scene.layerSectors - scene.focusSectors);
+    std::string sectors = plural(scene.levelSectors, "sector", "sectors");
+    if (scene.layer) {
+        sectors +=
+            " (" + std::to_string(scene.layerSectors) + " on layer " + std::to_string(*scene.layer);
+        if (notDrawn > 0) sectors += ", " + std::to_string(notDrawn) + " of them not drawn";
+        sectors += ")";
+    } else if (notDrawn > 0) {
+        sectors += " (" + std::to_string(notDrawn) + " not drawn)";
+    }
+    std::string sub = displayText(name) + " in " + displayText(session.archiveFileName) +
+                      "  \xC2\xB7  " + sectors + ", " + plural(scene.focusWalls, "wall", "walls");
     if (scene.objectsShown) {
         sub += "  \xC2\xB7  objects ";
         sub += scene.difficulty ? "on " + std::string(DifficultyNames[static_cast<std::size_t>(*scene.difficulty)])
@@ -125,11 +140,21 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         return 1;
     }
     keepOnlyNames(*model);
+    MapLayout layout = layoutMap(*scene, command.options.size);
+    MapLabels labels;
+    if (command.options.labels) {
+        labels = placeLabels(*scene, layout);
+        // The names left out go into the note below the map, which may take a row more.
+        if (labels.leftOut > 0) {
+            scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
+            layout = layoutMap(*scene, command.options.size);
+        }
+    }
     MapTexts texts = textsFor(session, level, *scene);
     if (floors) texts.subtitle += "  \xC2\xB7  floors textured" + std::string(floors->shaded() ? " and lit" : "");
-    const MapLayout layout = layoutMap(*scene, command.options.size);
 
-    const MapPicture picture{*scene, layout, texts, command.options.labels, floors ? &*floors : nullptr};
+    const MapPicture picture{*scene, layout, texts, command.options.labels ? &labels : nullptr,
+                              floors ? &*floors : nullptr};
     if (toStandardOutput) {
         // Held until it is whole: a picture that fails half way writes nothing.
         std::string bytes;
@@ -155,6 +180,8 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
             picture, *format,
             [&](const void* data, std::size_t length) { return out->write(data, length); },
             out->target());
+        // A write that failed says why ("No space left on device").
+        if (!written && out->writeError()) written = *out->writeError();
         if (written) written = out->commit();
         if (!written) {
             complain(o.err, written.error().message);

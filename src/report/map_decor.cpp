@@ -76,7 +76,7 @@ void lineSwatch(cairo_t* cr, double x, double y, double w, double h, Rgb line, d
 
 void bandSwatch(cairo_t* cr, double x, double y, double w, double h, Rgb band, double width) {
     cairo_rectangle(cr, x, y, w, h);
-    setColour(cr, map_style::FloorHigh);
+    setColour(cr, map_style::SwatchGround);
     cairo_fill_preserve(cr);
     cairo_clip_preserve(cr);
     setColour(cr, band);
@@ -142,11 +142,11 @@ void drawLegend(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     });
     legendRow(cr, l, y, "wall", [&](double x, double sy, double w, double h) {
         lineSwatch(cr, x, sy, w, h, map_style::SolidWall, map_style::SolidWallWidth * u,
-                   map_style::FloorHigh);
+                   map_style::SwatchGround);
     });
     legendRow(cr, l, y, "open to the next sector", [&](double x, double sy, double w, double h) {
         lineSwatch(cr, x, sy, w, h, map_style::AdjoinedWall, map_style::AdjoinedWallWidth * u * 1.5,
-                   map_style::FloorLow);
+                   map_style::SwatchGround);
     });
     legendRow(cr, l, y, "elevator or door (INF)", [&](double x, double sy, double w, double h) {
         bandSwatch(cr, x, sy, w, h, map_style::Elevator, map_style::BandWidth * u);
@@ -156,7 +156,7 @@ void drawLegend(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     });
     legendRow(cr, l, y, "wall with a trigger (INF)", [&](double x, double sy, double w, double h) {
         lineSwatch(cr, x, sy, w, h, map_style::Trigger, map_style::TriggerWallWidth * u,
-                   map_style::FloorHigh);
+                   map_style::SwatchGround);
     });
     if (scene.layer) {
         legendRow(cr, l, y, "another layer", [&](double x, double sy, double w, double h) {

@@ -30,8 +30,7 @@ PagePoint toPage(const MapLayout& l, const MapPoint& p) {
     return {l.pageX(p.x), l.pageY(p.z)};
 }
 
-// The sector's outline as a path of closed loops: a wall that does not start where the last
-// one ended begins a new loop.
+// The sector's closed loops as a path, one sub-path each.
 void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const MapLayout& l,
                  const PageRect& guard) {
     std::vector<PagePoint> loop;
@@ -46,17 +45,15 @@ void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const M
         loop.clear();
         clipped = false;
     };
-    const MapWall* previous = nullptr;
-    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+    for (std::uint32_t w = 0; w < s.loopWalls; ++w) {
         const MapWall& wall = scene.walls[s.firstWall + w];
-        if (previous == nullptr || previous->b.x != wall.a.x || previous->b.z != wall.a.z) {
+        if (wall.startsLoop || loop.empty()) {
             flush();
             loop.push_back(toPage(l, wall.a));
         }
         loop.push_back(toPage(l, wall.b));
         clipped = clipped || !guard.contains(loop.back().x, loop.back().y) ||
                   !guard.contains(loop.front().x, loop.front().y);
-        previous = &wall;
     }
     flush();
 }
@@ -136,24 +133,16 @@ void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
     cairo_stroke(cr);
 }
 
-void drawLabels(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
+void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& l) {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10 * l.unit);
+    cairo_set_font_size(cr, LabelFontSize * l.unit);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    std::unordered_set<std::string> drawn;
-    for (const MapSector& s : scene.sectors) {
-        if (!s.focus || s.name.empty()) continue;
-        const double x = l.pageX(s.labelAt.x);
-        const double y = l.pageY(s.labelAt.z);
-        if (!l.map.contains(x, y)) continue;
-        const std::string text = displayText(s.name);
-        const std::string key = text + "@" + std::to_string(std::lround(x)) + "," +
-                                std::to_string(std::lround(y));
-        if (!drawn.insert(key).second) continue;
+    for (const PlacedLabel& label : labels.placed) {
         cairo_text_extents_t e;
-        cairo_text_extents(cr, text.c_str(), &e);
-        cairo_move_to(cr, x - e.width / 2 - e.x_bearing, y - e.height / 2 - e.y_bearing);
-        cairo_text_path(cr, text.c_str());
+        cairo_text_extents(cr, label.text.c_str(), &e);
+        cairo_move_to(cr, label.x - e.width / 2 - e.x_bearing,
+                      label.y - e.height / 2 - e.y_bearing);
+        cairo_text_path(cr, label.text.c_str());
         cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
         cairo_set_line_width(cr, 3 * l.unit);
         cairo_stroke_preserve(cr);
@@ -168,9 +157,20 @@ void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     for (const MapMarker& m : scene.markers) {
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
+        const auto tag =
+            (static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1)) *
+                2 +
+            (m.focus ? 1u : 0u);
         if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
-        drawMarker(cr, m.kind, m.keyColour, x, y, radius);
+        if (m.focus) {
+            drawMarker(cr, m.kind, m.keyColour, x, y, radius);
+        } else {
+            // Greyed with the other layers' sectors.
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, radius * 0.7, 0, 2 * std::numbers::pi);
+            setColour(cr, map_style::OtherLayerWall);
+            cairo_fill(cr);
+        }
     }
 }
 
@@ -246,7 +246,7 @@ void drawMarker(cairo_t* cr, MarkerKind kind, int keyColour, double x, double y,
     }
 }
 
-void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, bool labels,
+void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
                const FloorPainter* floors) {
     const PageRect guard = guardOf(l);
     cairo_save(cr);
@@ -268,12 +268,13 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, bool labe
     strokeWalls(cr, scene, l, guard, WallPass::Trigger, map_style::Trigger,
                 map_style::TriggerWallWidth);
     drawMarkers(cr, scene, l);
-    if (labels) drawLabels(cr, scene, l);
+    if (labels) drawLabels(cr, *labels, l);
     cairo_restore(cr);
 }
 
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
-             bool labels, const FloorPainter* floors) {
+             const MapLabels* labels,
+               const FloorPainter* floors) {
     setColour(cr, map_style::Page);
     cairo_paint(cr);
     drawLevel(cr, scene, layout, labels, floors);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/map_labels.h"
 #include "report/map_layout.h"
 #include "report/map_scene.h"
 #include "report/map_style.h"
@@ -30,12 +31,13 @@ class FloorPainter {
 };
 
 // The whole picture.
+// `labels`: the sectors' names as placed (placeLabels), or nullptr for none.
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
-             bool labels, const FloorPainter* floors = nullptr);
+             const MapLabels* labels, const FloorPainter* floors = nullptr);
 
 // The level inside the layout's map area.
-void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout, bool labels,
-               const FloorPainter* floors = nullptr);
+void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout,
+               const MapLabels* labels, const FloorPainter* floors = nullptr);
 
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);

@@ -114,7 +114,8 @@ Status writePng(const MapPicture& p, const MapBytes& write, std::string_view tar
         drawn ? cairo_surface_write_to_png_stream(surface.get(), writeToSink, &sink)
               : CAIRO_STATUS_SUCCESS;
     if (!drawn) return drawn;
-    if (written != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot write " + std::string(target), written)};
+    if (written != CAIRO_STATUS_SUCCESS)
+        return Error{failure("Cannot write " + std::string(target), written)};
     return Success;
 }
 

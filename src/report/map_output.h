@@ -23,7 +23,7 @@ struct MapPicture {
     const MapScene& scene;
     const MapLayout& layout;
     const MapTexts& texts;
-    bool labels = false;
+    const MapLabels* labels = nullptr;  // none: no names
     const FloorPainter* floors = nullptr;  // textured floors
 };
 

@@ -1,19 +1,22 @@
 #include "report/map_repeats.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace gob::report {
 namespace {
 
 bool sameWall(const MapWall& p, const MapWall& q) {
     return p.a.x == q.a.x && p.a.z == q.a.z && p.b.x == q.b.x && p.b.z == q.b.z &&
-           p.adjoined == q.adjoined && p.focus == q.focus && p.trigger == q.trigger;
+           p.adjoined == q.adjoined && p.focus == q.focus && p.trigger == q.trigger &&
+           p.startsLoop == q.startsLoop;
 }
 
 bool sameSector(const MapScene& scene, const MapSector& a, const MapSector& b) {
     if (a.floorAltitude != b.floorAltitude || a.layer != b.layer || a.focus != b.focus ||
         a.elevator != b.elevator || a.trigger != b.trigger || a.wallCount != b.wallCount ||
-        a.name != b.name) {
+        a.loopWalls != b.loopWalls || a.name != b.name) {
         return false;
     }
     for (std::uint32_t w = 0; w < a.wallCount; ++w) {
@@ -25,6 +28,8 @@ bool sameSector(const MapScene& scene, const MapSector& a, const MapSector& b) {
 std::uint64_t sectorHash(const MapScene& scene, const MapSector& s) {
     std::uint64_t h = hashMix(s.wallCount, s.floorAltitude);
     h = hashMix(h, s.layer + (s.focus ? 0.25 : 0) + (s.elevator ? 0.5 : 0) + (s.trigger ? 0.125 : 0));
+    // The name too: copies of one outline under different names are different sectors.
+    h ^= std::hash<std::string_view>{}(s.name) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     for (std::uint32_t w = 0; w < s.wallCount; ++w) {
         const MapWall& wall = scene.walls[s.firstWall + w];
         for (const double v : {wall.a.x, wall.a.z, wall.b.x, wall.b.z}) h = hashMix(h, v);
@@ -50,7 +55,8 @@ void RepeatFilter::placeSector(MapScene& scene, MapSector& sector) {
 }
 
 bool RepeatFilter::repeatsMarker(const MapMarker& marker) {
-    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z}).second;
+    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z, marker.focus})
+                .second;
 }
 
 void dropRepeatedSectors(MapScene& scene) {

@@ -38,11 +38,15 @@ class RepeatFilter {
         int keyColour;
         double x;
         double z;
+        bool focus;
         bool operator==(const MarkerKey&) const = default;
     };
     struct MarkerHash {
         std::size_t operator()(const MarkerKey& k) const {
-            const auto tag = static_cast<std::uint64_t>(k.kind) * 8 + static_cast<std::uint64_t>(k.keyColour + 1);
+            const auto tag = (static_cast<std::uint64_t>(k.kind) * 8 +
+                              static_cast<std::uint64_t>(k.keyColour + 1)) *
+                                 2 +
+                             (k.focus ? 1 : 0);
             return static_cast<std::size_t>(hashMix(hashMix(tag, k.x), k.z));
         }
     };

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "base/saturating_sum.h"
-#include "base/text.h"
+#include "model/sector_locator.h"
+#include "model/sector_names.h"
 #include "report/map_markers.h"
 #include "report/map_repeats.h"
 
@@ -36,6 +39,8 @@ struct InfMarks {
     std::vector<std::uint8_t> wallTrigger;
 };
 
+// Each item marks every sector of its name alike, so the marks are gathered per name first
+// and given to the sectors after: the work grows with the items plus the sectors and walls.
 InfMarks markInf(const LevelModel& model, MapScene& scene) {
     const std::size_t sectorCount = model.sectors.size();
     InfMarks marks;
@@ -49,12 +54,17 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
     }
     marks.wallTrigger.assign(walls, 0);
 
-    std::unordered_map<std::string, std::vector<std::uint32_t>> byName;
+    const SectorNameIndex byName(model);
+    const std::size_t groups = byName.groupCount();
+    std::vector<std::uint8_t> groupElevator(groups, 0), groupTrigger(groups, 0);
+    std::vector<std::size_t> mostWalls(groups, 0);
     for (std::size_t s = 0; s < sectorCount; ++s) {
-        const NameId name = model.sectors[s].name.name;
-        if (name != NoName)
-            byName[toUpper(model.text(name))].push_back(static_cast<std::uint32_t>(s));
+        const std::int32_t g = byName.groupOfSector(s);
+        if (g >= 0)
+            mostWalls[static_cast<std::size_t>(g)] =
+                std::max(mostWalls[static_cast<std::size_t>(g)], model.sectors[s].walls.size());
     }
+    std::vector<std::pair<std::int32_t, std::int32_t>> triggerWalls;  // group, wall
     for (const InfItem& item : model.infItems) {
         bool elevator = false;
         bool trigger = false;
@@ -67,43 +77,95 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
             (item.kind != InfItemKind::Sector && !onLine)) {
             continue;
         }
-        const auto found = byName.find(toUpper(model.text(item.name)));
-        if (found == byName.end()) {
+        const std::int32_t group = byName.groupOf(item.name);
+        if (group < 0) {
             count(scene, LeftOut::InfPlace);
             continue;
         }
-        bool placed = false;
-        for (const std::uint32_t s : found->second) {
-            if (!onLine) {
-                marks.sectorElevator[s] |= elevator ? 1 : 0;
-                marks.sectorTrigger[s] |= trigger ? 1 : 0;
-                placed = true;
-            } else if (trigger && item.wall >= 0 &&
-                       static_cast<std::size_t>(item.wall) < model.sectors[s].walls.size()) {
-                marks.wallTrigger[marks.wallBase[s] + static_cast<std::uint32_t>(item.wall)] = 1;
-                placed = true;
-            }
+        const auto g = static_cast<std::size_t>(group);
+        if (!onLine) {
+            groupElevator[g] |= elevator ? 1 : 0;
+            groupTrigger[g] |= trigger ? 1 : 0;
+        } else if (trigger && item.wall >= 0 &&
+                   static_cast<std::size_t>(item.wall) < mostWalls[g]) {
+            triggerWalls.emplace_back(group, item.wall);
+        } else {
+            count(scene, LeftOut::InfPlace);
         }
-        if (!placed) count(scene, LeftOut::InfPlace);
+    }
+    std::sort(triggerWalls.begin(), triggerWalls.end());
+    triggerWalls.erase(std::unique(triggerWalls.begin(), triggerWalls.end()), triggerWalls.end());
+    for (std::size_t s = 0; s < sectorCount; ++s) {
+        const std::int32_t group = byName.groupOfSector(s);
+        if (group < 0) continue;
+        marks.sectorElevator[s] = groupElevator[static_cast<std::size_t>(group)];
+        marks.sectorTrigger[s] = groupTrigger[static_cast<std::size_t>(group)];
+        // The group's walls in rising order, up to this sector's wall count: each step
+        // marks one of its walls.
+        const auto wallCount = static_cast<std::int32_t>(model.sectors[s].walls.size());
+        auto at = std::lower_bound(triggerWalls.begin(), triggerWalls.end(),
+                                   std::pair{group, std::int32_t{0}});
+        for (; at != triggerWalls.end() && at->first == group && at->second < wallCount; ++at)
+            marks.wallTrigger[marks.wallBase[s] + static_cast<std::uint32_t>(at->second)] = 1;
     }
     return marks;
 }
 
-// The area centroid of a sector's walls, or the mean of their ends when the area is nil.
-MapPoint labelPoint(const MapScene& scene, const MapSector& sector) {
-    double area = 0, cx = 0, cz = 0, mx = 0, mz = 0;
-    for (std::uint32_t w = 0; w < sector.wallCount; ++w) {
-        const MapWall& wall = scene.walls[sector.firstWall + w];
-        const double cross = wall.a.x * wall.b.z - wall.b.x * wall.a.z;
-        area += cross;
-        cx += (wall.a.x + wall.b.x) * cross;
-        cz += (wall.a.z + wall.b.z) * cross;
-        mx += wall.a.x + wall.b.x;
-        mz += wall.a.z + wall.b.z;
+// The placeable walls of a sector (indices into its walls) ordered loop by loop: each wall
+// is followed by one whose LEFT is its RIGHT. Closed loops come first; `closed` is how many
+// walls they hold, and `starts` marks each loop's first wall.
+struct WallLoops {
+    std::vector<std::uint32_t> order;
+    std::vector<bool> starts;
+    std::size_t closed = 0;
+};
+
+WallLoops loopsOf(const LevelSector& source, const std::vector<std::uint32_t>& walls) {
+    WallLoops loops;
+    const std::size_t n = source.vertices.size();
+    // The walls leaving each vertex (as their LEFT), as a list per vertex.
+    std::vector<std::int32_t> first(n, -1), next(walls.size(), -1);
+    for (std::size_t i = walls.size(); i-- > 0;) {
+        const auto left = static_cast<std::size_t>(source.walls[walls[i]].left);
+        next[i] = first[left];
+        first[left] = static_cast<std::int32_t>(i);
     }
-    if (std::fabs(area) > 1e-9 && std::isfinite(area)) return {cx / (3 * area), cz / (3 * area)};
-    const double n = 2.0 * std::max<std::uint32_t>(sector.wallCount, 1);
-    return {mx / n, mz / n};
+    std::vector<bool> used(walls.size(), false);
+    std::vector<std::uint32_t> open;
+    std::vector<std::uint32_t> chain;
+    for (std::size_t start = 0; start < walls.size(); ++start) {
+        if (used[start]) continue;
+        chain.clear();
+        std::size_t at = start;
+        const std::int32_t home = source.walls[walls[start]].left;
+        bool closed = false;
+        while (true) {
+            used[at] = true;
+            chain.push_back(walls[at]);
+            const std::int32_t right = source.walls[walls[at]].right;
+            if (right == home) {
+                closed = true;
+                break;
+            }
+            // The next unused wall leaving this wall's RIGHT.
+            std::int32_t& head = first[static_cast<std::size_t>(right)];
+            while (head >= 0 && used[static_cast<std::size_t>(head)])
+                head = next[static_cast<std::size_t>(head)];
+            if (head < 0) break;
+            at = static_cast<std::size_t>(head);
+        }
+        if (!closed) {
+            open.insert(open.end(), chain.begin(), chain.end());
+            continue;
+        }
+        loops.starts.resize(loops.order.size(), false);
+        loops.starts.push_back(true);
+        loops.order.insert(loops.order.end(), chain.begin(), chain.end());
+    }
+    loops.closed = loops.order.size();
+    loops.order.insert(loops.order.end(), open.begin(), open.end());
+    loops.starts.resize(loops.order.size(), false);
+    return loops;
 }
 
 void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
@@ -123,6 +185,7 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
     sector.light = source.ambient;
     sector.pit = (source.flags[0] & 128) != 0;
     const auto vertexCount = static_cast<std::int64_t>(source.vertices.size());
+    std::vector<std::uint32_t> placeableWalls;
     for (std::size_t w = 0; w < source.walls.size(); ++w) {
         const LevelWall& wall = source.walls[w];
         if (wall.left < 0 || wall.left >= vertexCount || wall.right < 0 ||
@@ -136,7 +199,20 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
             count(scene, LeftOut::WallPlace);
             continue;
         }
+        placeableWalls.push_back(static_cast<std::uint32_t>(w));
+    }
+    const WallLoops loops = loopsOf(source, placeableWalls);
+    sector.loopWalls = static_cast<std::uint32_t>(loops.closed);
+    // A sector open only where a wall was left out is counted once, for that wall.
+    if (loops.closed < loops.order.size() && placeableWalls.size() == source.walls.size())
+        count(scene, LeftOut::OpenOutline);
+    for (std::size_t i = 0; i < loops.order.size(); ++i) {
+        const std::size_t w = loops.order[i];
+        const LevelWall& wall = source.walls[w];
+        const LevelVertex& a = source.vertices[static_cast<std::size_t>(wall.left)];
+        const LevelVertex& b = source.vertices[static_cast<std::size_t>(wall.right)];
         MapWall placed;
+        placed.startsLoop = loops.starts[i];
         placed.a = {a.x, a.z};
         placed.b = {b.x, b.z};
         placed.adjoined = wall.adjoin >= 0 && static_cast<std::size_t>(wall.adjoin) < model.sectors.size();
@@ -149,7 +225,6 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
         count(scene, LeftOut::EmptySector);
         return;
     }
-    sector.labelAt = labelPoint(scene, sector);
     if (sector.focus) {
         scene.focusSectors = saturate32(std::int64_t{scene.focusSectors} + 1);
         scene.focusWalls = saturate32(std::int64_t{scene.focusWalls} + sector.wallCount);
@@ -198,8 +273,33 @@ void orderSectors(MapScene& scene) {
     }
 }
 
+// Whether an object is on the chosen layer: it belongs to the sector whose outline holds its
+// X, Z and whose floor and ceiling bracket its height (Y, which grows upwards where
+// altitudes grow downwards), or else the nearest of them by height. One in no sector is
+// shown on every layer, and counted.
+bool onChosenLayer(const LevelModel& model, const LevelObject& object, std::int32_t layer,
+                   SectorLocator& locator, MapScene& scene) {
+    const double height = std::isfinite(object.y) ? -object.y : 0;
+    const auto distance = [&](std::int32_t s) {
+        const LevelSector& sector = model.sectors[static_cast<std::size_t>(s)];
+        const double low = std::min(sector.floorAltitude, sector.ceilingAltitude);
+        const double high = std::max(sector.floorAltitude, sector.ceilingAltitude);
+        if (!(height < low) && !(height > high)) return 0.0;
+        const double d = std::min(std::fabs(height - low), std::fabs(height - high));
+        return std::isfinite(d) ? d : std::numeric_limits<double>::max();
+    };
+    const std::optional<std::int32_t> at = locator.nearestSectorAt(object.x, object.z, distance);
+    if (!at || *at < 0) {
+        count(scene, LeftOut::OutsideObject);
+        return true;
+    }
+    return model.sectors[static_cast<std::size_t>(*at)].layer == layer;
+}
+
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
     RepeatFilter repeats;
+    std::optional<SectorLocator> locator;
+    if (options.layer) locator.emplace(model);
     for (const LevelObject& object : model.objects) {
         if (!placedAt(options.difficulty, object.difficulty)) continue;
         if (!placeable(object.x, object.z)) {
@@ -211,17 +311,22 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             count(scene, LeftOut::ObjectOutside);
             continue;
         }
-        const MapMarker marker = markerOf(model, object);
+        MapMarker marker = markerOf(model, object);
+        if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
         if (!repeats.repeatsMarker(marker)) scene.markers.push_back(marker);
+        if (!marker.focus) continue;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
         if (marker.kind == MarkerKind::Enemy && marker.keyColour >= 0) {
             scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
         }
     }
-    // Items under enemies, the player's start on top.
+    // Other layers' markers first; items under enemies, the player's start on top.
     std::stable_sort(scene.markers.begin(), scene.markers.end(),
-                     [](const MapMarker& a, const MapMarker& b) { return a.kind > b.kind; });
+                     [](const MapMarker& a, const MapMarker& b) {
+                         if (a.focus != b.focus) return !a.focus;
+                         return a.kind > b.kind;
+                     });
 }
 
 std::string plural(std::int32_t n, std::string_view one, std::string_view many) {
@@ -237,7 +342,10 @@ Result<MapScene> buildMapScene(const LevelModel& model, const MapOptions& option
     scene.objectsShown = options.objects;
     const InfMarks marks = markInf(model, scene);
     RepeatFilter repeats;
+    scene.levelSectors = saturate32(static_cast<std::int64_t>(model.sectors.size()));
     for (std::size_t s = 0; s < model.sectors.size(); ++s) {
+        if (!options.layer || *options.layer == model.sectors[s].layer)
+            scene.layerSectors = saturate32(std::int64_t{scene.layerSectors} + 1);
         placeSector(model, s, marks, options, repeats, scene);
     }
     dropRepeatedSectors(scene);
@@ -263,6 +371,11 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
          "objects at a place out of reach or not a number"},
         {"object outside the drawn area", "objects outside the drawn area"},
         {"INF item naming no sector or wall", "INF items naming no sector or wall"},
+        {"sector whose walls do not close (not filled there)",
+         "sectors whose walls do not close (not filled there)"},
+        {"object in no sector (drawn on every layer)",
+         "objects in no sector (drawn on every layer)"},
+        {"sector name with no room to be written", "sector names with no room to be written"},
     }};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < LeftOutCount; ++i) {

@@ -42,18 +42,23 @@ struct MapWall {
     bool adjoined = false;  // to a sector of the level
     bool focus = true;      // on the chosen layer
     bool trigger = false;   // an INF line item with a trigger class
+    bool startsLoop = false;  // the first wall of one of its sector's closed loops
 };
 
+// A sector's walls are held loop by loop, each closed loop in chain order (a wall's RIGHT is
+// the next one's LEFT) and beginning with a wall that startsLoop; the first loopWalls walls
+// are those of the closed loops, which fill the floor by the even-odd rule. The walls after
+// them do not close and are drawn as walls only.
 struct MapSector {
     std::uint32_t firstWall = 0;  // into MapScene::walls
     std::uint32_t wallCount = 0;
+    std::uint32_t loopWalls = 0;
     double floorAltitude = 0;
     std::int32_t layer = 0;
     bool focus = true;
     bool elevator = false;  // an INF sector item with an elevator class
     bool trigger = false;   // an INF sector item with a trigger class
     std::string_view name;  // into the model's names
-    MapPoint labelAt;
     // The floor's look, for a textured map: FLOOR TEXTURE's index and offsets, the light.
     std::int32_t floorTexture = -1;
     double floorOffsetX = 0;
@@ -69,6 +74,7 @@ struct MapMarker {
     MarkerKind kind = MarkerKind::Other;
     int keyColour = -1;  // a key's, or the key an enemy carries: 0 red, 1 blue, 2 yellow
     MapPoint at;
+    bool focus = true;  // in a sector of the chosen layer, or in none
 };
 
 // Why something is not on the map.
@@ -79,8 +85,11 @@ enum class LeftOut : std::uint8_t {
     ObjectPlace,    // an object's place is not a number or lies beyond MaxMapCoordinate
     ObjectOutside,  // an object outside the fitted view (the focus walls and a margin)
     InfPlace,       // an elevator or trigger item naming no sector or wall of the level
+    OpenOutline,    // a sector with walls that form no closed loop (not filled there)
+    OutsideObject,  // an object in no sector, drawn on every layer
+    Label,          // a sector's name with no room in its sector or beside the other names
 };
-inline constexpr std::size_t LeftOutCount = 6;
+inline constexpr std::size_t LeftOutCount = 9;
 
 // Sectors and markers repeated in place are held once (see map_repeats.h); the counts are of
 // everything placed.
@@ -88,7 +97,7 @@ struct MapScene {
     std::vector<MapSector> sectors;  // in drawing order: other layers, then low to high floors
     std::vector<MapWall> walls;
     std::vector<MapMarker> markers;
-    std::array<std::int32_t, MarkerKindCount> markerCounts{};
+    std::array<std::int32_t, MarkerKindCount> markerCounts{};  // of the focus markers
     std::int32_t carriedKeys = 0;  // enemies carrying a key
     std::array<std::int32_t, LeftOutCount> leftOut{};
 
@@ -99,6 +108,8 @@ struct MapScene {
 
     std::int32_t focusSectors = 0;  // placed on the chosen layer (or any), repeats included
     std::int32_t focusWalls = 0;
+    std::int32_t levelSectors = 0;  // every sector of the level
+    std::int32_t layerSectors = 0;  // of the chosen layer (or any), placed or not
     bool objectsShown = false;
     std::optional<std::int32_t> layer;
     std::optional<int> difficulty;

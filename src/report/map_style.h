@@ -22,6 +22,8 @@ inline constexpr Rgb FloorLow{0.55, 0.65, 0.80};   // the lowest floor of the le
 inline constexpr Rgb FloorMiddle{0.74, 0.84, 0.72};
 inline constexpr Rgb FloorHigh{0.98, 0.91, 0.71};  // the highest floor
 inline constexpr Rgb OtherLayer{0.86, 0.86, 0.86};
+// The ground of the legend's line and band swatches: a grey no floor shade takes.
+inline constexpr Rgb SwatchGround{0.50, 0.51, 0.54};
 inline constexpr Rgb SolidWall{0.10, 0.10, 0.13};
 inline constexpr Rgb AdjoinedWall{0.99, 0.99, 0.99};
 inline constexpr Rgb OtherLayerWall{0.68, 0.68, 0.68};

@@ -3,6 +3,8 @@
 // blocks, lines of megabytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/check_ids.h"
 #include "model/tiny_level.h"
 
@@ -59,6 +61,33 @@ TEST(HostileLevels, GiveFindingsNeverACrash) {
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const Finding& f) { return f.id == c.id; }));
         EXPECT_LE(found.size(), 40u * FindingList::MaxKeptPerKind);
     }
+}
+
+// One sector of many walls holding many objects: each object is placed, none said to lie
+// outside, and no budget meant for overlapping sectors runs out.
+TEST(HostileLevels, OneLargeSectorPlacesEveryObject) {
+    constexpr int n = 25'000;
+    std::string lev =
+        "TEXTURES 1\nTEXTURE: A.BM\nNUMSECTORS 1\nSECTOR 0\nVERTICES " + std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n;
+        lev += "X: " + std::to_string(1000 * std::cos(a)) +
+               " Z: " + std::to_string(1000 * std::sin(a)) + "\n";
+    }
+    lev += "WALLS " + std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i)
+        lev += "WALL LEFT: " + std::to_string(i) + " RIGHT: " + std::to_string((i + 1) % n) + "\n";
+    std::string obj;
+    for (int i = 0; i < n; ++i)
+        obj += "CLASS: SPIRIT X: " + std::to_string(i % 100 * 9 - 450) +
+               " Z: " + std::to_string(i / 100 * 3 - 375) + "\n";
+    obj += "CLASS: SPIRIT X: 990 Z: 990\n";  // outside
+    LevelModel model = readLevelModelFromText("BIG", {lev, obj, std::nullopt});
+    FindingList found;
+    checkObjects(model, found);
+    ASSERT_EQ(found.all().size(), 1u) << found.all()[0].message;
+    EXPECT_EQ(found.all()[0].line, n + 1);
+    EXPECT_NE(found.all()[0].message.find("lies inside no sector"), std::string::npos);
 }
 
 // A member of a million bad lines keeps a thousand findings of the kind and counts the rest.

@@ -195,6 +195,143 @@ TEST(LevelChecks, ChecksReadTheLevelAsTheCountsReadIt) {
     }
 }
 
+struct Change {
+    Member member;
+    std::string from;  // its first occurrence in the member
+    std::string to;
+};
+
+TinyLevel changed(const Change& c) {
+    TinyLevel f;
+    std::string& text = memberText(f, c.member);
+    const std::size_t at = text.find(c.from);
+    EXPECT_NE(at, std::string::npos) << c.from;
+    if (at != std::string::npos) text.replace(at, c.from.size(), c.to);
+    return f;
+}
+
+std::string listed(const std::vector<Finding>& found) {
+    std::string all;
+    for (const Finding& f : found)
+        all += f.member + ":" + std::to_string(f.line) + ": " + f.message + " [" +
+               std::string(f.id) + "]\n";
+    return all;
+}
+
+// Sound levels written in ways the game takes: no finding.
+TEST(LevelChecks, SoundFormsGiveNoFinding) {
+    const std::vector<Change> cases = {
+        {Member::Obj,
+         "CLASS: FRAME DATA: 0 X: 2.00 Y: 0.00 Z: 2.00 PCH: 0.00 YAW: 0.00 ROL: 0.00 DIFF: 1",
+         "DIFF: 1 X: 2.00 Y: 0.00 Z: 2.00 PCH: 0.00 YAW: 0.00 ROL: 0.00 CLASS: FRAME DATA: 0"},
+        {Member::Obj,
+         " SEQEND\nCLASS: FRAME DATA: 0 X: 2.00 Y: 0.00 Z: 2.00 PCH: 0.00 YAW: 0.00 ROL: 0.00 "
+         "DIFF: 1",
+         " SEQEND\ndiff: 1 x: 2.00 y: 0.00 z: 2.00 pch: 0.00 yaw: 0.00 rol: 0.00 class: FRAME "
+         "data: 0"},
+        {Member::Inf, "CLASS: TRIGGER SWITCH1", "CLASS: TELEPORTER BASIC"},
+        {Member::Inf, "CLASS: ELEVATOR MOVE_FLOOR", "CLASS: TELEPORTER CHUTE"},
+    };
+    for (const Change& c : cases) {
+        SCOPED_TRACE(c.to);
+        const TinyLevel f = changed(c);
+        const std::vector<Finding> found = f.findings();
+        EXPECT_TRUE(found.empty()) << listed(found);
+        const LevelModel m = f.read();
+        EXPECT_EQ(m.objects.size(), 3u);
+        EXPECT_EQ(m.logicsOf(m.objects[2]).size(), 1u);  // its SEQ block is its own
+    }
+}
+
+// A fault is reported once, where it stands, and not again through what follows from it.
+TEST(LevelChecks, OneFaultOneFinding) {
+    namespace id = check_id;
+    struct OneCase {
+        Change change;
+        std::string_view id;
+        std::string lineAt;
+    };
+    const std::string wall3 =
+        "WALL LEFT: 3 RIGHT: 0 MID: 0 0 0 0 TOP: 0 0 0 0 BOT: 0 0 0 0 SIGN: -1 0 0 ADJOIN: 0";
+    const std::vector<OneCase> cases = {
+        {{Member::Inf, "ITEM: SECTOR NAME: room_b", "ITEM: SECTOR"},
+         id::MissingField,
+         "ITEM: SECTOR"},
+        {{Member::Inf, "ITEM: SECTOR NAME: room_b", "ITEM: SECTOR NAME: room_b COLOR: 3"},
+         id::UnknownLine,
+         "COLOR"},
+        {{Member::Inf, "NAME: room_a NUM: 1", "NAME: room_a NUM: one"}, id::BadNumber, "NUM: one"},
+        {{Member::Lev, "X: 10.00 Z: 10.00 # 3", "X: 10.00 Z: ten"}, id::BadNumber, "Z: ten"},
+        // The trooper stands in room_b, whose outline then has a corner without a place.
+        {{Member::Lev, "X: 20.00 Z: 10.00", "X: 20.00 Z: z"}, id::BadNumber, "Z: z"},
+        {{Member::Lev, "X: 10.00 Z: 10.00 # 3", "X: 10.00"}, id::MissingField, "X: 10.00\n WALLS"},
+        {{Member::Lev, "X: 10.00 Z: 10.00 # 3", "X: nan Z: 10.00"}, id::BadNumber, "nan"},
+        {{Member::Lev, "LEFT: 3 RIGHT: 0", "LEFT: 0x1 RIGHT: 0"}, id::BadNumber, "0x1"},
+        {{Member::Lev, "ADJOIN: 1 MIRROR: 3", "ADJOIN: 1 MIRROR: 3x"}, id::BadNumber, "MIRROR: 3x"},
+        {{Member::Lev, wall3 + " MIRROR: 1", wall3 + " MIRROR: z"}, id::BadNumber, "MIRROR: z"},
+        {{Member::Lev, "MID: 0 0 0 0 TOP: 0", "MID: - 0 0 0 TOP: 0"}, id::BadNumber, "MID: -"},
+        {{Member::Lev, "FLOOR TEXTURE 1", "FLOOR TEXTURE x1"}, id::BadNumber, "x1"},
+        {{Member::Obj, "X: 15.00", "X: nan"}, id::BadNumber, "nan"},
+        {{Member::Obj, "X: 15.00 Y: 0.00 ", ""}, id::MissingField, "CLASS: SPRITE"},
+        {{Member::Obj, "CLASS: SPRITE DATA: 0", "CLASS: SPRITE DATA: 0.5"}, id::BadNumber, "0.5"},
+        {{Member::Obj, "ROL: 0.00 DIFF: 1", "ROL: 0.00 DIFF:-x"}, id::BadNumber, "DIFF:-x"},
+        {{Member::Obj, "ROL: 0.00 DIFF: 1", "ROL: 0.00 DIFF: 99999999999"},
+         id::Difficulty,
+         "DIFF: 99999999999"},
+        {{Member::Lev, "LEVELNAME TINY", "LEVELNAME"}, id::MissingField, "LEVELNAME"},
+        {{Member::Lev, "PALETTE TINY.PAL", "PALETTE"}, id::MissingField, "PALETTE"},
+        {{Member::Lev, "MUSIC TINY.GMD", "MUSIC  # none"}, id::MissingField, "MUSIC"},
+        {{Member::Lev, " NAME room_a", " NAME\t"}, id::MissingField, " NAME\t"},
+    };
+    for (const OneCase& c : cases) {
+        SCOPED_TRACE(c.change.to);
+        const TinyLevel f = changed(c.change);
+        std::vector<Finding> found = f.findings();
+        // A sector without its name leaves the INF lines naming it without a place.
+        if (c.change.from == " NAME room_a")
+            std::erase_if(found, [](const Finding& x) { return x.id == check_id::InfPlace; });
+        ASSERT_EQ(found.size(), 1u) << listed(found);
+        EXPECT_EQ(found[0].id, c.id);
+        EXPECT_EQ(found[0].line,
+                  lineOf(memberText(const_cast<TinyLevel&>(f), c.change.member), c.lineAt));
+    }
+}
+
+// What a finding says: counts in the singular where they are one, a number told apart from
+// what is no number, values as written, and long texts cut.
+TEST(LevelChecks, MessagesSayWhatTheFileHolds) {
+    struct MessageCase {
+        Change change;
+        std::string says;
+    };
+    const std::string longName(5000, 'Q');
+    const std::vector<MessageCase> cases = {
+        {{Member::Lev, "TEXTURES 2\n TEXTURE: WALL.BM\n", "TEXTURES 1\n"},
+         "but the level has 1 texture"},
+        {{Member::Lev, "TEXTURES 2", "TEXTURES 3"}, "TEXTURES 3 but 2 textures follow"},
+        {{Member::Lev, " VERTICES 4", " VERTICES 1"}, "declares 1 vertex but 4 follow"},
+        {{Member::Lev, "X: 0.00 Z: 0.00", "X: 0x10 Z: 0.00"}, "is not a number: \"0x10\""},
+        {{Member::Lev, "X: 0.00 Z: 0.00", "X: 12abc Z: 0.00"}, "is not a number: \"12abc\""},
+        {{Member::Lev, "X: 0.00 Z: 0.00", "X: 1e999 Z: 0.00"}, "is not a finite number: \"1e999\""},
+        {{Member::Lev, "LEFT: 3 RIGHT: 0", "LEFT: 3.5 RIGHT: 0"}, "is not a whole number: \"3.5\""},
+        {{Member::Lev, "LEFT: 3 RIGHT: 0", "LEFT: 2147483648 RIGHT: 0"}, "has LEFT 2147483648,"},
+        {{Member::Lev, "LEFT: 3 RIGHT: 0", "LEFT: -99999999999 RIGHT: 0"},
+         "has LEFT -99999999999,"},
+        {{Member::Obj, "CLASS: SPRITE DATA: 0", "CLASS: SPRITE DATA: 4294967296"},
+         "has DATA 4294967296,"},
+        {{Member::Lev, "PARALLAX", "P" + longName + "\nPARALLAX"},
+         "\"P" + longName.substr(0, 79) + "...\""},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.says.substr(0, 100));
+        const std::vector<Finding> found = changed(c.change).findings();
+        const bool said = std::any_of(found.begin(), found.end(), [&](const Finding& f) {
+            return f.message.find(c.says) != std::string::npos;
+        });
+        EXPECT_TRUE(said) << listed(found);
+    }
+}
+
 TEST(LevelChecks, MissingMembersAreFindings) {
     TinyLevel f;
     LevelModel noLevel = readLevelModelFromText("TINY", {std::nullopt, f.obj, f.inf});

@@ -99,6 +99,32 @@ TEST(LevelReader, CommentsAreTakenAsTheCountingPassesTakeThem) {
     EXPECT_EQ(m.header.textures.size(), 2u);
 }
 
+// A large level is read on three threads, a small one on the calling thread: the same model.
+TEST(LevelReader, ThreadsOrNotTheSameModel) {
+    TinyLevel small;
+    small.obj +=
+        "CLASS: SPRITE DATA: 9 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n";  // findings
+    small.inf.replace(small.inf.find("CLIENT: room_b"), 14, "CLIENT: room_b extra COLOR: 3");
+    TinyLevel large = small;
+    for (int i = 0; i < 5000; ++i) large.inf += "# " + std::string(60, 'x') + "\n";
+    ASSERT_GE(large.lev.size() + large.obj.size() + large.inf.size(),
+              static_cast<std::size_t>(ThreadedReadBytes));
+    const LevelModel a = small.read();
+    const LevelModel b = large.read();
+    ASSERT_EQ(a.findings.all().size(), b.findings.all().size());
+    for (std::size_t i = 0; i < a.findings.all().size(); ++i) {
+        EXPECT_EQ(a.findings.all()[i].member, b.findings.all()[i].member);
+        EXPECT_EQ(a.findings.all()[i].line, b.findings.all()[i].line);
+        EXPECT_EQ(a.findings.all()[i].message, b.findings.all()[i].message);
+    }
+    ASSERT_EQ(a.objects.size(), b.objects.size());
+    for (std::size_t i = 0; i < a.objects.size(); ++i)
+        EXPECT_EQ(a.text(a.objects[i].className), b.text(b.objects[i].className));
+    ASSERT_EQ(a.infReferences.size(), b.infReferences.size());
+    for (std::size_t i = 0; i < a.infReferences.size(); ++i)
+        EXPECT_EQ(a.text(a.infReferences[i].name), b.text(b.infReferences[i].name));
+}
+
 TEST(LevelReader, ReadsFromAnArchiveAsFromTexts) {
     TinyLevel f;
     f.obj += "CLASS: SPRITE DATA: 9 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n";  // findings

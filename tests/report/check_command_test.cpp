@@ -108,6 +108,24 @@ TEST_F(CheckArchive, JsonListsEveryFindingWithItsFields) {
     EXPECT_EQ((*place)["level"], "TINY");
 }
 
+// DEL is escaped like the other control bytes, so that no raw one reaches a terminal: in
+// the JSON document and in the SARIF log alike.
+TEST_F(CheckArchive, JsonEscapesDel) {
+    level.lev.replace(level.lev.find("PARALLAX"), 8, "JUNK\x7F\nPARALLAX");
+    const std::string path = write("MOD.GOB", {{"TINY.GMD", "x"}});
+    const ReportRun run = runGobreport({"check", "--json", path}, true);
+    EXPECT_EQ(run.out.find('\x7F'), std::string::npos);
+    EXPECT_NE(run.out.find("JUNK\\u007f"), std::string::npos) << run.out;
+    const auto doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["findings"][0]["message"], "unknown line \"JUNK\x7F\" in the level header");
+
+    const ReportRun sarif = runGobreport({"check", "--format", "sarif", path}, true);
+    EXPECT_EQ(sarif.out.find('\x7F'), std::string::npos);
+    const auto log = nlohmann::json::parse(sarif.out);
+    EXPECT_EQ(log["runs"][0]["results"][0]["message"]["text"],
+              "unknown line \"JUNK\x7F\" in the level header");
+}
+
 TEST_F(CheckArchive, LevelListNamingAMissingLevelIsAnError) {
     const std::string path = write("MOD.GOB", {});
     const std::string listed = writeArchive(

@@ -163,6 +163,27 @@ TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
     cairo_surface_destroy(image);
 }
 
+// The picture of a room round a pillar listed backwards: the room filled, the pillar not.
+TEST(MapCommand, ARingIsFilledRoundItsPillar) {
+    test::TempDir dir;
+    const std::vector<test::SectorText> sectors = {test::ring("room", {7, 6, 5, 4, 3, 2, 1, 0})};
+    const std::string path = test::writeArchive(dir, {{"RING.LEV", test::levText(sectors)}});
+    const std::string png = dir.file("ring.png");
+    const auto run = runGobreport({"map", path, "RING", "--size", "512", "-o", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    LevelTexts texts;
+    const std::string lev = test::levText(sectors);
+    texts.lev = lev;
+    const Result<MapScene> scene = buildMapScene(readLevelModelFromText("RING", texts), {});
+    ASSERT_TRUE(scene.ok());
+    const MapLayout l = layoutMap(*scene, 512);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_TRUE(near(pixelAt(image, l.pageX(5), l.pageY(5)), packed(map_style::FloorMiddle)));
+    EXPECT_TRUE(near(pixelAt(image, l.pageX(15), l.pageY(15)), packed(map_style::MapGround)));
+    cairo_surface_destroy(image);
+}
+
 TEST(MapCommand, APdfIsMade) {
     MapArchive a;
     const std::string pdf = a.out("ROOMS.PDF");

@@ -40,6 +40,30 @@ inline SectorText square(std::string name, double x, double z, double size, doub
     return s;
 }
 
+// A room round a pillar: the outer square (0, 0) to (30, 30), vertices 0 to 3, and the
+// pillar (10, 10) to (20, 20), vertices 4 to 7, its walls running the other way. `order`
+// lists the walls: 0 to 3 the room's in chain order, 4 to 7 the pillar's.
+inline SectorText ring(std::string name, const std::vector<int>& order) {
+    SectorText s{std::move(name),
+                 {{"0", "0"},
+                  {"30", "0"},
+                  {"30", "30"},
+                  {"0", "30"},
+                  {"10", "10"},
+                  {"20", "10"},
+                  {"20", "20"},
+                  {"10", "20"}},
+                 {},
+                 0,
+                 0};
+    const int walls[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 7}, {7, 6}, {6, 5}, {5, 4}};
+    for (const int w : order) {
+        s.walls.push_back("LEFT: " + std::to_string(walls[w][0]) +
+                          " RIGHT: " + std::to_string(walls[w][1]) + " ADJOIN: -1 MIRROR: -1");
+    }
+    return s;
+}
+
 inline std::string levText(const std::vector<SectorText>& sectors) {
     std::ostringstream t;
     t << "LEV 2.1\nLEVELNAME TEST\nTEXTURES 1\n TEXTURE: WALL.BM\nNUMSECTORS " << sectors.size()

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 #include "model/level_reader.h"
 #include "report/map_fixture.h"
@@ -88,6 +89,53 @@ TEST(MapScene, HostileLevelsGiveAPictureOrAClearRefusal) {
     }
 }
 
+// Whether the sector's closed loops hold a point by the even-odd rule.
+bool filledAt(const MapScene& scene, const MapSector& s, double x, double z) {
+    bool inside = false;
+    for (std::uint32_t i = 0; i < s.loopWalls; ++i) {
+        const MapWall& w = scene.walls[s.firstWall + i];
+        if ((w.a.z > z) != (w.b.z > z) &&
+            x < w.a.x + (z - w.a.z) * (w.b.x - w.a.x) / (w.b.z - w.a.z))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// A room round a pillar is filled round the pillar, whatever order its walls are listed in;
+// walls that do not close are drawn but not filled, and counted.
+TEST(MapScene, LoopsFollowEachWallsRightToTheNextLeft) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7},  // loop by loop
+        {5, 2, 7, 0, 4, 3, 6, 1},  // shuffled
+        {7, 6, 5, 4, 3, 2, 1, 0},  // backwards
+        {4, 5, 6, 7, 0, 1, 2, 3},  // the pillar first
+    };
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        const LevelModel model = modelOf({test::ring("room", order)});
+        const Result<MapScene> scene = buildMapScene(model, {});
+        ASSERT_TRUE(scene.ok());
+        ASSERT_EQ(scene->sectors.size(), 1u);
+        const MapSector& s = scene->sectors[0];
+        EXPECT_EQ(s.loopWalls, 8u);
+        int loops = 0;
+        for (std::uint32_t i = 0; i < s.wallCount; ++i)
+            loops += scene->walls[s.firstWall + i].startsLoop;
+        EXPECT_EQ(loops, 2);
+        EXPECT_TRUE(filledAt(*scene, s, 5, 5));
+        EXPECT_TRUE(filledAt(*scene, s, 25, 15));
+        EXPECT_FALSE(filledAt(*scene, s, 15, 15));  // the pillar
+        EXPECT_FALSE(filledAt(*scene, s, 35, 5));
+        EXPECT_EQ(scene->leftOut, Counts{});
+    }
+    const LevelModel openModel = modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6})});
+    const Result<MapScene> open = buildMapScene(openModel, {});
+    ASSERT_TRUE(open.ok());
+    EXPECT_EQ(open->sectors[0].loopWalls, 4u);
+    EXPECT_EQ(open->sectors[0].wallCount, 7u);
+    EXPECT_EQ(open->leftOut, leftOut({{LeftOut::OpenOutline, 1}}));
+}
+
 TEST(MapScene, TheHugeSectorIsFittedWhole) {
     const Result<MapScene> scene =
         buildMapScene(modelOf({square("huge", -30000, -30000, 60000), square("small", 0, 0, 1)}), {});
@@ -152,6 +200,47 @@ TEST(MapScene, InfItemsMarkElevatorsAndTriggerWallsByNameInAnyCase) {
               (std::vector<bool>{false, false, false, false, false, false, true, false}));
 }
 
+// Two sectors of one outline on two layers, one over the other: an object belongs to the one
+// whose floor and ceiling bracket its height, or the nearest by height; one in no sector is
+// shown on every layer and counted.
+TEST(MapScene, ObjectsTakeTheLayerOfTheSectorThatHoldsThem) {
+    const LevelModel model =
+        modelOf({square("low", 0, 0, 20, 0, 0), square("high", 0, 0, 20, -64, 1)},
+                "O 1.1\nOBJECTS 4\n"
+                "CLASS: SPIRIT DATA: 0 X: 5 Y: 0 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  LOGIC: "
+                "STORM1\n SEQEND\n"
+                "CLASS: SPIRIT DATA: 0 X: 5 Y: 40 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  "
+                "LOGIC: STORM1\n SEQEND\n"
+                "CLASS: SPIRIT DATA: 0 X: 6 Y: 100 Z: 5 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  "
+                "LOGIC: STORM1\n SEQEND\n"
+                "CLASS: SPIRIT DATA: 0 X: 20.5 Y: 0 Z: 10 PCH: 0 YAW: 0 ROL: 0 DIFF: 1\n SEQ\n  "
+                "LOGIC: STORM1\n SEQEND\n");
+    const auto enemies = [](const MapScene& scene) {
+        return scene.markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)];
+    };
+    for (const auto& [layer, shown, focus] : {std::tuple{0, 4, 2}, std::tuple{1, 4, 3}}) {
+        SCOPED_TRACE(layer);
+        MapOptions options;
+        options.objects = true;
+        options.layer = layer;
+        const Result<MapScene> scene = buildMapScene(model, options);
+        ASSERT_TRUE(scene.ok());
+        EXPECT_EQ(scene->markers.size(), static_cast<std::size_t>(shown));
+        EXPECT_EQ(enemies(*scene), focus);
+        EXPECT_EQ(std::count_if(scene->markers.begin(), scene->markers.end(),
+                                [](const MapMarker& m) { return m.focus; }),
+                  focus);
+        EXPECT_FALSE(scene->markers.front().focus);  // the other layer's, drawn first
+        EXPECT_EQ(scene->leftOut, leftOut({{LeftOut::OutsideObject, 1}}));
+    }
+    MapOptions every;
+    every.objects = true;
+    const Result<MapScene> scene = buildMapScene(model, every);
+    ASSERT_TRUE(scene.ok());
+    EXPECT_EQ(enemies(*scene), 4);
+    EXPECT_EQ(scene->leftOut, Counts{});
+}
+
 TEST(MapScene, AChosenLayerIsFittedAndTheOthersAreGreyed) {
     const LevelModel model = modelOf({square("up", 100, 100, 10, -8, 1), square("down", 0, 0, 10)});
     MapOptions options;
@@ -163,6 +252,9 @@ TEST(MapScene, AChosenLayerIsFittedAndTheOthersAreGreyed) {
     EXPECT_FALSE(scene->sectors[0].focus);  // the other layer first, under the chosen one
     EXPECT_EQ(scene->sectors[1].name, "up");
     EXPECT_EQ(scene->focusSectors, 1);
+
+    EXPECT_EQ(scene->levelSectors, 2);
+    EXPECT_EQ(scene->layerSectors, 1);
 
     options.layer = 5;
     const Result<MapScene> none = buildMapScene(model, options);
@@ -193,6 +285,70 @@ TEST(MapScene, RepeatsInPlaceAreKeptOnceWhereTheLastOneIsDrawn) {
     EXPECT_EQ(scene->focusWalls, 16);
     EXPECT_EQ(scene->markers.size(), 2u);
     EXPECT_EQ(scene->markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)], 4);
+}
+
+}  // namespace
+}  // namespace gob::report
+
+#include "report/map_labels.h"
+
+namespace gob::report {
+namespace {
+
+// A name goes to the point farthest from its sector's walls: in a ring round a pillar that is
+// in the ring, where the centroid would put it on the pillar.
+TEST(MapLabels, EachNameAtThePointFarthestFromItsWalls) {
+    const LevelModel model = modelOf({test::ring("room", {0, 1, 2, 3, 4, 5, 6, 7})});
+    const Result<MapScene> scene = buildMapScene(model, {});
+    ASSERT_TRUE(scene.ok());
+    const MapLayout l = layoutMap(*scene, 1024);
+    const Pole pole = poleOf(*scene, scene->sectors[0], l);
+    const double x = (pole.x - l.originX) / l.scale, z = (l.originY - pole.y) / l.scale;
+    // In a corner of the ring, as far from the outer walls as from the pillar's corner.
+    const double farthest = 10 * std::numbers::sqrt2 / (1 + std::numbers::sqrt2);
+    EXPECT_NEAR(pole.distance, farthest * l.scale, 1.0);
+    EXPECT_FALSE(x > 10 && x < 20 && z > 10 && z < 20) << x << ", " << z;
+}
+
+// Names never print over each other or over a marker, and one that does not fit its sector
+// is left out and counted.
+TEST(MapLabels, NamesKeepClearOfEachOtherMarkersAndWalls) {
+    struct Case {
+        std::string what;
+        std::vector<SectorText> sectors;
+        std::string obj;
+        std::size_t placed;
+        std::int32_t leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"two rooms", {square("west", 0, 0, 40), square("east", 40, 0, 40)}, "", 2, 0},
+        {"two names in one place",
+         {square("first_name", 0, 0, 40), square("second_name", 0, 0, 40, -8)},
+         "",
+         1,
+         1},
+        {"a name too long for its room",
+         {square("a_name_much_too_long_for_so_small_a_room", 0, 0, 4), square("hall", 4, 0, 200)},
+         "",
+         1,
+         1},
+        {"a marker at the pole",
+         {square("room", 0, 0, 40)},
+         test::objText({{20, 20, 1, "STORM1"}}),
+         0,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapOptions options;
+        options.objects = !c.obj.empty();
+        const LevelModel model = modelOf(c.sectors, c.obj);  // the scene's names point into it
+        const Result<MapScene> scene = buildMapScene(model, options);
+        ASSERT_TRUE(scene.ok());
+        const MapLabels labels = placeLabels(*scene, layoutMap(*scene, 1024));
+        EXPECT_EQ(labels.placed.size(), c.placed);
+        EXPECT_EQ(labels.leftOut, c.leftOut);
+    }
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ namespace {
 constexpr std::uint64_t Ones = 0x0101010101010101;
 constexpr std::uint64_t Bit5 = 0x20 * Ones;  // a letter's case bit in each byte
 
-std::uint32_t load4(const char* p) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, p, 4);
-    return value;
-}
-
 // Bytes `from` to `from` + 7 of a text as loadWord gives them, zeros past its end.
 constexpr std::uint64_t pack(std::string_view text, std::size_t from = 0) {
     std::uint64_t value = 0;
@@ -44,15 +38,8 @@ struct Name {
 Name loadName(const char* p, std::size_t n) {
     Name name;
     name.size = n;
-    if (n >= 8) {
-        name.low = loadWord(p);
-        if (n > 8) name.high = loadWord(p + n - 8) >> (8 * (16 - n));
-    } else if (n >= 4) {
-        name.low = load4(p) | (std::uint64_t{load4(p + n - 4)} >> (8 * (8 - n))) << 32;
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
-            name.low |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    }
+    name.low = loadBytes(p, n);
+    if (n > 8) name.high = loadWord(p + n - 8) >> (8 * (16 - n));
     return name;
 }
 
@@ -309,7 +296,7 @@ void readLogicLine(std::string_view line, LogicLine& named) {
         named.generator = true;
         at = skipBlanks(p, at + 9, end);
     }
-    if (end - at > 3 && (load4(p + at) | static_cast<std::uint32_t>(Bit5)) == Item)
+    if (end - at > 3 && (static_cast<std::uint32_t>(loadBytes(p + at, 4)) | static_cast<std::uint32_t>(Bit5)) == Item)
         at = skipBlanks(p, at + 4, end);
     named.logic = nameLogic(p, line.size(), at, end, named.keyColour);
 }

@@ -1,0 +1,235 @@
+#include "report/map_labels.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "report/map_clip.h"
+#include "report/map_drawing.h"
+#include "report/map_style.h"
+
+namespace gob::report {
+namespace {
+
+// Cells of the grid that marks what the page already holds, in page units at unit 1.
+constexpr double GridCell = 4;
+// Room left round a name, in page units at unit 1.
+constexpr double LabelPad = 2;
+// Cells examined when looking for a sector's pole: fewer for sectors of many walls, so that
+// the search costs about the same for every sector.
+constexpr std::size_t MaxPoleCells = 2048;
+constexpr std::size_t MinPoleCells = 32;
+constexpr double PoleWork = 4.0e5;
+
+struct Segment {
+    PagePoint a;
+    PagePoint b;
+};
+
+double segmentDistance(double px, double py, const Segment& s) {
+    double x = s.a.x, y = s.a.y;
+    double dx = s.b.x - x, dy = s.b.y - y;
+    if (dx != 0 || dy != 0) {
+        const double t = ((px - x) * dx + (py - y) * dy) / (dx * dx + dy * dy);
+        if (t > 1) {
+            x = s.b.x;
+            y = s.b.y;
+        } else if (t > 0) {
+            x += dx * t;
+            y += dy * t;
+        }
+    }
+    dx = px - x;
+    dy = py - y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Distance from the point to the loops' walls, negative outside them (even-odd rule).
+double signedDistance(double px, double py, const std::vector<Segment>& loops) {
+    bool inside = false;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Segment& s : loops) {
+        if ((s.a.y > py) != (s.b.y > py) &&
+            px < (s.b.x - s.a.x) * (py - s.a.y) / (s.b.y - s.a.y) + s.a.x)
+            inside = !inside;
+        nearest = std::min(nearest, segmentDistance(px, py, s));
+    }
+    return inside ? nearest : -nearest;
+}
+
+struct Cell {
+    double x, y, half, distance, most;
+    Cell(double cx, double cy, double h, const std::vector<Segment>& loops)
+        : x(cx),
+          y(cy),
+          half(h),
+          distance(signedDistance(cx, cy, loops)),
+          most(distance + h * std::numbers::sqrt2) {}
+    bool operator<(const Cell& o) const { return most < o.most; }
+};
+
+// Marks of what the map area holds, by cells.
+class Occupancy {
+  public:
+    Occupancy(const PageRect& area, double cell)
+        : area_(area),
+          cell_(cell),
+          columns_(static_cast<std::size_t>(std::ceil(area.width / cell)) + 1),
+          rows_(static_cast<std::size_t>(std::ceil(area.height / cell)) + 1),
+          taken_(columns_ * rows_, 0) {}
+
+    bool free(const PageRect& r) const {
+        bool ok = true;
+        visit(r, [&](std::uint8_t& t) { ok = ok && t == 0; });
+        return ok;
+    }
+    void take(const PageRect& r) {
+        visit(r, [](std::uint8_t& t) { t = 1; });
+    }
+
+  private:
+    template <class Visit>
+    void visit(const PageRect& r, Visit&& f) const {
+        const auto index = [&](double v, double from, std::size_t n) {
+            const double at = std::floor((v - from) / cell_);
+            if (!(at > 0)) return std::size_t{0};
+            return std::min(n - 1, static_cast<std::size_t>(at));
+        };
+        const std::size_t x0 = index(r.x, area_.x, columns_),
+                          x1 = index(r.x + r.width, area_.x, columns_);
+        const std::size_t y0 = index(r.y, area_.y, rows_),
+                          y1 = index(r.y + r.height, area_.y, rows_);
+        for (std::size_t y = y0; y <= y1; ++y)
+            for (std::size_t x = x0; x <= x1; ++x)
+                f(const_cast<std::uint8_t&>(taken_[y * columns_ + x]));
+    }
+
+    PageRect area_;
+    double cell_;
+    std::size_t columns_;
+    std::size_t rows_;
+    std::vector<std::uint8_t> taken_;
+};
+
+std::vector<Segment> loopSegments(const MapScene& scene, const MapSector& s, const MapLayout& l,
+                                  bool loopsOnly) {
+    std::vector<Segment> segments;
+    const std::uint32_t n = loopsOnly ? s.loopWalls : s.wallCount;
+    segments.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const MapWall& w = scene.walls[s.firstWall + i];
+        segments.push_back({{l.pageX(w.a.x), l.pageY(w.a.z)}, {l.pageX(w.b.x), l.pageY(w.b.z)}});
+    }
+    return segments;
+}
+
+struct Candidate {
+    const MapSector* sector;
+    Pole pole;
+};
+
+}  // namespace
+
+Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& layout,
+            double precision) {
+    const std::vector<Segment> loops = loopSegments(scene, sector, layout, true);
+    Pole best{0, 0, -std::numeric_limits<double>::infinity()};
+    if (loops.empty()) return best;
+    double minX = loops[0].a.x, maxX = minX, minY = loops[0].a.y, maxY = minY;
+    for (const Segment& s : loops) {
+        minX = std::min(minX, s.a.x);
+        maxX = std::max(maxX, s.a.x);
+        minY = std::min(minY, s.a.y);
+        maxY = std::max(maxY, s.a.y);
+    }
+    const double width = maxX - minX, height = maxY - minY;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return best;
+    const std::size_t budget = std::clamp<std::size_t>(
+        static_cast<std::size_t>(PoleWork / static_cast<double>(loops.size())), MinPoleCells,
+        MaxPoleCells);
+    // A first cover of cells at most a few dozen across the longer side.
+    const double size = std::max(std::min(width, height), std::max(width, height) / 16);
+    std::priority_queue<Cell> cells;
+    std::size_t made = 0;
+    for (double x = minX; x < maxX; x += size)
+        for (double y = minY; y < maxY; y += size, ++made)
+            cells.emplace(x + size / 2, y + size / 2, size / 2, loops);
+    const Cell centre(minX + width / 2, minY + height / 2, 0, loops);
+    best = {centre.x, centre.y, centre.distance};
+    while (!cells.empty()) {
+        const Cell cell = cells.top();
+        cells.pop();
+        if (cell.distance > best.distance) best = {cell.x, cell.y, cell.distance};
+        if (cell.most - best.distance <= precision || made >= budget) continue;
+        const double h = cell.half / 2;
+        for (const auto& [dx, dy] :
+             {std::pair{-h, -h}, std::pair{h, -h}, std::pair{-h, h}, std::pair{h, h}}) {
+            cells.emplace(cell.x + dx, cell.y + dy, h, loops);
+            ++made;
+        }
+    }
+    return best;
+}
+
+MapLabels placeLabels(const MapScene& scene, const MapLayout& l) {
+    MapLabels labels;
+    const double u = l.unit;
+    Occupancy grid(l.map, GridCell * u);
+    // The markers first: a name never covers one.
+    const double r = 2 * map_style::MarkerRadius * u;
+    for (const MapMarker& m : scene.markers) {
+        const double x = l.pageX(m.at.x), y = l.pageY(m.at.z);
+        if (l.map.contains(x, y)) grid.take({x - r, y - r, 2 * r, 2 * r});
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, LabelFontSize * u);
+
+    // The roomiest sectors first, so that a crowded corner keeps the names of its large rooms.
+    std::vector<Candidate> candidates;
+    for (const MapSector& s : scene.sectors) {
+        if (!s.focus || s.name.empty()) continue;
+        candidates.push_back({&s, poleOf(scene, s, l)});
+    }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.pole.distance > b.pole.distance; });
+    for (const Candidate& c : candidates) {
+        const Pole& p = c.pole;
+        const std::string text = displayText(c.sector->name);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text.c_str(), &e);
+        const double pad = LabelPad * u;
+        const PageRect box{p.x - e.width / 2 - pad, p.y - e.height / 2 - pad, e.width + 2 * pad,
+                           e.height + 2 * pad};
+        const bool inMap =
+            l.map.contains(box.x, box.y) && l.map.contains(box.x + box.width, box.y + box.height);
+        bool fits = inMap && p.distance > 0 && std::isfinite(p.distance);
+        if (fits && p.distance * p.distance * 4 < box.width * box.width + box.height * box.height) {
+            // Not within the clear circle round the pole: no wall of the sector may cross it.
+            for (const Segment& s : loopSegments(scene, *c.sector, l, false)) {
+                PagePoint a = s.a, b = s.b;
+                if (clipSegment(a, b, box)) {
+                    fits = false;
+                    break;
+                }
+            }
+        }
+        if (!fits || !grid.free(box)) {
+            ++labels.leftOut;
+            continue;
+        }
+        grid.take(box);
+        labels.placed.push_back({text, p.x, p.y});
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return labels;
+}
+
+}  // namespace gob::report
