@@ -122,12 +122,14 @@ bool AtomicFile::linkTo(const std::string& path) const {
     return false;
 }
 
-Status AtomicFile::commit(Placement placement) {
+Status AtomicFile::commit(Placement placement, bool syncFolder) {
     if (::fsync(fd_.get()) != 0) return failure("Cannot write", errno);
     Status done = unnamed_ ? commitUnnamed(placement) : commitNamed();
-    if (done) syncDirectory(directory_);
+    if (done && syncFolder) syncDirectory(directory_);
     return done;
 }
+
+void AtomicFile::syncFolder(const std::string& folder) { syncDirectory(folder); }
 
 Status AtomicFile::commitUnnamed(Placement placement) {
     const bool replace = placement == Placement::Replaces;

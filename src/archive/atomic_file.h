@@ -41,8 +41,13 @@ class AtomicFile {
     Status write(std::span<const std::uint8_t> bytes);
 
     // Puts the file, flushed to disk, in the target's place. With Placement::Creates an unnamed
-    // file is linked in only while the target still does not exist.
-    Status commit(Placement placement);
+    // file is linked in only while the target still does not exist. `syncFolder` false leaves
+    // flushing the folder's entry to the caller (syncFolder below), which writes many files
+    // into one folder and flushes it once at the end.
+    Status commit(Placement placement, bool syncFolder = true);
+
+    // Flushes a folder's entries to disk; best effort.
+    static void syncFolder(const std::string& folder);
 
   private:
     Status commitUnnamed(Placement placement);

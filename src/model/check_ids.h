@@ -28,6 +28,9 @@ inline constexpr std::string_view DuplicateSectorName = "duplicate-sector-name";
 inline constexpr std::string_view MissingFile = "missing-file";
 inline constexpr std::string_view UnlistedLevel = "unlisted-level";
 inline constexpr std::string_view DuplicateMember = "duplicate-member";
+// Checks of the assets a level names.
+inline constexpr std::string_view AssetFormat = "asset-format";
+inline constexpr std::string_view AssetShape = "asset-shape";
 // What the reader finds in the text itself.
 inline constexpr std::string_view BadNumber = "bad-number";
 inline constexpr std::string_view MissingField = "missing-field";
@@ -36,11 +39,11 @@ inline constexpr std::string_view LongLine = "long-line";
 inline constexpr std::string_view SectorNumber = "sector-number";
 inline constexpr std::string_view ObjectClass = "object-class";
 
-inline constexpr std::array<std::string_view, 26> All = {
+inline constexpr std::array<std::string_view, 28> All = {
     Members,         CountMismatch, VertexRange,  TextureRange,        AdjoinRange, AdjoinMirror,
     AdjoinGeometry,  OpenOutline,   ObjectData,   ObjectOutside,       Difficulty,  UnknownLogic,
     Unclosed,        InfPlace,      InfClass,     DuplicateSectorName, MissingFile, UnlistedLevel,
     DuplicateMember, BadNumber,     MissingField, UnknownLine,         LongLine,    SectorNumber,
-    ObjectClass,     DiffReading};
+    ObjectClass,     DiffReading,   AssetFormat,  AssetShape};
 
 }  // namespace gob::check_id

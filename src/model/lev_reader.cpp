@@ -219,6 +219,15 @@ void LevReader::surfaceLine(const Words& w, bool floor) {
                 *t, w[2], floor ? wide_field::FloorTexture : wide_field::CeilingTexture);
             (floor ? s.floorTextureLine : s.ceilingTextureLine) = line;
         }
+        if (floor) {
+            // The offsets are optional; a word that is no finite number counts as 0.
+            const auto offset = [&](std::size_t i) {
+                const std::optional<double> v = i < w.size() ? parseReal(w[i]) : std::nullopt;
+                return v && std::isfinite(*v) ? *v : 0.0;
+            };
+            s.floorOffsetX = offset(3);
+            s.floorOffsetZ = offset(4);
+        }
     } else if (isKeyword(w[1], "ALTITUDE")) {
         sectorLines_ |= floor ? FloorAltitudeLine : CeilingAltitudeLine;
         (floor ? s.floorAltitudeLine : s.ceilingAltitudeLine) = line;

@@ -3,13 +3,18 @@
 // checks, which read the level list.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unordered_set>
 #include <vector>
 
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
+#include "base/result.h"
 #include "model/finding.h"
 #include "model/level_model.h"
 
@@ -39,6 +44,15 @@ void checkGeometry(const LevelModel& model, FindingList& out);
 void checkObjects(const LevelModel& model, FindingList& out);
 void checkInf(const LevelModel& model, FindingList& out);
 void checkFiles(const LevelModel& model, const FileIndex& files, FindingList& out);
+
+// The bytes of a member named by a level: nothing when it is not at hand (the files check
+// says so), an Error when it cannot be read.
+using AssetLookup =
+    std::function<std::optional<Result<std::vector<std::uint8_t>>>(std::string_view name)>;
+
+// The assets the level names, decoded: `asset-format` errors for what does not decode (or a
+// palette under 768 bytes), `asset-shape` warnings for sizes the engine does not expect.
+void checkAssets(const LevelModel& model, const AssetLookup& lookup, FindingList& out);
 
 // The archive as a whole: the level list against the ".LEV" members, and member names that
 // differ only in letter case. `archiveName` names findings about the archive itself. With

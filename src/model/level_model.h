@@ -135,6 +135,8 @@ struct LevelSector {
     LineNumber ambientLine = 0;
     std::int32_t floorTexture = -1;
     LineNumber floorTextureLine = 0;  // the line, when its texture index was read
+    double floorOffsetX = 0;  // the FLOOR TEXTURE line's offsets, 0 when not given
+    double floorOffsetZ = 0;
     double floorAltitude = 0;
     LineNumber floorAltitudeLine = 0;
     std::int32_t ceilingTexture = -1;

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
+#include "report/asset_palettes.h"
 #include "report/check_formats.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
@@ -148,23 +149,24 @@ CheckFormat checkFormatOf(std::string_view name) {
 constexpr int CannotCheck = 2;
 
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options) {
-    Result<Session> opened = openReportArchive(archive);
+    Result<std::unique_ptr<AssetArchives>> opened = openAssetArchives(archive, options.with);
     if (!opened) {
         complain(o.err, opened.error().message);
         return CannotCheck;
     }
-    const Session& session = *opened;
+    const AssetArchives& archives = **opened;
+    const Session& session = archives.main;
     FileIndex files;
     files.addArchive(session.archive);
-    for (const std::string& other : options.with) {
-        Result<Session> more = openReportArchive(other);
-        if (!more) {
-            complain(o.err, more.error().message);
-            return CannotCheck;
-        }
+    for (const std::unique_ptr<Session>& more : archives.with) {
         files.addArchive(more->archive);
         files.withOthers = true;
     }
+    const AssetLookup assets = [&](std::string_view name) -> std::optional<Result<std::vector<std::uint8_t>>> {
+        const std::optional<AssetSource::Found> found = archives.source.find(name);
+        if (!found) return std::nullopt;
+        return archives.source.read(*found);
+    };
     const Result<std::vector<std::int32_t>> levels = chosenLevels(session.catalogue, options.levels);
     if (!levels) {
         complain(o.err, levels.error().message);
@@ -185,6 +187,7 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
         }
         FindingList found = std::move(model->findings);
         checkLevel(*model, files, found);
+        checkAssets(*model, assets, found);
         found.keepOnly(keep);
         found.noteDropped();
         FindingGroup group{model->levelName, std::move(found.all())};

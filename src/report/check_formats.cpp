@@ -62,6 +62,12 @@ constexpr std::array<CheckRule, id::All.size()> Rules = {{
     {id::DiffReading, Warning,
      "A DIFF that the level statistics read otherwise than the game: DIFF:-1 with no blank "
      "after the colon."},
+    {id::AssetFormat, Error,
+     "A palette, light table, texture, sprite, frame, 3D object or sound the level names does "
+     "not decode, or a palette holds under 768 bytes."},
+    {id::AssetShape, Warning,
+     "A floor or ceiling texture not 64 x 64 (pits and skies excepted), a wall texture whose "
+     "height is not a power of two, a palette over 768 bytes or with values above 63."},
 }};
 
 constexpr std::string_view levelOf(Severity s) {

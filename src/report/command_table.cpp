@@ -1,6 +1,10 @@
 // The commands of gobreport: each one's arguments and options, and the table of them all.
 #include "report/command_table.h"
 
+#include <unistd.h>
+
+#include <iostream>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -163,6 +167,9 @@ CommandRun defineMap(CLI::App& command) {
         ->check(CLI::IsMember({"easy", "medium", "hard"}))
         ->option_text("easy|medium|hard");
     command.add_flag("--labels", s->map.options.labels, "Write the sectors' names");
+    command.add_flag("--textures", s->map.options.textures,
+                     "Draw the floors with their textures through the level's palette, lit by the "
+                     "sectors' light through its light table (CMP)");
     command
         .add_option("--size", s->map.options.size,
                     "Width of the picture in pixels (points for SVG and PDF)")
@@ -192,6 +199,48 @@ CommandRun defineShow(CLI::App& command) {
         i.output.json = s->json;
         return runShow(i.output, i.archive, s->show);
     };
+}
+
+void addPalette(CLI::App& command, std::string& palette, std::vector<std::string>& with) {
+    command.add_option("--palette", palette,
+                       "Draw every picture with this PAL member (of the archive or a --with archive)");
+    command
+        .add_option("--with", with,
+                    "An archive palettes and textures may also come from (repeatable)")
+        ->allow_extra_args(false);
+}
+
+CommandRun defineExport(CLI::App& command) {
+    auto s = std::make_shared<ExportOptions>();
+    command.add_option("MEMBER", s->members, "Members to export (default: every member)");
+    command.add_option("-d,--directory", s->directory, "The folder to write into (made when missing)")
+        ->required()
+        ->check(nonEmpty("an empty folder name names no folder"));
+    addPalette(command, s->palette, s->with);
+    command.add_option("--level", s->level, "Draw every picture with this level's palette");
+    command.add_flag("--force", s->force, "Replace existing files");
+    return [s](Invocation& i) {
+        // The progress line goes only to a terminal, and only to gobreport's own.
+        s->progress = &i.output.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+        return runExport(i.output, i.archive, *s);
+    };
+}
+
+CommandRun defineSheet(CLI::App& command) {
+    auto s = std::make_shared<SheetOptions>();
+    command
+        .add_option("-o,--output", s->outputPath,
+                    "The PNG to write (pages past the first: NAME-2.png, ...)")
+        ->required()
+        ->check([](const std::string& name) {
+            return mapFormatOf(name) == MapFormat::Png ? std::string()
+                                                       : std::string("the file name must end in .png");
+        });
+    command.add_option("--kind", s->kind, "textures (BM), frames (FME), sprites (WAX) or palettes (PAL)")
+        ->check(CLI::IsMember({"textures", "frames", "sprites", "palettes"}))
+        ->option_text("textures|frames|sprites|palettes");
+    addPalette(command, s->palette, s->with);
+    return [s](Invocation& i) { return runSheet(i.output, i.archive, *s); };
 }
 
 CommandRun defineHtml(CLI::App& command) {
@@ -274,6 +323,16 @@ constexpr std::array CommandTable = {
                "  gobreport show DEMO.GOB CRATE.3DO --json\n"
                "  gobreport show MYMOD.GOB CRANE.VUE --with BASE.GOB",
                true, 1, defineShow},
+    CommandRow{"export",
+               "Members into modern files: PNG, GIF, WAV, MIDI, OBJ, GPL and JSON (docs/export.md)",
+               "  gobreport export DEMO.GOB -d demo-files\n"
+               "  gobreport export DEMO.GOB WALLMET1.BM OFFICER.WAX -d art --level OUTPOST --force\n"
+               "  gobreport export MYMOD.GOB -d out --palette BASE.PAL --with BASE.GOB",
+               true, 1, defineExport},
+    CommandRow{"sheet", "A contact sheet PNG of every picture of a kind, each named under it",
+               "  gobreport sheet DEMO.GOB -o textures.png\n"
+               "  gobreport sheet DEMO.GOB -o sprites.png --kind sprites --palette OUTPOST.PAL",
+               true, 1, defineSheet},
     CommandRow{"html",
                "The archive as static pages to browse and share: members, pictures, sounds, checks",
                "  gobreport html DEMO.GOB -o demo-report\n"

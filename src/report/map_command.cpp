@@ -6,6 +6,7 @@
 #include "model/level_reader.h"
 #include "report/map_labels.h"
 #include "report/map_output.h"
+#include "report/map_textures.h"
 #include "report/map_scene.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
@@ -122,6 +123,17 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         complain(o.err, levelName + ": " + shown(model.error().message, TextStyle{true}));
         return 1;
     }
+    // Textures are read before the model gives up its sectors.
+    std::vector<std::string> textureNotes;
+    std::optional<TexturedFloors> floors;
+    if (command.options.textures) {
+        AssetSource source;
+        if (Result<bool> added = source.add(session.archivePath, session.archive); !added) {
+            complain(o.err, added.error().message);
+            return 1;
+        }
+        floors = TexturedFloors::read(*model, source, textureNotes);
+    }
     Result<MapScene> scene = buildMapScene(*model, command.options);
     if (!scene) {
         complain(o.err, levelName + ": " + scene.error().message);
@@ -138,9 +150,11 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
             layout = layoutMap(*scene, command.options.size);
         }
     }
-    const MapTexts texts = textsFor(session, level, *scene);
+    MapTexts texts = textsFor(session, level, *scene);
+    if (floors) texts.subtitle += "  \xC2\xB7  floors textured" + std::string(floors->shaded() ? " and lit" : "");
 
-    const MapPicture picture{*scene, layout, texts, command.options.labels ? &labels : nullptr};
+    const MapPicture picture{*scene, layout, texts, command.options.labels ? &labels : nullptr,
+                              floors ? &*floors : nullptr};
     if (toStandardOutput) {
         // Held until it is whole: a picture that fails half way writes nothing.
         std::string bytes;
@@ -174,6 +188,7 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
             return 1;
         }
     }
+    for (const std::string& note : textureNotes) complain(o.err, "warning: " + levelName + ": " + note);
     for (const std::string& note : texts.notes) {
         complain(o.err, levelName + ": left out of the map: " + note);
     }

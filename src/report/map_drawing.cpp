@@ -58,10 +58,12 @@ void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const M
     flush();
 }
 
-void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
+void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
+                 const FloorPainter* floors) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (const MapSector& s : scene.sectors) {
         outlinePath(cr, scene, s, l, guard);
+        if (floors && s.focus && floors->fill(cr, s, l)) continue;
         setColour(cr, s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
                               : map_style::OtherLayer);
         cairo_fill(cr);
@@ -244,7 +246,8 @@ void drawMarker(cairo_t* cr, MarkerKind kind, int keyColour, double x, double y,
     }
 }
 
-void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const MapLabels* labels) {
+void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
+               const FloorPainter* floors) {
     const PageRect guard = guardOf(l);
     cairo_save(cr);
     cairo_rectangle(cr, l.map.x, l.map.y, l.map.width, l.map.height);
@@ -254,7 +257,7 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const Map
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
-    fillSectors(cr, scene, l, guard);
+    fillSectors(cr, scene, l, guard, floors);
     strokeWalls(cr, scene, l, guard, WallPass::OtherLayer, map_style::OtherLayerWall,
                 map_style::OtherLayerWallWidth);
     bandSectors(cr, scene, l, guard);
@@ -270,10 +273,11 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const Map
 }
 
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
-             const MapLabels* labels) {
+             const MapLabels* labels,
+               const FloorPainter* floors) {
     setColour(cr, map_style::Page);
     cairo_paint(cr);
-    drawLevel(cr, scene, layout, labels);
+    drawLevel(cr, scene, layout, labels, floors);
     drawDecor(cr, scene, layout, texts);
 }
 

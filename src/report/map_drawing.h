@@ -22,14 +22,22 @@ struct MapTexts {
     std::vector<std::string> notes;  // what was left out
 };
 
+// Fills a sector's outline (the current path) with its floor's texture; false when it has
+// none to show, and the sector takes its plain colour.
+class FloorPainter {
+  public:
+    virtual ~FloorPainter() = default;
+    virtual bool fill(cairo_t* cr, const MapSector& sector, const MapLayout& layout) const = 0;
+};
+
 // The whole picture.
 // `labels`: the sectors' names as placed (placeLabels), or nullptr for none.
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
-             const MapLabels* labels);
+             const MapLabels* labels, const FloorPainter* floors = nullptr);
 
 // The level inside the layout's map area.
 void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout,
-               const MapLabels* labels);
+               const MapLabels* labels, const FloorPainter* floors = nullptr);
 
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);

@@ -69,7 +69,7 @@ std::string failure(std::string_view what, cairo_status_t status) {
 // Draws onto the surface and finishes it; the first error of the drawing or the surface.
 Status drawOn(cairo_surface_t* surface, const MapPicture& p) {
     const CairoContext cr(cairo_create(surface));
-    drawMap(cr.get(), p.scene, p.layout, p.texts, p.labels);
+    drawMap(cr.get(), p.scene, p.layout, p.texts, p.labels, p.floors);
     const cairo_status_t drawn = cairo_status(cr.get());
     if (drawn != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot draw the map", drawn)};
     return Success;

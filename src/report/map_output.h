@@ -24,6 +24,7 @@ struct MapPicture {
     const MapLayout& layout;
     const MapTexts& texts;
     const MapLabels* labels = nullptr;  // none: no names
+    const FloorPainter* floors = nullptr;  // textured floors
 };
 
 // Takes the picture's bytes piece by piece; false when they cannot be written.

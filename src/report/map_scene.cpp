@@ -179,6 +179,11 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
     sector.elevator = marks.sectorElevator[s] != 0;
     sector.trigger = marks.sectorTrigger[s] != 0;
     sector.name = model.text(source.name.name);
+    sector.floorTexture = source.floorTexture;
+    sector.floorOffsetX = source.floorOffsetX;
+    sector.floorOffsetZ = source.floorOffsetZ;
+    sector.light = source.ambient;
+    sector.pit = (source.flags[0] & 128) != 0;
     const auto vertexCount = static_cast<std::int64_t>(source.vertices.size());
     std::vector<std::uint32_t> placeableWalls;
     for (std::size_t w = 0; w < source.walls.size(); ++w) {

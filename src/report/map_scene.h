@@ -27,6 +27,7 @@ struct MapOptions {
     bool objects = false;
     std::optional<int> difficulty;  // 0 easy, 1 medium, 2 hard; none: every object
     bool labels = false;
+    bool textures = false;  // floors drawn with their textures
     int size = DefaultMapSize;  // width of the picture in pixels (points for SVG and PDF)
 };
 
@@ -58,6 +59,12 @@ struct MapSector {
     bool elevator = false;  // an INF sector item with an elevator class
     bool trigger = false;   // an INF sector item with a trigger class
     std::string_view name;  // into the model's names
+    // The floor's look, for a textured map: FLOOR TEXTURE's index and offsets, the light.
+    std::int32_t floorTexture = -1;
+    double floorOffsetX = 0;
+    double floorOffsetZ = 0;
+    std::int32_t light = 31;
+    bool pit = false;
 };
 
 enum class MarkerKind : std::uint8_t { Player, Enemy, Generator, Item, Key, Goal, Other };

@@ -35,14 +35,18 @@ const std::string ProgramExamples = R"(Examples:
   gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
   gobreport map DEMO.GOB OUTPOST --format png -o - > outpost.png
+  gobreport map DEMO.GOB OUTPOST --textures -o outpost.png
+  gobreport export DEMO.GOB -d demo-files
+  gobreport sheet DEMO.GOB --kind sprites -o sprites.png
   gobreport show DEMO.GOB LIFTRUN.VOC
   gobreport html DEMO.GOB -o demo-report --force
 
   gobreport check --format github --prefix mod/ MYMOD.GOB
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
-Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails,
-2 for a usage error (check: 1 when it finds an error, 2 when it cannot check).
+Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
+(show, export and sheet: also when a member does not decode), 2 for a usage error (check: 1
+when it finds an error, 2 when it cannot check).
 The manual: man gobreport (after cmake --install), or man -l man/gobreport.1 in the source tree.)";
 
 // Why the answer could not be written: the system's reason when the stream is gobreport's

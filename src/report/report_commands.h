@@ -80,6 +80,25 @@ struct MapCommand {
 };
 int runMap(Output& o, const std::string& archive, const MapCommand& command);
 
+struct ExportOptions {
+    std::vector<std::string> members;  // none: every member
+    std::string directory;
+    std::string palette;  // a PAL member for every picture
+    std::string level;    // the palette of this level for every picture
+    std::vector<std::string> with;  // archives the palettes and textures may come from
+    bool force = false;
+    bool progress = false;  // a progress line on standard error (a terminal)
+};
+// Status 0 when every member was exported, 1 when one could not be (the others are written).
+int runExport(Output& o, const std::string& archive, const ExportOptions& options);
+
+struct SheetOptions {
+    std::string outputPath;
+    std::string kind = "textures";  // textures, frames, sprites or palettes
+    std::string palette;
+    std::vector<std::string> with;
+};
+int runSheet(Output& o, const std::string& archive, const SheetOptions& options);
 struct ShowOptions {
     std::string member;
     std::vector<std::string> with;  // archives to find the member (by name) and its textures in

@@ -86,7 +86,7 @@ for run in "$report summary LONG.GOB" "$report grep --count LONG.GOB x" "$progra
            "$report check LONG.GOB" "$report check $demo"; do
     got=0
     limit=30000
-    # Tight enough that no thread starts, with room for the program itself to load.
+    # (24 MB: gobreport's own libraries, the picture and sound ones included, take 21 MB to load)
     [ "$run" = "$report check $demo" ] && limit=24000
     (ulimit -v $limit; exec $run) >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || got=$?
     case "$got:$run" in

@@ -12,6 +12,7 @@
 #include "model/tiny_level.h"
 #include "report/check_formats.h"
 #include "report/report_run.h"
+#include "support/asset_fixtures.h"
 #include "support/temp_archive.h"
 
 namespace gob::test {
@@ -29,6 +30,13 @@ TEST(CheckCommand, DemoLevelsMatchGoldenFiles) {
     expectGolden(one.out, "check_outpost.json");
 }
 
+// Real assets for the files the tiny level names, each as the level uses it.
+std::vector<std::pair<std::string, std::string>> tinyAssets() {
+    return {{"WALL.BM", fixtureBm(64, 64)}, {"FLOOR.BM", fixtureBm(64, 64)},
+            {"TROOP.WAX", fixtureWax()},    {"KEY.FME", fixtureFme()},
+            {"LIFT.VOC", fixtureVoc()},     {"TINY.PAL", fixturePalette()}};
+}
+
 // An archive of the tiny level, its files, and what a case adds or changes.
 class CheckArchive : public ::testing::Test {
   protected:
@@ -39,8 +47,7 @@ class CheckArchive : public ::testing::Test {
         std::vector<GobMemberSource> members = {
             {"TINY.LEV", level.lev}, {"TINY.O", level.obj}, {"TINY.INF", level.inf},
             {"JEDI.LVL", "LEVELS 1\nTiny Rooms, TINY\n"}};
-        for (const char* file : {"WALL.BM", "FLOOR.BM", "TROOP.WAX", "KEY.FME", "LIFT.VOC", "TINY.PAL"})
-            members.push_back({file, "x"});
+        for (auto& [file, bytes] : tinyAssets()) members.push_back({file, bytes});
         for (GobMemberSource& m : extra) members.push_back(std::move(m));
         return writeArchive(dir, members, name);
     }
