@@ -31,6 +31,7 @@ const std::string ProgramExamples = R"(Examples:
   gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
   gobreport show DEMO.GOB LIFTRUN.VOC
+  gobreport html DEMO.GOB -o demo-report --force
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
 Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
@@ -46,6 +47,7 @@ struct Arguments {
     report::GrepOptions grep;
     report::CheckOptions check;
     report::MapCommand map;
+    report::HtmlOptions html;
     std::string mapDifficulty;
     report::ShowOptions show;
 };
@@ -85,6 +87,7 @@ int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
         if (!a.mapDifficulty.empty()) a.map.options.difficulty = report::difficultyOf(a.mapDifficulty);
         return report::runMap(o, a.archive, a.map);
     }
+    if (app.got_subcommand("html")) return report::runHtml(o, a.archive, a.html);
     return report::runGrep(o, a.archive, a.grep);
 }
 
@@ -115,6 +118,25 @@ void addMap(CLI::App& app, Arguments& a) {
     map->add_option("--size", a.map.options.size, "Width of the picture in pixels (points for SVG and PDF)")
         ->default_val(report::DefaultMapSize)
         ->check(CLI::Range(report::MinMapSize, report::MaxMapSize));
+}
+
+void addHtml(CLI::App& app, Arguments& a) {
+    CLI::App* html = command(
+        app, "html",
+        "The archive as static pages to browse and share: index, member pages, checks",
+        "  gobreport html DEMO.GOB -o demo-report\n"
+        "  gobreport html MYMOD.GOB -o report --with BASE.GOB --force",
+        a);
+    html->add_option("-o,--output", a.html.outputPath,
+                     "The folder to write (made beside its place, then renamed into it)")
+        ->required();
+    html->add_option("--with", a.html.with,
+                     "An archive whose members count as present, given no pages (repeatable)")
+        ->allow_extra_args(false);
+    html->add_option("--palette", a.html.palette,
+                     "The PAL member pictures are shown with (of the archive or a --with archive)");
+    html->add_flag("--force", a.html.force,
+                   "Replace the folder when it holds an earlier report of gobreport html");
 }
 
 // Why the answer could not be written: the system's reason when the stream is gobreport's
@@ -213,6 +235,7 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
     check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
     check->add_flag("--json", a.json, "Write one JSON document (fields: docs/checks.md)");
     addMap(app, a);
+    addHtml(app, a);
 
     CLI::App* show = command(
         app, "show",

@@ -69,6 +69,15 @@ struct ShowOptions {
 // What a member is and holds, from its decoder. Status 1 also when the member does not
 // decode: the message says why.
 int runShow(Output& o, const std::string& archive, const ShowOptions& options);
+struct HtmlOptions {
+    std::string outputPath;         // the report's folder
+    std::vector<std::string> with;  // archives whose members count as present (no pages)
+    std::string palette;            // a PAL member of the archive or of a --with archive
+    bool force = false;             // replace an earlier report in that folder
+};
+// Writes the report folder complete or not at all; status 1 when the archive, a --with
+// archive or the palette cannot be had, or the folder cannot be written.
+int runHtml(Output& o, const std::string& archive, const HtmlOptions& options);
 
 // "easy", "medium" or "hard" as 0, 1 or 2.
 std::optional<int> difficultyOf(std::string_view name);

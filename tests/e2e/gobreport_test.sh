@@ -22,7 +22,7 @@ expect_status 0 "$report" summary "$demo"
 expect_out "Members      : 45"
 [ ! -s "$E2E_TMP/err" ] || e2e_fail "a successful run wrote to stderr"
 
-for command in "" summary list level cat extract grep map show; do
+for command in "" summary list level cat extract grep map show html; do
     expect_status 0 "$report" $command --help
     expect_out "Examples:"
     expect_status 0 "$report" $command --version

@@ -1,0 +1,193 @@
+// html: the archive as a folder of static pages to browse and share: an index, one page per
+// member, the checks' findings, and the files they need, written complete or not at all.
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/file_layer.h"
+#include "base/version.h"
+#include "report/html_checks.h"
+#include "report/html_files.h"
+#include "report/html_index.h"
+#include "report/html_output.h"
+#include "report/html_pages.h"
+#include "report/html_source.h"
+#include "report/html_text.h"
+#include "report/report_commands.h"
+#include "report/report_context.h"
+
+namespace gob::report {
+namespace {
+
+constexpr std::size_t HexBytes = 256;
+constexpr std::string_view TemplateSuffix = ".mustache";
+
+mustache::data memberFacts(const Archive& archive, std::int32_t row, std::string_view kind) {
+    const MemberEntry m = archive.row(row);
+    mustache::data d;
+    d.set("row", std::to_string(row));
+    d.set("name", archiveUtf8(m.name));
+    d.set("size", groupedNumber(m.size));
+    d.set("offset", groupedNumber(m.offset));
+    d.set("kind", std::string(kind));
+    return d;
+}
+
+// Up to HexBytes of the member as offset, hex bytes and their glyphs, 16 bytes a line.
+std::string hexDump(std::span<const std::uint8_t> bytes) {
+    static constexpr std::string_view Hex = "0123456789abcdef";
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        for (int shift = 12; shift >= 0; shift -= 4) out += Hex[(at >> shift) & 15];
+        out += "  ";
+        std::string glyphs;
+        for (std::size_t i = at; i < at + 16; ++i) {
+            if (i < bytes.size()) {
+                out += Hex[bytes[i] >> 4];
+                out += Hex[bytes[i] & 15];
+                glyphs += static_cast<char>(bytes[i]);
+            } else {
+                out += "  ";
+            }
+            out += i == at + 7 ? "  " : " ";
+        }
+        out += ' ';
+        out += archiveUtf8(glyphs);
+        out += '\n';
+    }
+    return out;
+}
+
+Result<bool> writeBinaryPage(const HtmlTemplates& templates, ReportFolder& folder,
+                             const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
+                             std::string_view problem) {
+    mustache::data d = memberFacts(archive, row, "binary (it holds zero bytes)");
+    if (!problem.empty()) d.set("problem", std::string(problem));
+    const MemberEntry m = archive.row(row);
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(HexBytes, static_cast<std::size_t>(m.size)));
+    const Result<std::size_t> got = file.readAt(static_cast<std::uint64_t>(m.offset), bytes);
+    if (got && *got > 0) {
+        bytes.resize(*got);
+        d.set("hexBytes", std::to_string(*got));
+        d.set("hex", hexDump(bytes));
+    }
+    const std::string body = templates.render("binary", d);
+    PageFrame frame{archiveUtf8(m.name), "../", "binary", {}};
+    return templates.writePage(folder, memberPage(row), frame,
+                               [&](ReportFolder::File& out) { out.write(body); });
+}
+
+// The style sheet, scripts and icon: every built-in file that is no template.
+Result<bool> writeStaticFiles(ReportFolder& folder) {
+    for (const EmbeddedFile& f : embeddedFiles()) {
+        if (f.name.ends_with(TemplateSuffix)) continue;
+        if (Result<bool> written = folder.writeFile(f.name, f.bytes); !written) return written;
+    }
+    return true;
+}
+
+struct MemberPages {
+    // Of the members of more than one page, where each page starts, by row.
+    std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> paged;
+    std::int32_t pages = 0;
+
+    std::int32_t pageOf(std::int32_t row, std::int32_t line) const {
+        const auto found = std::lower_bound(paged.begin(), paged.end(), row,
+                                            [](const auto& p, std::int32_t r) { return p.first < r; });
+        if (found == paged.end() || found->first != row) return 1;
+        TextLayout layout;
+        layout.pageStarts = found->second;
+        return layout.pageOf(line);
+    }
+};
+
+Result<bool> writeMemberPages(const HtmlTemplates& templates, ReportFolder& folder,
+                              const Session& s, MemberPages& pages) {
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(s.archivePath);
+    if (!file) return file.error();
+    for (std::int32_t row = 1; row <= s.archive.memberCount && s.archive.hasRow(row); ++row) {
+        if (ReportFolder::interrupted()) return Error{"interrupted"};
+        const TextLayout layout = layOutText(*file, s.archive, row);
+        if (!layout.readError.empty()) return Error{layout.readError};
+        Result<bool> written = true;
+        if (layout.binary) {
+            written = writeBinaryPage(templates, folder, *file, s.archive, row, {});
+            ++pages.pages;
+        } else {
+            mustache::data facts = memberFacts(s.archive, row, "text");
+            facts.set("lines", groupedNumber(layout.lines));
+            written = writeTextPages(templates, folder, *file, s.archive, row, layout, facts);
+            if (layout.pages() > 1) pages.paged.emplace_back(row, layout.pageStarts);
+            pages.pages += layout.pages();
+        }
+        if (!written) return written;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
+    Result<Session> opened = openReportArchive(archive);
+    if (!opened) {
+        complain(o.err, archive + ": " + opened.error().message);
+        return 1;
+    }
+    const Session& s = *opened;
+    FileIndex files;
+    files.addArchive(s.archive);
+    std::vector<OtherArchive> others;
+    std::vector<Session> otherSessions;
+    for (const std::string& other : options.with) {
+        Result<Session> more = openReportArchive(other);
+        if (!more) {
+            complain(o.err, other + ": " + more.error().message);
+            return 1;
+        }
+        files.addArchive(more->archive);
+        files.withOthers = true;
+        others.push_back({other, more->archive.memberCount});
+        otherSessions.push_back(std::move(*more));
+    }
+    if (!options.palette.empty() && !files.has(options.palette)) {
+        complain(o.err, "no member named " + options.palette + " in the archive" +
+                            (options.with.empty() ? "" : " or a --with archive"));
+        return 1;
+    }
+
+    Result<HtmlTemplates> templates =
+        HtmlTemplates::load("gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
+    if (!templates) {
+        complain(o.err, templates.error().message);
+        return 1;
+    }
+    Result<ReportFolder> folder = ReportFolder::begin(options.outputPath, options.force, s.archivePath);
+    if (!folder) {
+        complain(o.err, folder.error().message);
+        return 1;
+    }
+    MemberPages pages;
+    const LinePage pageOf = [&](std::int32_t row, std::int32_t line) { return pages.pageOf(row, line); };
+    Result<bool> done = folder->makeFolder("m");
+    if (done) done = writeMemberPages(*templates, *folder, s, pages);
+    std::vector<CheckedLevel> checks;
+    if (done) {
+        checks = checkEveryLevel(s, files);
+        done = writeChecksPage(*templates, *folder, s, checks, pageOf);
+    }
+    if (done) done = writeIndexPage(*templates, *folder, s, checks, others);
+    if (done) done = writeMemberData(*folder, s.archive);
+    if (done) done = writeStaticFiles(*folder);
+    if (done) done = folder->commit();
+    if (!done) {
+        complain(o.err, done.error().message + "; " + options.outputPath + " is as it was");
+        return 1;
+    }
+    o.out << shown(options.outputPath, o.style) << "/index.html: " << pages.pages
+          << " member pages of " << s.archive.memberCount << " members\n";
+    return 0;
+}
+
+}  // namespace gob::report
