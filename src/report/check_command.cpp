@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/finding_places.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
 #include "report/report_commands.h"
@@ -54,6 +55,8 @@ void writeText(Output& o, const std::vector<FindingGroup>& groups) {
     }
 }
 
+Json placeJson(std::int32_t index) { return index < 0 ? Json(nullptr) : Json(index); }
+
 void writeJson(Output& o, const std::vector<FindingGroup>& groups, const FindingList& totals,
                std::size_t levels) {
     Json findings = Json::array();
@@ -64,7 +67,10 @@ void writeJson(Output& o, const std::vector<FindingGroup>& groups, const Finding
                                 {"severity", severityName(f.severity)},
                                 {"id", f.id},
                                 {"message", utf8Of(f.message)},
-                                {"level", utf8Of(g.level)}});
+                                {"level", utf8Of(g.level)},
+                                {"sector", placeJson(f.sector)},
+                                {"wall", placeJson(f.wall)},
+                                {"object", placeJson(f.object)}});
         }
     }
     const Json document = {{"findings", std::move(findings)},
@@ -133,6 +139,7 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
         FindingGroup group{model->levelName, std::move(found.all())};
         found.all().clear();
         sortFindings(group.findings, model->memberNames);
+        placeFindings(*model, group.findings);
         totals.append(std::move(found));
         groups.push_back(std::move(group));
     }
