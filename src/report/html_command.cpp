@@ -11,6 +11,7 @@
 #include "report/html_checks.h"
 #include "report/html_files.h"
 #include "report/html_index.h"
+#include "report/html_level_page.h"
 #include "report/html_output.h"
 #include "report/html_pages.h"
 #include "report/html_source.h"
@@ -177,6 +178,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         checks = checkEveryLevel(s, files);
         done = writeChecksPage(*templates, *folder, s, checks, pageOf);
     }
+    if (done) done = writeLevelPages(*templates, *folder, *opened, checks, pageOf);
     if (done) done = writeIndexPage(*templates, *folder, s, checks, others);
     if (done) done = writeMemberData(*folder, s.archive);
     if (done) done = writeStaticFiles(*folder);

@@ -123,6 +123,7 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
     sector.elevator = marks.sectorElevator[s] != 0;
     sector.trigger = marks.sectorTrigger[s] != 0;
     sector.name = model.text(source.name.name);
+    sector.index = static_cast<std::int32_t>(s);
     const auto vertexCount = static_cast<std::int64_t>(source.vertices.size());
     for (std::size_t w = 0; w < source.walls.size(); ++w) {
         const LevelWall& wall = source.walls[w];
@@ -143,6 +144,8 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
         placed.adjoined = wall.adjoin >= 0 && static_cast<std::size_t>(wall.adjoin) < model.sectors.size();
         placed.focus = sector.focus;
         placed.trigger = marks.wallTrigger[marks.wallBase[s] + w] != 0;
+        placed.sector = static_cast<std::int32_t>(s);
+        placed.wall = static_cast<std::int32_t>(w);
         scene.walls.push_back(placed);
     }
     sector.wallCount = static_cast<std::uint32_t>(scene.walls.size()) - sector.firstWall;
@@ -201,7 +204,8 @@ void orderSectors(MapScene& scene) {
 
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
     RepeatFilter repeats;
-    for (const LevelObject& object : model.objects) {
+    for (std::size_t o = 0; o < model.objects.size(); ++o) {
+        const LevelObject& object = model.objects[o];
         if (!placedAt(options.difficulty, object.difficulty)) continue;
         if (!placeable(object.x, object.z)) {
             count(scene, LeftOut::ObjectPlace);
@@ -212,7 +216,8 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             count(scene, LeftOut::ObjectOutside);
             continue;
         }
-        const MapMarker marker = markerOf(model, object);
+        MapMarker marker = markerOf(model, object);
+        marker.object = static_cast<std::int32_t>(o);
         if (!repeats.repeatsMarker(marker)) scene.markers.push_back(marker);
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);

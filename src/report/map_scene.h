@@ -41,6 +41,8 @@ struct MapWall {
     bool adjoined = false;  // to a sector of the level
     bool focus = true;      // on the chosen layer
     bool trigger = false;   // an INF line item with a trigger class
+    std::int32_t sector = -1;  // the model's sector and its wall
+    std::int32_t wall = -1;
 };
 
 struct MapSector {
@@ -53,6 +55,7 @@ struct MapSector {
     bool trigger = false;   // an INF sector item with a trigger class
     std::string_view name;  // into the model's names
     MapPoint labelAt;
+    std::int32_t index = -1;  // the model's sector
 };
 
 enum class MarkerKind : std::uint8_t { Player, Enemy, Generator, Item, Key, Goal, Other };
@@ -62,6 +65,7 @@ struct MapMarker {
     MarkerKind kind = MarkerKind::Other;
     int keyColour = -1;  // a key's, or the key an enemy carries: 0 red, 1 blue, 2 yellow
     MapPoint at;
+    std::int32_t object = -1;  // the model's object
 };
 
 // Why something is not on the map.
