@@ -69,6 +69,7 @@ struct ShowOptions {
 // What a member is and holds, from its decoder. Status 1 also when the member does not
 // decode: the message says why.
 int runShow(Output& o, const std::string& archive, const ShowOptions& options);
+
 struct HtmlOptions {
     std::string outputPath;         // the report's folder
     std::vector<std::string> with;  // archives whose members count as present (no pages)
