@@ -303,6 +303,26 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
     return js;
 }
 
+// The median size of the sectors (the larger side of their bounds): the page shows the names
+// only once a room of that size is wide enough on the screen to hold one.
+double typicalRoom(const MapScene& scene) {
+    std::vector<double> sizes;
+    sizes.reserve(scene.sectors.size());
+    for (const MapSector& s : scene.sectors) {
+        if (s.name.empty()) continue;
+        MapPoint low = scene.walls[s.firstWall].a, high = low;
+        for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+            const MapPoint& p = scene.walls[s.firstWall + w].a;
+            low = {std::min(low.x, p.x), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.z, p.z)};
+        }
+        sizes.push_back(std::max(high.x - low.x, high.z - low.z));
+    }
+    if (sizes.empty()) return 0;
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+    return sizes[sizes.size() / 2];
+}
+
 }  // namespace
 
 std::string placeId(const Finding& f) {
@@ -337,6 +357,7 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
     }
     svg.attr("viewBox", box).attr("role", "group").attr("aria-label", "Map of the level");
     svg.attr("data-extent", extent).attr("data-pictures", out.pictures ? "1" : "0");
+    svg.attr("data-room", typicalRoom(scene));
     if (out.pictures) {
         svg.attr("data-data", files.fromPage + "-data.js");
         wallPictures(svg, scene, files, out);

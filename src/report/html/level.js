@@ -20,9 +20,14 @@
     if (r.width <= 0 || r.height <= 0) return 1;
     return Math.max(view.w / r.width, view.h / r.height);
   }
+  // Names show once a room of the level's typical size is wide enough on the screen for one.
+  const room = Number(svg.dataset.room || 0);
+  const labels = document.getElementById("labels");
   function apply() {
     svg.setAttribute("viewBox", view.x + " " + view.y + " " + view.w + " " + view.h);
-    svg.style.setProperty("--u", String(unitsPerPixel()));
+    const u = unitsPerPixel();
+    svg.style.setProperty("--u", String(u));
+    labels.classList.toggle("dense", room > 0 && room / u < 36);
   }
   function levelPoint(clientX, clientY) {
     const m = svg.getScreenCTM();
@@ -341,7 +346,7 @@
     svg.querySelectorAll("g.diff").forEach(function (g) {
       g.classList.toggle("off", !visibleMask(g.dataset.mask));
     });
-    document.getElementById("labels").classList.toggle("off", !document.getElementById("show-labels").checked);
+    labels.classList.toggle("off", !document.getElementById("show-labels").checked);
     document.getElementById("objects").classList.toggle("off", objectsHidden());
   }
   document.getElementById("map-tools").addEventListener("change", update);
