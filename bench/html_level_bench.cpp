@@ -21,7 +21,8 @@ constexpr int Rows = 200;  // 45,000 rooms
 
 // A corner of the grid, moved by a fixed pseudo-random amount so that no two rooms repeat.
 double jitter(int c, int r, int axis) {
-    const std::uint32_t h = static_cast<std::uint32_t>(c * 73856093) ^ static_cast<std::uint32_t>(r * 19349663) ^
+    const std::uint32_t h = static_cast<std::uint32_t>(c * 73856093) ^
+                            static_cast<std::uint32_t>(r * 19349663) ^
                             static_cast<std::uint32_t>(axis * 83492791);
     return static_cast<double>((h * 2654435761u) >> 20) / 4096.0 * 6.0 - 3.0;
 }
@@ -39,10 +40,13 @@ struct Members {
 Members distinctLevel() {
     Members m;
     const int count = Columns * Rows;
-    m.lev = "LEV 2.1\nLEVELNAME LEVEL\nPALETTE LEVEL.PAL\nMUSIC LEVEL.GMD\nTEXTURES 2\n TEXTURE: W.BM\n"
-            " TEXTURE: F.BM\nNUMSECTORS " + std::to_string(count) + "\n";
+    m.lev =
+        "LEV 2.1\nLEVELNAME LEVEL\nPALETTE LEVEL.PAL\nMUSIC LEVEL.GMD\nTEXTURES 2\n TEXTURE: W.BM\n"
+        " TEXTURE: F.BM\nNUMSECTORS " +
+        std::to_string(count) + "\n";
     const auto corner = [](int c, int r) {
-        return "  X: " + number(c * 32 + jitter(c, r, 0)) + " Z: " + number(r * 32 + jitter(c, r, 1)) + "\n";
+        return "  X: " + number(c * 32 + jitter(c, r, 0)) +
+               " Z: " + number(r * 32 + jitter(c, r, 1)) + "\n";
     };
     for (int r = 0; r < Rows; ++r) {
         for (int c = 0; c < Columns; ++c) {
@@ -50,17 +54,22 @@ Members distinctLevel() {
             const std::array<int, 4> next = {r > 0 ? s - Columns : -1, c + 1 < Columns ? s + 1 : -1,
                                              r + 1 < Rows ? s + Columns : -1, c > 0 ? s - 1 : -1};
             m.lev += "SECTOR " + std::to_string(s) + "\n NAME room" + std::to_string(s) +
-                     "\n AMBIENT 20\n FLOOR TEXTURE 1 0.00 0.00 1\n FLOOR ALTITUDE " + number(s % 17) +
-                     "\n CEILING TEXTURE 0 0.00 0.00 1\n CEILING ALTITUDE -24.00\n SECOND ALTITUDE 0.00\n"
-                     " FLAGS 0 0 0\n LAYER " + std::to_string(s % 3 == 0 ? 1 : 0) + "\n VERTICES 4\n";
+                     "\n AMBIENT 20\n FLOOR TEXTURE 1 0.00 0.00 1\n FLOOR ALTITUDE " +
+                     number(s % 17) +
+                     "\n CEILING TEXTURE 0 0.00 0.00 1\n CEILING ALTITUDE -24.00\n SECOND ALTITUDE "
+                     "0.00\n"
+                     " FLAGS 0 0 0\n LAYER " +
+                     std::to_string(s % 3 == 0 ? 1 : 0) + "\n VERTICES 4\n";
             m.lev += corner(c, r) + corner(c + 1, r) + corner(c + 1, r + 1) + corner(c, r + 1);
             m.lev += " WALLS 4\n";
             static constexpr std::array<int, 4> Mirror = {2, 3, 0, 1};
             for (int w = 0; w < 4; ++w) {
                 const int n = next[static_cast<std::size_t>(w)];
-                m.lev += "  WALL LEFT: " + std::to_string(w) + " RIGHT: " + std::to_string((w + 1) % 4) +
-                         " MID: 0 0 0 0 TOP: 0 0 0 0 BOT: 0 0 0 0 SIGN: -1 0 0 ADJOIN: " + std::to_string(n) +
-                         " MIRROR: " + std::to_string(n >= 0 ? Mirror[static_cast<std::size_t>(w)] : -1) +
+                m.lev += "  WALL LEFT: " + std::to_string(w) +
+                         " RIGHT: " + std::to_string((w + 1) % 4) +
+                         " MID: 0 0 0 0 TOP: 0 0 0 0 BOT: 0 0 0 0 SIGN: -1 0 0 ADJOIN: " +
+                         std::to_string(n) + " MIRROR: " +
+                         std::to_string(n >= 0 ? Mirror[static_cast<std::size_t>(w)] : -1) +
                          " WALK: " + std::to_string(n) + " FLAGS: 0 0 0 LIGHT: 0\n";
             }
         }
@@ -70,10 +79,15 @@ Members distinctLevel() {
             std::to_string(objects) + "\n";
     for (int o = 0; o < objects; ++o) {
         const int s = o * 3 + 1;
-        m.obj += "CLASS: " + std::string(o == 0 ? "SPIRIT" : "SPRITE") + " DATA: 0 X: " +
-                 number((s % Columns) * 32 + 16) + " Y: 0.00 Z: " + number((s / Columns) * 32 + 16) +
-                 " PCH: 0.00 YAW: " + number(o % 360) + " ROL: 0.00 DIFF: " + std::to_string(1 + o % 3) +
-                 "\n SEQ\n  LOGIC: " + (o == 0 ? "PLAYER" : o % 2 ? "TROOP" : "STORM1") + "\n SEQEND\n";
+        m.obj += "CLASS: " + std::string(o == 0 ? "SPIRIT" : "SPRITE") +
+                 " DATA: 0 X: " + number((s % Columns) * 32 + 16) +
+                 " Y: 0.00 Z: " + number((s / Columns) * 32 + 16) +
+                 " PCH: 0.00 YAW: " + number(o % 360) +
+                 " ROL: 0.00 DIFF: " + std::to_string(1 + o % 3) + "\n SEQ\n  LOGIC: " +
+                 (o == 0  ? "PLAYER"
+                  : o % 2 ? "TROOP"
+                          : "STORM1") +
+                 "\n SEQEND\n";
     }
     const int items = count / 50;
     m.inf = "INF 1.0\nLEVELNAME LEVEL\nITEMS " + std::to_string(items) + "\n";
@@ -107,9 +121,10 @@ struct Fixture {
     Fixture() {
         Members m = distinctLevel();
         memberBytes = m.lev.size() + m.obj.size() + m.inf.size();
-        path = dir.write("DISTINCT.GOB",
-                         gobArchive({{"JEDI.LVL", "LEVELS 1\nDistinct, LEVEL\n"}, {"LEVEL.LEV", m.lev},
-                                     {"LEVEL.O", m.obj}, {"LEVEL.INF", m.inf}}));
+        path = dir.write("DISTINCT.GOB", gobArchive({{"JEDI.LVL", "LEVELS 1\nDistinct, LEVEL\n"},
+                                                     {"LEVEL.LEV", m.lev},
+                                                     {"LEVEL.O", m.obj},
+                                                     {"LEVEL.INF", m.inf}}));
     }
 };
 
@@ -126,7 +141,9 @@ int gobreport(std::vector<std::string> args) {
     return runReport(static_cast<int>(argv.size()), argv.data(), out, err, false);
 }
 
-int html(const Fixture& f) { return gobreport({"html", f.path, "-o", f.dir.file("report"), "--force"}); }
+int html(const Fixture& f) {
+    return gobreport({"html", f.path, "-o", f.dir.file("report"), "--force"});
+}
 
 void BM_Html(benchmark::State& state) {
     Fixture& f = fixture();
@@ -142,7 +159,8 @@ void BM_BaselineCheckAndMap(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         benchmark::DoNotOptimize(gobreport({"check", f.path, "LEVEL"}));
-        if (gobreport({"map", f.path, "LEVEL", "--objects", "--labels", "-o", f.dir.file("level.png")}) != 0)
+        if (gobreport({"map", f.path, "LEVEL", "--objects", "--labels", "-o",
+                       f.dir.file("level.png")}) != 0)
             return state.SkipWithError("gobreport map failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.memberBytes));
@@ -151,18 +169,20 @@ BENCHMARK(BM_BaselineCheckAndMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void printPeakMemory() {
     Fixture& f = fixture();
-    bench::printPeakRatio("html_level peak memory/members' size", "writing the report",
-                          static_cast<std::int64_t>(f.memberBytes / 1024),
-                          [&f] { benchmark::DoNotOptimize(html(f)); }, 1.0);
+    bench::printPeakRatio(
+        "html_level peak memory/members' size", "writing the report",
+        static_cast<std::int64_t>(f.memberBytes / 1024),
+        [&f] { benchmark::DoNotOptimize(html(f)); }, 1.0);
 }
 
 }  // namespace
 }  // namespace gob
 
 int main(int argc, char** argv) {
-    const int status = gob::bench::runBenchmarks(
-        argc, argv,
-        {{"html_level report/(check+map)", "BM_Html/iterations:3", "BM_BaselineCheckAndMap/iterations:3", 2.0}});
+    const int status =
+        gob::bench::runBenchmarks(argc, argv,
+                                  {{"html_level report/(check+map)", "BM_Html/iterations:3",
+                                    "BM_BaselineCheckAndMap/iterations:3", 2.0}});
     if (status == 0) gob::printPeakMemory();
     return status;
 }

@@ -28,7 +28,8 @@ LineNumber lastLineOf(const LevelSector& s) {
     LineNumber last = s.line;
     for (const LevelVertex& v : s.vertices) last = std::max(last, v.line);
     for (const LevelWall& w : s.walls) last = std::max(last, w.line);
-    return std::max({last, s.flagsLine, s.layerLine, s.declaredWalls.line, s.declaredVertices.line});
+    return std::max(
+        {last, s.flagsLine, s.layerLine, s.declaredWalls.line, s.declaredVertices.line});
 }
 
 void placeLev(const LevelModel& m, Finding& f) {
@@ -61,7 +62,8 @@ class InfPlaces {
         }
     }
     void place(Finding& f) const {
-        const std::int32_t i = blockOf(m_.infItems, f.line, [](const InfItem& x) { return x.line; });
+        const std::int32_t i =
+            blockOf(m_.infItems, f.line, [](const InfItem& x) { return x.line; });
         if (i < 0) return;
         const InfItem& item = m_.infItems[static_cast<std::size_t>(i)];
         const bool last = static_cast<std::size_t>(i) + 1 == m_.infItems.size();

@@ -93,8 +93,10 @@ InfFacts infFacts(const LevelModel& m) {
         }
         if (classes.empty()) continue;
         for (const std::int32_t s : found->second) {
-            if (item.kind == InfItemKind::Sector) add(facts.sectors[static_cast<std::size_t>(s)], classes);
-            else if (item.wall >= 0) add(facts.walls[{s, item.wall}], classes);
+            if (item.kind == InfItemKind::Sector)
+                add(facts.sectors[static_cast<std::size_t>(s)], classes);
+            else if (item.wall >= 0)
+                add(facts.walls[{s, item.wall}], classes);
         }
     }
     return facts;
@@ -164,7 +166,8 @@ struct Picture {
         cairo_surface_write_to_png_stream(
             surface,
             [](void* closure, const unsigned char* data, unsigned int length) {
-                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data),
+                                                           length);
                 return CAIRO_STATUS_SUCCESS;
             },
             &bytes);
@@ -214,8 +217,9 @@ void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& fi
         }
         for (std::uint32_t w = 0; w < s.wallCount; ++w) {
             const MapWall& wall = scene.walls[s.firstWall + w];
-            const Rgb c = wall.trigger ? map_style::Trigger
-                          : wall.adjoined ? map_style::AdjoinedWall : map_style::SolidWall;
+            const Rgb c = wall.trigger    ? map_style::Trigger
+                          : wall.adjoined ? map_style::AdjoinedWall
+                                          : map_style::SolidWall;
             setColour(p->cr, c);
             cairo_set_line_width(p->cr, wall.trigger ? 3.0 : wall.adjoined ? 0.8 : 1.6);
             cairo_move_to(p->cr, f.px(wall.a.x), f.py(wall.a.z));
@@ -228,7 +232,8 @@ void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& fi
         const std::string name = files.base + "-walls-" + std::to_string(layer) + ".png";
         out.files.emplace_back(name, picture->png());
         svg.open("g").attr("class", "layer").attr("data-layer", static_cast<std::int64_t>(layer));
-        imageElement(svg, scene, files.fromPage + "-walls-" + std::to_string(layer) + ".png", "walls");
+        imageElement(svg, scene, files.fromPage + "-walls-" + std::to_string(layer) + ".png",
+                     "walls");
         svg.close();
     }
     svg.close();
@@ -248,7 +253,8 @@ void objectPictures(SvgWriter& svg, const LevelModel& model, const MapScene& sce
         const std::string name = files.base + "-objects-" + std::to_string(d) + ".png";
         out.files.emplace_back(name, p.png());
         svg.open("g").attr("class", "diff").attr("data-mask", static_cast<std::int64_t>(1 << d));
-        imageElement(svg, scene, files.fromPage + "-objects-" + std::to_string(d) + ".png", "objects");
+        imageElement(svg, scene, files.fromPage + "-objects-" + std::to_string(d) + ".png",
+                     "objects");
         svg.close();
     }
     svg.close();
@@ -260,7 +266,8 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
     bool first = true;
     for (const MapWall& w : scene.walls) {
         if (w.sector < 0) continue;
-        const LevelWall& lw = model.sectors[static_cast<std::size_t>(w.sector)].walls[static_cast<std::size_t>(w.wall)];
+        const LevelWall& lw = model.sectors[static_cast<std::size_t>(w.sector)]
+                                  .walls[static_cast<std::size_t>(w.wall)];
         js += first ? "" : ",";
         first = false;
         for (const double v : {w.a.x, w.a.z, w.b.x, w.b.z}) {
@@ -319,7 +326,8 @@ double typicalRoom(const MapScene& scene) {
         sizes.push_back(std::max(high.x - low.x, high.z - low.z));
     }
     if (sizes.empty()) return 0;
-    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2),
+                     sizes.end());
     return sizes[sizes.size() / 2];
 }
 
@@ -327,7 +335,8 @@ double typicalRoom(const MapScene& scene) {
 
 std::string placeId(const Finding& f) {
     if (f.object >= 0) return "o" + std::to_string(f.object);
-    if (f.sector >= 0 && f.wall >= 0) return "w" + std::to_string(f.sector) + "-" + std::to_string(f.wall);
+    if (f.sector >= 0 && f.wall >= 0)
+        return "w" + std::to_string(f.sector) + "-" + std::to_string(f.wall);
     if (f.sector >= 0) return "s" + std::to_string(f.sector);
     return {};
 }
@@ -351,7 +360,8 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
     svg.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "map");
     svg.attr("class", out.pictures ? "map pictures" : "map");
     std::string box;
-    for (const double v : {scene.low.x, -scene.high.z, scene.high.x - scene.low.x, scene.high.z - scene.low.z}) {
+    for (const double v :
+         {scene.low.x, -scene.high.z, scene.high.x - scene.low.x, scene.high.z - scene.low.z}) {
         if (!box.empty()) box += ' ';
         SvgWriter::appendNumber(box, v);
     }
@@ -369,7 +379,8 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
         for (const MapSector& s : scene.sectors) {
             const LevelSector& ls = model.sectors[static_cast<std::size_t>(s.index)];
             layers.at(s.layer);
-            if (out.layers.empty() || std::find(out.layers.begin(), out.layers.end(), s.layer) == out.layers.end())
+            if (out.layers.empty() ||
+                std::find(out.layers.begin(), out.layers.end(), s.layer) == out.layers.end())
                 out.layers.push_back(s.layer);
             const std::string id = "s" + std::to_string(s.index);
             std::string cls = "sector";
@@ -377,7 +388,8 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
             if (s.trigger) cls += " trigger";
             if (flagged.contains(id)) cls += " flagged";
             svg.open("path").attr("id", id).attr("class", cls).attr("d", outline(scene, s));
-            svg.attr("fill", hexColour(floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)));
+            svg.attr("fill",
+                     hexColour(floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)));
             svg.attr("tabindex", "0").attr("data-i", s.index);
             if (ls.name.name != NoName) svg.attr("data-name", archiveUtf8(s.name));
             svg.attr("data-layer", s.layer).attr("data-floor", ls.floorAltitude);
@@ -399,17 +411,28 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
             layers.at(s.layer);
             for (std::uint32_t w = 0; w < s.wallCount; ++w) {
                 const MapWall& wall = scene.walls[s.firstWall + w];
-                const LevelWall& lw = model.sectors[static_cast<std::size_t>(wall.sector)].walls[static_cast<std::size_t>(wall.wall)];
-                const std::string id = "w" + std::to_string(wall.sector) + "-" + std::to_string(wall.wall);
-                std::string cls = wall.trigger ? "wall trigger" : wall.adjoined ? "wall adjoined" : "wall solid";
+                const LevelWall& lw = model.sectors[static_cast<std::size_t>(wall.sector)]
+                                          .walls[static_cast<std::size_t>(wall.wall)];
+                const std::string id =
+                    "w" + std::to_string(wall.sector) + "-" + std::to_string(wall.wall);
+                std::string cls = wall.trigger    ? "wall trigger"
+                                  : wall.adjoined ? "wall adjoined"
+                                                  : "wall solid";
                 if (flagged.contains(id)) cls += " flagged";
                 std::string d;
                 appendPoint(d, 'M', wall.a);
                 appendPoint(d, 'L', wall.b);
-                svg.open("path").attr("id", id).attr("class", cls).attr("d", d).attr("tabindex", "0");
+                svg.open("path")
+                    .attr("id", id)
+                    .attr("class", cls)
+                    .attr("d", d)
+                    .attr("tabindex", "0");
                 svg.attr("data-s", wall.sector).attr("data-w", wall.wall);
-                svg.attr("data-adjoin", lw.adjoin).attr("data-mirror", lw.mirror).attr("data-walk", lw.walk);
-                svg.attr("data-flags", std::to_string(lw.flags[0]) + " " + std::to_string(lw.flags[1]) + " " +
+                svg.attr("data-adjoin", lw.adjoin)
+                    .attr("data-mirror", lw.mirror)
+                    .attr("data-walk", lw.walk);
+                svg.attr("data-flags", std::to_string(lw.flags[0]) + " " +
+                                           std::to_string(lw.flags[1]) + " " +
                                            std::to_string(lw.flags[2]));
                 svg.attr("data-line", lw.line);
                 const auto classes = inf.walls.find({wall.sector, wall.wall});
@@ -426,7 +449,11 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
         for (const MapSector& s : scene.sectors) {
             if (s.name.empty()) continue;
             layers.at(s.layer);
-            svg.open("text").attr("x", s.labelAt.x).attr("y", -s.labelAt.z).text(archiveUtf8(s.name)).close();
+            svg.open("text")
+                .attr("x", s.labelAt.x)
+                .attr("y", -s.labelAt.z)
+                .text(archiveUtf8(s.name))
+                .close();
         }
     }
     svg.close();
@@ -449,10 +476,15 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
             const LevelObject& o = model.objects[static_cast<std::size_t>(m->object)];
             masks.at(mask(m));
             const std::string id = "o" + std::to_string(m->object);
-            std::string cls = "obj " + std::string(MarkerClasses[static_cast<std::size_t>(m->kind)]);
+            std::string cls =
+                "obj " + std::string(MarkerClasses[static_cast<std::size_t>(m->kind)]);
             if (m->keyColour >= 0) cls += " key-" + std::to_string(m->keyColour);
             if (flagged.contains(id)) cls += " flagged";
-            svg.open("circle").attr("id", id).attr("class", cls).attr("cx", m->at.x).attr("cy", -m->at.z);
+            svg.open("circle")
+                .attr("id", id)
+                .attr("class", cls)
+                .attr("cx", m->at.x)
+                .attr("cy", -m->at.z);
             svg.attr("r", radius).attr("tabindex", "0").attr("data-i", m->object);
             svg.attr("data-class", archiveUtf8(model.text(o.className)));
             svg.attr("data-logic", logicsOf(model, o)).attr("data-diff", o.difficulty);

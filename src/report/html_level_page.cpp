@@ -6,8 +6,8 @@
 #include "level/scan_driver.h"
 #include "model/finding_places.h"
 #include "model/level_reader.h"
-#include "report/html_text.h"
 #include "report/html_source.h"
+#include "report/html_text.h"
 #include "report/level_json.h"
 #include "report/map_drawing.h"
 #include "report/svg_writer.h"
@@ -99,9 +99,10 @@ void factRow(std::string& out, std::string_view label, const std::string& value)
 }
 
 std::string statisticsHtml(const Json& j) {
-    std::string out = "<section class=\"level-stats\" aria-labelledby=\"stats-heading\">\n"
-                      "<h2 id=\"stats-heading\">Statistics</h2>\n<div class=\"columns\">\n<div>\n"
-                      "<dl class=\"facts\">\n";
+    std::string out =
+        "<section class=\"level-stats\" aria-labelledby=\"stats-heading\">\n"
+        "<h2 id=\"stats-heading\">Statistics</h2>\n<div class=\"columns\">\n<div>\n"
+        "<dl class=\"facts\">\n";
     factRow(out, "Level size", number(j["levelSize"]) + " bytes");
     factRow(out, "Editor", j["editor"].get<std::string>());
     factRow(out, "Gentime", j["gentime"].get<std::string>());
@@ -110,8 +111,9 @@ std::string statisticsHtml(const Json& j) {
     factRow(out, "Sectors", number(j["sectors"]));
     factRow(out, "Vertices", number(j["vertices"]));
     factRow(out, "Walls", number(j["walls"]));
-    factRow(out, "Layers", std::to_string(j["layers"]["min"].get<std::int64_t>()) + " to " +
-                               std::to_string(j["layers"]["max"].get<std::int64_t>()));
+    factRow(out, "Layers",
+            std::to_string(j["layers"]["min"].get<std::int64_t>()) + " to " +
+                std::to_string(j["layers"]["max"].get<std::int64_t>()));
     factRow(out, "Walls per sector", number(j["wallsPerSector"]));
     factRow(out, "Most walls in a sector", number(j["maxWallsPerSector"]));
     factRow(out, "Objects", number(j["objects"]));
@@ -131,19 +133,25 @@ std::string statisticsHtml(const Json& j) {
 
     const std::vector<std::string> levels = {"Easy", "Medium", "Hard"};
     StatTable logics{"Objects per logic", levels, {}};
-    for (const Json& l : j["logics"]) logics.rows.emplace_back(l["logic"].get<std::string>(), triple(l["counts"]));
+    for (const Json& l : j["logics"])
+        logics.rows.emplace_back(l["logic"].get<std::string>(), triple(l["counts"]));
     logics.write(out);
     StatTable keys{"Keys carried by officers", levels, {}};
-    for (const auto& [colour, counts] : j["keysByOfficer"].items()) keys.rows.emplace_back(colour, triple(counts));
+    for (const auto& [colour, counts] : j["keysByOfficer"].items())
+        keys.rows.emplace_back(colour, triple(counts));
     keys.write(out);
     StatTable multi{"Multiple-logic objects per first enemy logic", levels, {}};
-    for (const Json& l : j["multiLogics"]) multi.rows.emplace_back(l["logic"].get<std::string>(), triple(l["counts"]));
+    for (const Json& l : j["multiLogics"])
+        multi.rows.emplace_back(l["logic"].get<std::string>(), triple(l["counts"]));
     multi.write(out);
     out += "</div>\n<div>\n";
 
     StatTable generators{"Generators per enemy logic", {}, {}};
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> Stats = {{
-        {"generators", "Generators"}, {"maxAlive", "Max alive"}, {"numTerminate", "Num terminate"}, {"eternal", "Eternals"}}};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> Stats = {
+        {{"generators", "Generators"},
+         {"maxAlive", "Max alive"},
+         {"numTerminate", "Num terminate"},
+         {"eternal", "Eternals"}}};
     for (const auto& [key, head] : Stats)
         for (const std::string& d : levels) generators.heads.push_back(std::string(head) + " " + d);
     for (const Json& g : j["generatorStats"]) {
@@ -154,25 +162,31 @@ std::string statisticsHtml(const Json& j) {
     }
     generators.write(out);
     StatTable flags{"Sector flags", {"Sectors"}, {}, false};
-    for (const Json& f : j["sectorFlags"]) flags.rows.push_back({f["flag"].get<std::string>(), {f["sectors"].get<std::int64_t>()}});
+    for (const Json& f : j["sectorFlags"])
+        flags.rows.push_back({f["flag"].get<std::string>(), {f["sectors"].get<std::int64_t>()}});
     flags.write(out);
     StatTable elevators{"Elevators", {"Items"}, {}};
-    for (const Json& e : j["elevators"]) elevators.rows.push_back({e["class"].get<std::string>(), {e["count"].get<std::int64_t>()}});
+    for (const Json& e : j["elevators"])
+        elevators.rows.push_back({e["class"].get<std::string>(), {e["count"].get<std::int64_t>()}});
     elevators.write(out);
     StatTable triggers{"Triggers", {"Items"}, {}};
     for (const Json& t : j["triggers"]) {
         const std::string name = t["class"].get<std::string>();
-        triggers.rows.push_back({name.empty() ? "(no class)" : name, {t["count"].get<std::int64_t>()}});
+        triggers.rows.push_back(
+            {name.empty() ? "(no class)" : name, {t["count"].get<std::int64_t>()}});
     }
     triggers.write(out);
     StatTable keywords{"INF keywords", {"Lines"}, {}, false};
-    for (const Json& k : j["infKeywords"]) keywords.rows.push_back({k["keyword"].get<std::string>(), {k["count"].get<std::int64_t>()}});
+    for (const Json& k : j["infKeywords"])
+        keywords.rows.push_back(
+            {k["keyword"].get<std::string>(), {k["count"].get<std::int64_t>()}});
     keywords.write(out);
     out += "</div>\n</div>\n</section>\n";
     return out;
 }
 
-void appendFinding(std::string& out, const Archive& archive, const Finding& f, const LinePage& pageOf) {
+void appendFinding(std::string& out, const Archive& archive, const Finding& f,
+                   const LinePage& pageOf) {
     const std::string place = placeId(f);
     out += "<li";
     if (!place.empty()) out += " data-place=\"" + place + "\"";
@@ -196,25 +210,33 @@ void appendFinding(std::string& out, const Archive& archive, const Finding& f, c
 std::string controlsHtml(const MapScene& scene) {
     std::vector<std::int32_t> layers;
     for (const MapSector& s : scene.sectors)
-        if (std::find(layers.begin(), layers.end(), s.layer) == layers.end()) layers.push_back(s.layer);
+        if (std::find(layers.begin(), layers.end(), s.layer) == layers.end())
+            layers.push_back(s.layer);
     std::sort(layers.begin(), layers.end());
-    std::string out = "<div class=\"map-tools\" id=\"map-tools\">\n<fieldset><legend>Layers</legend>";
+    std::string out =
+        "<div class=\"map-tools\" id=\"map-tools\">\n<fieldset><legend>Layers</legend>";
     for (const std::int32_t layer : layers) {
         const std::string n = std::to_string(layer);
-        out += "<label><input type=\"checkbox\" checked data-layer=\"" + n + "\"> " + n + "</label>";
+        out +=
+            "<label><input type=\"checkbox\" checked data-layer=\"" + n + "\"> " + n + "</label>";
     }
     out += "</fieldset>\n<fieldset><legend>Objects at</legend>";
     static constexpr std::array<std::string_view, 3> Names = {"Easy", "Medium", "Hard"};
     for (std::size_t d = 0; d < Names.size(); ++d) {
-        out += "<label><input type=\"checkbox\" checked data-mask=\"" + std::to_string(1 << d) + "\"> ";
+        out += "<label><input type=\"checkbox\" checked data-mask=\"" + std::to_string(1 << d) +
+               "\"> ";
         out += Names[d];
         out += "</label>";
     }
-    out += "</fieldset>\n<fieldset><legend>Show</legend><label><input type=\"checkbox\" checked "
-           "id=\"show-labels\"> Names</label><label><input type=\"checkbox\" checked id=\"show-objects\"> "
-           "Objects</label></fieldset>\n<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" "
-           "aria-label=\"Zoom in\">+</button><button type=\"button\" id=\"zoom-out\" aria-label=\"Zoom "
-           "out\">&minus;</button><button type=\"button\" id=\"zoom-fit\">Fit</button></div>\n</div>\n";
+    out +=
+        "</fieldset>\n<fieldset><legend>Show</legend><label><input type=\"checkbox\" checked "
+        "id=\"show-labels\"> Names</label><label><input type=\"checkbox\" checked "
+        "id=\"show-objects\"> "
+        "Objects</label></fieldset>\n<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" "
+        "aria-label=\"Zoom in\">+</button><button type=\"button\" id=\"zoom-out\" "
+        "aria-label=\"Zoom "
+        "out\">&minus;</button><button type=\"button\" "
+        "id=\"zoom-fit\">Fit</button></div>\n</div>\n";
     return out;
 }
 
@@ -227,11 +249,16 @@ Result<bool> writeOne(const HtmlTemplates& templates, ReportFolder& folder, Sess
     const std::string page = levelPage(checked.place);
     PageFrame frame{title.empty() ? name : name + " · " + title, "../", "level", {"level.js"}};
 
-    std::string intro = "<p class=\"note\">Level " + std::to_string(checked.place) + " of the level list";
-    if (const std::int32_t row = findMember(session.archive, session.catalogue.name(level) + ".LEV"); row > 0)
-        intro += ", read from <a href=\"../" + memberPage(row) + "\">" + htmlEscape(name) + ".LEV</a>";
-    intro += ". Hover or focus a place of the map for its facts; a place marked in red has findings, "
-             "listed beside the map when you choose it.</p>\n";
+    std::string intro =
+        "<p class=\"note\">Level " + std::to_string(checked.place) + " of the level list";
+    if (const std::int32_t row =
+            findMember(session.archive, session.catalogue.name(level) + ".LEV");
+        row > 0)
+        intro +=
+            ", read from <a href=\"../" + memberPage(row) + "\">" + htmlEscape(name) + ".LEV</a>";
+    intro +=
+        ". Hover or focus a place of the map for its facts; a place marked in red has findings, "
+        "listed beside the map when you choose it.</p>\n";
 
     NullProgress quiet;
     chooseLevel(session.stats, source, checked.place, false, quiet);
@@ -255,16 +282,21 @@ Result<bool> writeOne(const HtmlTemplates& templates, ReportFolder& folder, Sess
         MapOptions options;
         options.objects = true;
         Result<MapScene> built = buildMapScene(*model, options);
-        if (built) scene = std::move(*built);
-        else noMap = built.error().message;
+        if (built)
+            scene = std::move(*built);
+        else
+            noMap = built.error().message;
     }
 
     if (scene && scene->walls.size() + scene->markers.size() > budget)
-        frame.scripts.insert(frame.scripts.begin(), "l/" + std::to_string(checked.place) + "-data.js");
+        frame.scripts.insert(frame.scripts.begin(),
+                             "l/" + std::to_string(checked.place) + "-data.js");
     LevelMapSummary summary;
     Result<bool> written = templates.writePage(folder, page, frame, [&](ReportFolder::File& out) {
         out.write(intro);
-        out.write("<section class=\"level-map\" aria-labelledby=\"map-heading\">\n<h2 id=\"map-heading\">Map</h2>\n");
+        out.write(
+            "<section class=\"level-map\" aria-labelledby=\"map-heading\">\n<h2 "
+            "id=\"map-heading\">Map</h2>\n");
         if (!scene) {
             std::string why = "<p class=\"problem\">No map: ";
             appendArchiveHtml(why, noMap);
@@ -273,32 +305,42 @@ Result<bool> writeOne(const HtmlTemplates& templates, ReportFolder& folder, Sess
             out.write(controlsHtml(*scene));
             out.write("<div class=\"map-area\">\n<div class=\"map-frame\" id=\"map-frame\">\n");
             SvgWriter svg([&](std::string_view bytes) { out.write(bytes); });
-            const LevelMapFiles files{"l/" + std::to_string(checked.place), std::to_string(checked.place)};
+            const LevelMapFiles files{"l/" + std::to_string(checked.place),
+                                      std::to_string(checked.place)};
             summary = writeLevelMap(svg, *model, *scene, findings, files, budget);
             svg.finish();
-            out.write("\n</div>\n<div id=\"tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n"
-                      "<aside id=\"here\" class=\"here\" aria-live=\"polite\"><h3>Chosen place</h3>"
-                      "<p id=\"here-what\" class=\"note\">Click or press Enter on a place of the map.</p>"
-                      "<ul class=\"findings\" id=\"here-list\"></ul></aside>\n</div>\n");
-            std::string note = "<p class=\"note\">" + groupedNumber(static_cast<std::int64_t>(summary.sectors)) +
-                               " sectors, " + groupedNumber(static_cast<std::int64_t>(summary.walls)) + " walls, " +
-                               groupedNumber(static_cast<std::int64_t>(summary.objects)) + " objects drawn";
+            out.write(
+                "\n</div>\n<div id=\"tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n"
+                "<aside id=\"here\" class=\"here\" aria-live=\"polite\"><h3>Chosen place</h3>"
+                "<p id=\"here-what\" class=\"note\">Click or press Enter on a place of the map.</p>"
+                "<ul class=\"findings\" id=\"here-list\"></ul></aside>\n</div>\n");
+            std::string note =
+                "<p class=\"note\">" + groupedNumber(static_cast<std::int64_t>(summary.sectors)) +
+                " sectors, " + groupedNumber(static_cast<std::int64_t>(summary.walls)) +
+                " walls, " + groupedNumber(static_cast<std::int64_t>(summary.objects)) +
+                " objects drawn";
             if (summary.pictures)
-                note += "; so many that walls and objects are drawn as pictures under the sectors (their facts still show on hover)";
+                note +=
+                    "; so many that walls and objects are drawn as pictures under the sectors "
+                    "(their facts still show on hover)";
             note += ". Drag to pan, wheel or + and &minus; to zoom.";
-            for (const std::string& line : leftOutLines(*scene)) note += " Not drawn: " + htmlEscape(line) + ".";
+            for (const std::string& line : leftOutLines(*scene))
+                note += " Not drawn: " + htmlEscape(line) + ".";
             out.write(note + "</p>\n");
         }
-        out.write("</section>\n<section class=\"level-findings\" aria-labelledby=\"findings-heading\">\n"
-                  "<h2 id=\"findings-heading\">Findings</h2>\n");
+        out.write(
+            "</section>\n<section class=\"level-findings\" aria-labelledby=\"findings-heading\">\n"
+            "<h2 id=\"findings-heading\">Findings</h2>\n");
         std::string html;
         if (!checked.checked) {
             html = "<p class=\"problem\">Not checked: ";
             appendArchiveHtml(html, checked.why);
             html += "</p>\n";
         } else {
-            html = "<p>" + groupedNumber(checked.errors) + (checked.errors == 1 ? " error, " : " errors, ") +
-                   groupedNumber(checked.warnings) + (checked.warnings == 1 ? " warning" : " warnings") + "</p>\n";
+            html = "<p>" + groupedNumber(checked.errors) +
+                   (checked.errors == 1 ? " error, " : " errors, ") +
+                   groupedNumber(checked.warnings) +
+                   (checked.warnings == 1 ? " warning" : " warnings") + "</p>\n";
         }
         out.write(html);
         if (!findings.empty()) {
@@ -321,7 +363,9 @@ Result<bool> writeOne(const HtmlTemplates& templates, ReportFolder& folder, Sess
 
 }  // namespace
 
-std::string levelPage(std::int32_t place) { return "l/" + std::to_string(place) + ".html"; }
+std::string levelPage(std::int32_t place) {
+    return "l/" + std::to_string(place) + ".html";
+}
 
 Result<bool> writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                              const std::vector<CheckedLevel>& levels, const LinePage& pageOf,

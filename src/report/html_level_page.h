@@ -7,9 +7,9 @@
 
 #include "level/session.h"
 #include "report/html_checks.h"
+#include "report/html_level_map.h"
 #include "report/html_output.h"
 #include "report/html_pages.h"
-#include "report/html_level_map.h"
 
 namespace gob::report {
 

@@ -22,11 +22,15 @@ class SvgWriter {
     SvgWriter& open(std::string_view tag);
     // UTF-8 values, escaped.
     SvgWriter& attr(std::string_view name, std::string_view value);
-    SvgWriter& attr(std::string_view name, const char* value) { return attr(name, std::string_view(value)); }
+    SvgWriter& attr(std::string_view name, const char* value) {
+        return attr(name, std::string_view(value));
+    }
     // Numbers with at most two decimals, without trailing zeros ("12.5", "-3", "0").
     SvgWriter& attr(std::string_view name, double value);
     SvgWriter& attr(std::string_view name, std::int64_t value);
-    SvgWriter& attr(std::string_view name, std::int32_t value) { return attr(name, std::int64_t{value}); }
+    SvgWriter& attr(std::string_view name, std::int32_t value) {
+        return attr(name, std::int64_t{value});
+    }
     // Text content (UTF-8, escaped) of the innermost open element.
     SvgWriter& text(std::string_view utf8);
     // Markup written as it is (a document's prologue): the caller vouches for it.

@@ -156,6 +156,7 @@ class DemoLevelPage(unittest.TestCase):
             self.skipTest("no screenshot asked for")
         driver().set_window_size(1280, 1000)
         harness.Visit(self.page)
+        js("document.getElementById('s2').dispatchEvent(new MouseEvent('click', {bubbles: true}))")
         chasm = driver().find_element(By.CSS_SELECTOR, "#map path.sector[data-name='chasm']")
         ActionChains(driver()).move_to_element(chasm).perform()
         driver().save_screenshot(SCREENSHOT)

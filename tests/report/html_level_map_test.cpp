@@ -1,10 +1,11 @@
 // The map of a level page: one element per sector, wall and object with its facts, archive
 // names escaped, places with findings marked, and past the budget pictures and a data file.
+#include "report/html_level_map.h"
+
 #include <gtest/gtest.h>
 
 #include "model/finding_places.h"
 #include "model/tiny_level.h"
-#include "report/html_level_map.h"
 
 namespace gob::test {
 namespace {
@@ -35,8 +36,10 @@ TEST(HtmlLevelMap, EachPlaceIsAnElementWithItsFacts) {
     TinyMap m;
     m.level.lev.replace(m.level.lev.find("NAME room_a"), 11, "NAME <b>&a");
     m.level.inf.replace(m.level.inf.find("NAME: room_a"), 12, "NAME: <b>&a");
-    m.findings.push_back({"TINY.LEV", lineOf(m.level.lev, "ADJOIN: 1 MIRROR: 3"), Severity::Error, "x", "m"});
-    m.findings.push_back({"TINY.O", lineOf(m.level.obj, "LOGIC: STORM1"), Severity::Warning, "y", "m"});
+    m.findings.push_back(
+        {"TINY.LEV", lineOf(m.level.lev, "ADJOIN: 1 MIRROR: 3"), Severity::Error, "x", "m"});
+    m.findings.push_back(
+        {"TINY.O", lineOf(m.level.obj, "LOGIC: STORM1"), Severity::Warning, "y", "m"});
     m.write();
     EXPECT_FALSE(m.summary.pictures);
     EXPECT_EQ(m.summary.sectors, 2u);
@@ -69,8 +72,9 @@ TEST(HtmlLevelMap, PastTheBudgetWallsAndObjectsArePicturesWithADataFile) {
             EXPECT_EQ(bytes.substr(1, 3), "PNG") << name;
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"l/1-walls-0.png", "l/1-objects-0.png", "l/1-objects-1.png",
-                                                "l/1-objects-2.png", "l/1-data.js"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"l/1-walls-0.png", "l/1-objects-0.png", "l/1-objects-1.png",
+                                        "l/1-objects-2.png", "l/1-data.js"}));
     const std::string& data = m.summary.files.back().second;
     EXPECT_TRUE(data.starts_with("window.gobLevelData = {"));
     EXPECT_NE(data.find("\"STORM1\""), std::string::npos);

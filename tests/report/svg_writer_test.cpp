@@ -1,7 +1,7 @@
 // The streaming SVG writer: nesting, escaping of values and text, numbers, and output in blocks.
-#include <gtest/gtest.h>
-
 #include "report/svg_writer.h"
+
+#include <gtest/gtest.h>
 
 namespace gob::test {
 namespace {
@@ -17,14 +17,15 @@ TEST(SvgWriter, WritesNestedElementsWithEscapedValuesAndText) {
         svg.open("text").attr("x", 1.5).attr("y", std::int64_t{-2}).text("</text><script>").close();
         svg.finish();
     }
-    EXPECT_EQ(out,
-              "<svg viewBox=\"0 0 10 10\"><g data-name=\"&lt;a href=&quot;x&quot;&gt;&amp;&#39;\">"
-              "<path d=\"M0 0\"/><text x=\"1.5\" y=\"-2\">&lt;/text&gt;&lt;script&gt;</text></g></svg>");
+    EXPECT_EQ(
+        out,
+        "<svg viewBox=\"0 0 10 10\"><g data-name=\"&lt;a href=&quot;x&quot;&gt;&amp;&#39;\">"
+        "<path d=\"M0 0\"/><text x=\"1.5\" y=\"-2\">&lt;/text&gt;&lt;script&gt;</text></g></svg>");
 }
 
 TEST(SvgWriter, NumbersHaveAtMostTwoDecimalsAndNoNegativeZero) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0"}, {-0.001, "0"}, {12.5, "12.5"}, {-3, "-3"}, {1.005e6, "1005000"},
+        {0, "0"},        {-0.001, "0"},     {12.5, "12.5"},   {-3, "-3"},  {1.005e6, "1005000"},
         {0.125, "0.13"}, {2.0 / 3, "0.67"}, {1.0 / 0.0, "0"}, {-1e-9, "0"}};
     for (const auto& [value, text] : cases) {
         std::string out;
@@ -42,7 +43,8 @@ TEST(SvgWriter, HandsItsOutputOnInBlocksNotWhole) {
             largest = std::max(largest, b.size());
         });
         svg.open("svg");
-        for (int i = 0; i < 100000; ++i) svg.open("path").attr("id", std::int64_t{i}).attr("d", "M0 0L1 1").close();
+        for (int i = 0; i < 100000; ++i)
+            svg.open("path").attr("id", std::int64_t{i}).attr("d", "M0 0L1 1").close();
         svg.finish();
     }
     EXPECT_GT(bytes, 2'000'000u);
