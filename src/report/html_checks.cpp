@@ -29,6 +29,13 @@ void order(std::vector<Finding>& findings, std::span<const std::string> own = {}
     });
 }
 
+void noteAssets(CheckedLevel& c, const LevelModel& m) {
+    c.palette = std::string(m.text(m.header.palette.name));
+    for (const NamedLine& t : m.header.textures) c.assets.emplace_back(m.text(t.name));
+    for (const ResourceList* list : {&m.sprites, &m.frames, &m.pods})
+        for (const NamedLine& n : list->names) c.assets.emplace_back(m.text(n.name));
+}
+
 std::string plural(std::int64_t n, std::string_view one) {
     return groupedNumber(n) + " " + std::string(one) + (n == 1 ? "" : "s");
 }
@@ -76,6 +83,7 @@ std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileInde
             count(c, found);
             c.findings = std::move(found.all());
             order(c.findings, model->memberNames);
+            noteAssets(c, *model);
         }
         levels.push_back(std::move(c));
     }
@@ -102,7 +110,10 @@ std::string findingLink(const Archive& archive, const Finding& f, const LinePage
 Result<bool> writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder,
                              const Session& session, const std::vector<CheckedLevel>& levels,
                              const LinePage& pageOf) {
-    const auto [before, after] = templates.renderAround("checks", "findings", mustache::data());
+    // Named halves, not a structured binding: the lambda below captures them.
+    const auto halves = templates.renderAround("checks", "findings", mustache::data());
+    const std::string& before = halves.first;
+    const std::string& after = halves.second;
     PageFrame frame{"Checks", "", "checks", {}};
     return templates.writePage(folder, "checks.html", frame, [&](ReportFolder::File& out) {
         out.write(before);
@@ -130,7 +141,8 @@ Result<bool> writeChecksPage(const HtmlTemplates& templates, ReportFolder& folde
                 out.write(html);
                 continue;
             }
-            html += "<p>" + plural(c.errors, "error") + ", " + plural(c.warnings, "warning") + "</p>\n";
+            html +=
+                "<p>" + plural(c.errors, "error") + ", " + plural(c.warnings, "warning") + "</p>\n";
             out.write(html);
             if (!c.findings.empty()) {
                 out.write("<ul class=\"findings\">\n");

@@ -23,6 +23,10 @@ struct CheckedLevel {
     std::vector<Finding> findings;
     std::int64_t errors = 0;
     std::int64_t warnings = 0;
+    // What the level names for its pictures: its PALETTE, and its textures, sprites, frames
+    // and 3D objects, as written.
+    std::string palette;
+    std::vector<std::string> assets;
 };
 
 // Every level in menu order, then the archive (place 0, always last).

@@ -8,6 +8,7 @@
 
 #include "archive/file_layer.h"
 #include "base/version.h"
+#include "report/html_assets.h"
 #include "report/html_checks.h"
 #include "report/html_files.h"
 #include "report/html_index.h"
@@ -25,15 +26,13 @@ namespace {
 constexpr std::size_t HexBytes = 256;
 constexpr std::string_view TemplateSuffix = ".mustache";
 
-mustache::data memberFacts(const Archive& archive, std::int32_t row, std::string_view kind) {
+FactList memberFacts(const Archive& archive, std::int32_t row) {
     const MemberEntry m = archive.row(row);
-    mustache::data d;
-    d.set("row", std::to_string(row));
-    d.set("name", archiveUtf8(m.name));
-    d.set("size", groupedNumber(m.size));
-    d.set("offset", groupedNumber(m.offset));
-    d.set("kind", std::string(kind));
-    return d;
+    FactList facts;
+    facts.add("Row", std::to_string(row));
+    facts.add("Size", groupedNumber(m.size) + " bytes");
+    facts.add("Offset", groupedNumber(m.offset));
+    return facts;
 }
 
 // Up to HexBytes of the member as offset, hex bytes and their glyphs, 16 bytes a line.
@@ -64,10 +63,14 @@ std::string hexDump(std::span<const std::uint8_t> bytes) {
 Result<bool> writeBinaryPage(const HtmlTemplates& templates, ReportFolder& folder,
                              const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
                              std::string_view problem) {
-    mustache::data d = memberFacts(archive, row, "binary (it holds zero bytes)");
+    FactList facts = memberFacts(archive, row);
+    facts.add("Kind", "binary (it holds zero bytes)");
+    mustache::data d;
+    d.set("facts", facts.data());
     if (!problem.empty()) d.set("problem", std::string(problem));
     const MemberEntry m = archive.row(row);
-    std::vector<std::uint8_t> bytes(std::min<std::size_t>(HexBytes, static_cast<std::size_t>(m.size)));
+    std::vector<std::uint8_t> bytes(
+        std::min<std::size_t>(HexBytes, static_cast<std::size_t>(m.size)));
     const Result<std::size_t> got = file.readAt(static_cast<std::uint64_t>(m.offset), bytes);
     if (got && *got > 0) {
         bytes.resize(*got);
@@ -93,10 +96,12 @@ struct MemberPages {
     // Of the members of more than one page, where each page starts, by row.
     std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> paged;
     std::int32_t pages = 0;
+    std::int32_t undecoded = 0;  // asset members that do not decode
 
     std::int32_t pageOf(std::int32_t row, std::int32_t line) const {
-        const auto found = std::lower_bound(paged.begin(), paged.end(), row,
-                                            [](const auto& p, std::int32_t r) { return p.first < r; });
+        const auto found =
+            std::lower_bound(paged.begin(), paged.end(), row,
+                             [](const auto& p, std::int32_t r) { return p.first < r; });
         if (found == paged.end() || found->first != row) return 1;
         TextLayout layout;
         layout.pageStarts = found->second;
@@ -104,24 +109,64 @@ struct MemberPages {
     }
 };
 
-Result<bool> writeMemberPages(const HtmlTemplates& templates, ReportFolder& folder,
-                              const Session& s, MemberPages& pages) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(s.archivePath);
-    if (!file) return file.error();
-    for (std::int32_t row = 1; row <= s.archive.memberCount && s.archive.hasRow(row); ++row) {
+// A text member's pages; a 3DO or VUE with its figure above the lines.
+Result<bool> writeTextMember(AssetPages& assets, std::int32_t row, AssetKind kind,
+                             const TextLayout& layout, MemberPages& pages) {
+    FactList facts = memberFacts(assets.archive, row);
+    TextAssetFigure figure;
+    if (isTextAsset(kind)) {
+        const LineLink lineLink = [&](std::int32_t line) {
+            return memberPage(row, layout.pageOf(line)).substr(2) + "#L" + std::to_string(line);
+        };
+        figure = textAssetFigure(assets, row, kind, facts, lineLink);
+        if (!figure.problem.empty()) ++pages.undecoded;
+    } else {
+        facts.add("Kind", "text");
+    }
+    facts.add("Lines", groupedNumber(layout.lines));
+    mustache::data d;
+    d.set("facts", facts.data());
+    if (!figure.problem.empty()) d.set("problem", archiveUtf8(figure.problem));
+    mustache::data notes{mustache::data::type::list};
+    for (const std::string& n : figure.notes) notes.push_back(archiveUtf8(n));
+    d.set("notes", notes);
+    d.set("hasNotes", flag(!figure.notes.empty()));
+    d.set("hasFigure", flag(!figure.html.empty()));
+    d.set("figure", figure.html);
+    if (layout.pages() > 1) pages.paged.emplace_back(row, layout.pageStarts);
+    pages.pages += layout.pages();
+    return writeTextPages(assets.templates, assets.folder, assets.file, assets.archive, row, layout,
+                          d);
+}
+
+Result<bool> writeMemberPages(AssetPages& assets, MemberPages& pages) {
+    const Archive& archive = assets.archive;
+    for (std::int32_t row = 1; row <= archive.memberCount && archive.hasRow(row); ++row) {
         if (ReportFolder::interrupted()) return Error{"interrupted"};
-        const TextLayout layout = layOutText(*file, s.archive, row);
-        if (!layout.readError.empty()) return Error{layout.readError};
+        const AssetKind kind = assetKindOf(archive.row(row).name);
         Result<bool> written = true;
-        if (layout.binary) {
-            written = writeBinaryPage(templates, folder, *file, s.archive, row, {});
+        if (kind != AssetKind::None && !isTextAsset(kind)) {
+            written = writeAssetPage(assets, row, kind, memberFacts(archive, row));
             ++pages.pages;
+            if (written && !*written) {
+                ++pages.undecoded;
+                written = true;
+            }
         } else {
-            mustache::data facts = memberFacts(s.archive, row, "text");
-            facts.set("lines", groupedNumber(layout.lines));
-            written = writeTextPages(templates, folder, *file, s.archive, row, layout, facts);
-            if (layout.pages() > 1) pages.paged.emplace_back(row, layout.pageStarts);
-            pages.pages += layout.pages();
+            const TextLayout layout = layOutText(assets.file, archive, row);
+            if (!layout.readError.empty()) return Error{layout.readError};
+            if (layout.binary) {
+                const std::string problem =
+                    kind == AssetKind::None
+                        ? std::string()
+                        : "it is a text format, and the member holds zero bytes";
+                if (!problem.empty()) ++pages.undecoded;
+                written = writeBinaryPage(assets.templates, assets.folder, assets.file, archive,
+                                          row, problem);
+                ++pages.pages;
+            } else {
+                written = writeTextMember(assets, row, kind, layout, pages);
+            }
         }
         if (!written) return written;
     }
@@ -158,28 +203,41 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         return 1;
     }
 
-    Result<HtmlTemplates> templates =
-        HtmlTemplates::load("gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
+    Result<HtmlTemplates> templates = HtmlTemplates::load(
+        "gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
     if (!templates) {
         complain(o.err, templates.error().message);
         return 1;
     }
-    Result<ReportFolder> folder = ReportFolder::begin(options.outputPath, options.force, s.archivePath);
+    Result<ReportFolder> folder =
+        ReportFolder::begin(options.outputPath, options.force, s.archivePath);
     if (!folder) {
         complain(o.err, folder.error().message);
         return 1;
     }
-    MemberPages pages;
-    const LinePage pageOf = [&](std::int32_t row, std::int32_t line) { return pages.pageOf(row, line); };
-    Result<bool> done = folder->makeFolder("m");
-    if (done) done = writeMemberPages(*templates, *folder, s, pages);
-    std::vector<CheckedLevel> checks;
-    if (done) {
-        checks = checkEveryLevel(s, files);
-        done = writeChecksPage(*templates, *folder, s, checks, pageOf);
+    templates->setGalleries(galleryLinks());
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(s.archivePath);
+    if (!file) {
+        complain(o.err, file.error().message);
+        return 1;
     }
+    const std::vector<CheckedLevel> checks = checkEveryLevel(s, files);
+    const std::shared_ptr<PaletteChoice> palettes =
+        choosePalettes(s, otherSessions, checks, options.palette);
+    Galleries galleries;
+    AssetPages assets{*templates, *folder, *file, s.archive, *palettes, galleries};
+    MemberPages pages;
+    const LinePage pageOf = [&](std::int32_t row, std::int32_t line) {
+        return pages.pageOf(row, line);
+    };
+    Result<bool> done = folder->makeFolder("m");
+    if (done) done = writeMemberPages(assets, pages);
+    if (done) done = writeChecksPage(*templates, *folder, s, checks, pageOf);
     if (done) done = writeLevelPages(*templates, *folder, *opened, checks, pageOf);
-    if (done) done = writeIndexPage(*templates, *folder, s, checks, others);
+    if (done) done = writeGalleries(*templates, *folder, galleries);
+    const GalleryCounts pictures{galleries.textures.size(), galleries.sprites.size(),
+                                 galleries.palettes.size()};
+    if (done) done = writeIndexPage(*templates, *folder, s, checks, others, pictures);
     if (done) done = writeMemberData(*folder, s.archive);
     if (done) done = writeStaticFiles(*folder);
     if (done) done = folder->commit();
@@ -187,8 +245,15 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         complain(o.err, done.error().message + "; " + options.outputPath + " is as it was");
         return 1;
     }
-    o.out << shown(options.outputPath, o.style) << "/index.html: " << pages.pages
-          << " member pages of " << s.archive.memberCount << " members\n";
+    o.out << shown(options.outputPath, o.style) << "/index.html: " << s.archive.memberCount
+          << (s.archive.memberCount == 1 ? " member" : " members") << " on " << pages.pages
+          << (pages.pages == 1 ? " page" : " pages");
+    if (pages.undecoded > 0) {
+        o.out << ", " << pages.undecoded
+              << (pages.undecoded == 1 ? " does not decode (its page says why)"
+                                       : " do not decode (their pages say why)");
+    }
+    o.out << '\n';
     return 0;
 }
 

@@ -44,7 +44,8 @@ data levelsData(const Session& s, const std::vector<CheckedLevel>& checks) {
         item.set("place", std::to_string(c.place));
         item.set("name", archiveUtf8(s.catalogue.name(level)));
         item.set("title", archiveUtf8(s.catalogue.title(level)));
-        if (const std::int32_t row = findMember(s.archive, s.catalogue.name(level) + ".LEV"); row > 0)
+        if (const std::int32_t row = findMember(s.archive, s.catalogue.name(level) + ".LEV");
+            row > 0)
             item.set("row", std::to_string(row));
         if (c.checked) {
             data counts;
@@ -89,10 +90,14 @@ std::string memberType(std::string_view name) {
     return type;
 }
 
-Result<bool> writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder,
-                            const Session& s, const std::vector<CheckedLevel>& checks,
-                            const std::vector<OtherArchive>& others) {
+Result<bool> writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder, const Session& s,
+                            const std::vector<CheckedLevel>& checks,
+                            const std::vector<OtherArchive>& others,
+                            const GalleryCounts& pictures) {
     data d;
+    d.set("textureCount", groupedNumber(static_cast<std::int64_t>(pictures.textures)));
+    d.set("spriteCount", groupedNumber(static_cast<std::int64_t>(pictures.sprites)));
+    d.set("paletteCount", groupedNumber(static_cast<std::int64_t>(pictures.palettes)));
     d.set("archiveSize", groupedNumber(s.archive.archiveSize));
     d.set("memberCount", groupedNumber(s.archive.memberCount));
     d.set("memberCountPlain", std::to_string(s.archive.memberCount));
@@ -117,8 +122,7 @@ Result<bool> writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder
     d.set("archiveErrors", flag(whole.errors > 0));
     d.set("archiveWarnings", flag(whole.warnings > 0));
     const std::string body = templates.render("index", d);
-    PageFrame frame{archiveUtf8(s.archiveFileName), "", "index",
-                    {"members.js", "index.js"}};
+    PageFrame frame{archiveUtf8(s.archiveFileName), "", "index", {"members.js", "index.js"}};
     return templates.writePage(folder, "index.html", frame,
                                [&](ReportFolder::File& out) { out.write(body); });
 }

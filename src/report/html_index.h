@@ -18,9 +18,14 @@ struct OtherArchive {
     std::int32_t members = 0;
 };
 
+// How many textures, sprites and palettes the galleries show.
+struct GalleryCounts {
+    std::size_t textures = 0, sprites = 0, palettes = 0;
+};
+
 Result<bool> writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder,
                             const Session& session, const std::vector<CheckedLevel>& checks,
-                            const std::vector<OtherArchive>& others);
+                            const std::vector<OtherArchive>& others, const GalleryCounts& pictures);
 
 // members.js: the member table's data, one array per column.
 Result<bool> writeMemberData(ReportFolder& folder, const Archive& archive);

@@ -21,7 +21,9 @@ constexpr std::string_view MarkerText =
     "This folder is a report written by gobreport html.\n"
     "gobreport html --force replaces a folder only when it holds this file.\n";
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error) {
+    return std::strerror(error);
+}
 
 // The target as an absolute path without a trailing "/", "." or "..".
 std::optional<fs::path> normalTarget(std::string_view typed) {
@@ -59,15 +61,20 @@ void removeTree(const std::string& path) {
 
 }  // namespace
 
-ReportFolder::ReportFolder(std::string target, std::string shown, std::string folder,
-                           bool replaces)
-    : target_(std::move(target)), shown_(std::move(shown)), folder_(std::move(folder)),
-      replaces_(replaces), held_(std::make_unique<EndingSignalsHeld>()) {}
+ReportFolder::ReportFolder(std::string target, std::string shown, std::string folder, bool replaces)
+    : target_(std::move(target)),
+      shown_(std::move(shown)),
+      folder_(std::move(folder)),
+      replaces_(replaces),
+      held_(std::make_unique<EndingSignalsHeld>()) {}
 
 ReportFolder::ReportFolder(ReportFolder&& other) noexcept
-    : target_(std::move(other.target_)), shown_(std::move(other.shown_)),
-      folder_(std::move(other.folder_)), replaces_(other.replaces_),
-      committed_(other.committed_), held_(std::move(other.held_)) {
+    : target_(std::move(other.target_)),
+      shown_(std::move(other.shown_)),
+      folder_(std::move(other.folder_)),
+      replaces_(other.replaces_),
+      committed_(other.committed_),
+      held_(std::move(other.held_)) {
     other.committed_ = true;  // the moved-from folder owns nothing
 }
 
@@ -90,7 +97,9 @@ Result<ReportFolder> ReportFolder::begin(std::string_view typedPath, bool force,
         if (S_ISLNK(st.st_mode))
             return Error{shown + " is a symbolic link, left alone (name the folder itself)"};
         if (!S_ISDIR(st.st_mode)) return Error{shown + " exists and is no folder, left alone"};
-        if (!force) return Error{shown + " already exists, left alone (--force replaces an earlier report)"};
+        if (!force)
+            return Error{shown +
+                         " already exists, left alone (--force replaces an earlier report)"};
         if (!isMarker(target)) {
             return Error{shown + " holds no report of gobreport html (no " +
                          std::string(ReportMarkerName) + " file), left alone"};
@@ -136,7 +145,8 @@ bool ReportFolder::interrupted() {
 Result<ReportFolder::File> ReportFolder::create(std::string_view relative) {
     const std::string path = folder_ + "/" + std::string(relative);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return Error{"Cannot write " + shown_ + "/" + std::string(relative) + ": " + reason(errno)};
+    if (fd < 0)
+        return Error{"Cannot write " + shown_ + "/" + std::string(relative) + ": " + reason(errno)};
     return File(fd, shown_ + "/" + std::string(relative));
 }
 
@@ -148,7 +158,9 @@ Result<bool> ReportFolder::writeFile(std::string_view relative, std::string_view
 }
 
 ReportFolder::File::File(File&& other) noexcept
-    : fd_(other.fd_), shown_(std::move(other.shown_)), buffer_(std::move(other.buffer_)),
+    : fd_(other.fd_),
+      shown_(std::move(other.shown_)),
+      buffer_(std::move(other.buffer_)),
       error_(other.error_) {
     other.fd_ = -1;
 }
@@ -201,7 +213,8 @@ Result<bool> ReportFolder::commit() {
     ::close(fd);
     if (!replaces_) {
         // RENAME_NOREPLACE: a folder that appeared meanwhile is not taken over.
-        if (::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0)
+        if (::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) !=
+            0)
             return Error{"Cannot put the report in place as " + shown_ + ": " + reason(errno)};
         committed_ = true;
         return true;

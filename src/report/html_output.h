@@ -70,9 +70,9 @@ class ReportFolder {
 
   private:
     ReportFolder(std::string target, std::string shown, std::string folder, bool replaces);
-    std::string target_;   // the path the report takes
-    std::string shown_;    // the target as typed, for messages
-    std::string folder_;   // the new folder while it is written
+    std::string target_;  // the path the report takes
+    std::string shown_;   // the target as typed, for messages
+    std::string folder_;  // the new folder while it is written
     bool replaces_ = false;
     bool committed_ = false;
     std::unique_ptr<EndingSignalsHeld> held_;

@@ -7,8 +7,11 @@ namespace gob::report {
 namespace {
 
 constexpr std::string_view TemplateSuffix = ".mustache";
+constexpr std::string_view PartialPrefix = "part_";
 
-std::string tagOf(std::string_view split) { return "{{{" + std::string(split) + "}}}"; }
+std::string tagOf(std::string_view split) {
+    return "{{{" + std::string(split) + "}}}";
+}
 
 }  // namespace
 
@@ -19,9 +22,18 @@ Result<HtmlTemplates> HtmlTemplates::load(std::string generator, std::string arc
     for (const EmbeddedFile& f : embeddedFiles()) {
         if (!f.name.ends_with(TemplateSuffix)) continue;
         const std::string name(f.name.substr(0, f.name.size() - TemplateSuffix.size()));
-        mustache::mustache check{std::string(f.bytes)};
-        if (!check.is_valid()) return Error{"template " + name + ": " + check.error_message()};
         t.texts_.emplace(name, std::string(f.bytes));
+    }
+    // Partials ("{{> part_pager}}") are put in place once, so that no page parses them again.
+    for (auto& [name, text] : t.texts_) {
+        for (const auto& [partName, partText] : t.texts_) {
+            if (!partName.starts_with(PartialPrefix)) continue;
+            const std::string tag = "{{> " + partName + "}}";
+            for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at))
+                text.replace(at, tag.size(), partText);
+        }
+        mustache::mustache check{text};
+        if (!check.is_valid()) return Error{"template " + name + ": " + check.error_message()};
     }
     if (!t.texts_.contains("page")) return Error{"the page template is missing"};
     return t;
@@ -49,10 +61,6 @@ mustache::data HtmlTemplates::withFrame(const mustache::data& data) const {
         galleries.push_back(item);
     }
     d.set("galleries", galleries);
-    for (const auto& [name, text] : texts_) {
-        const std::string* body = &text;
-        d.set(name, mustache::partial([body] { return *body; }));
-    }
     return d;
 }
 
@@ -71,7 +79,8 @@ std::pair<std::string, std::string> HtmlTemplates::renderAround(std::string_view
     const std::size_t at = text->second.find(tag);
     const std::string_view whole = text->second;
     const std::string_view before = at == std::string::npos ? whole : whole.substr(0, at);
-    const std::string_view after = at == std::string::npos ? std::string_view() : whole.substr(at + tag.size());
+    const std::string_view after =
+        at == std::string::npos ? std::string_view() : whole.substr(at + tag.size());
     const std::string key = std::string(name) + "/" + std::string(split);
     const mustache::data d = withFrame(data);
     return {parsed(key + "/0", before).render(d), parsed(key + "/1", after).render(d)};

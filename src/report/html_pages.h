@@ -4,9 +4,8 @@
 // (lines, findings) are written by code between the two halves of its template.
 #pragma once
 
-#include <kainjow/mustache.hpp>
-
 #include <functional>
+#include <kainjow/mustache.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +20,8 @@ namespace gob::report {
 namespace mustache = kainjow::mustache;
 
 inline mustache::data flag(bool value) {
-    return mustache::data(value ? mustache::data::type::bool_true : mustache::data::type::bool_false);
+    return mustache::data(value ? mustache::data::type::bool_true
+                                : mustache::data::type::bool_false);
 }
 
 // A gallery page of the report, linked from every page's header.

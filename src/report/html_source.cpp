@@ -12,8 +12,12 @@ namespace {
 // Lines up to this length are coloured; a longer one is written plain, piece by piece.
 constexpr std::size_t ColouredLineLimit = 64 * 1024;
 
-bool wordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool wordByte(char c) { return wordStart(c) || (c >= '0' && c <= '9'); }
+bool wordStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool wordByte(char c) {
+    return wordStart(c) || (c >= '0' && c <= '9');
+}
 bool upperWord(std::string_view w) {
     bool letter = false;
     for (const char c : w) {
@@ -85,7 +89,8 @@ TextLayout layOutText(const ReadOnlyFile& file, const Archive& archive, std::int
                 layout.pageStarts.push_back(layout.lines + 1);
                 onPage = 0;
             }
-            if (onPage == 0) pageStart = reader.offset() - static_cast<std::int64_t>(piece.bytes.size());
+            if (onPage == 0)
+                pageStart = reader.offset() - static_cast<std::int64_t>(piece.bytes.size());
             if (layout.lines < INT32_MAX) ++layout.lines;
             ++onPage;
         }
@@ -165,11 +170,13 @@ Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder
             if (page > 1) d.set("previous", memberPage(row, page - 1).substr(2));
             if (page < layout.pages()) d.set("next", memberPage(row, page + 1).substr(2));
         }
-        const auto [before, after] = templates.renderAround("text", "lines", d);
+        const auto halves = templates.renderAround("text", "lines", d);  // captured below
+        const std::string& before = halves.first;
+        const std::string& after = halves.second;
         PageFrame frame{name, "../", "text", {}};
         if (layout.pages() > 1) frame.title += " (page " + std::to_string(page) + ")";
-        Result<bool> written = templates.writePage(
-            folder, memberPage(row, page), frame, [&](ReportFolder::File& out) {
+        Result<bool> written =
+            templates.writePage(folder, memberPage(row, page), frame, [&](ReportFolder::File& out) {
                 out.write(before);
                 out.write("<pre class=\"source\">");
                 std::string html;

@@ -9,12 +9,23 @@ namespace gob::report {
 void appendHtml(std::string& out, std::string_view utf8) {
     for (const char c : utf8) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -68,25 +79,6 @@ void appendJsString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-std::string percentEncoded(std::string_view path) {
-    static constexpr std::string_view Hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : path) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/';
-        if (plain) {
-            out += c;
-        } else {
-            out += '%';
-            out += Hex[byte >> 4];
-            out += Hex[byte & 15];
-        }
-    }
-    return out;
-}
-
 std::string groupedNumber(std::int64_t value) {
     const bool negative = value < 0;
     std::string digits = std::to_string(value);
@@ -104,23 +96,10 @@ std::string groupedNumber(std::int64_t value) {
 namespace gob::report {
 
 void appendArchiveHtml(std::string& out, std::string_view bytes) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            switch (c) {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '"': out += "&quot;"; break;
-                case '\'': out += "&#39;"; break;
-                default: out += c;
-            }
-        } else if (c == '\t') {
-            out += c;
-        } else {
-            cp850::appendUtf8(out, cp850::toUnicode(byte));
-        }
-    }
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    appendArchiveUtf8(utf8, bytes, true);
+    appendHtml(out, utf8);
 }
 
 }  // namespace gob::report

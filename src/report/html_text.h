@@ -25,9 +25,6 @@ std::string archiveUtf8(std::string_view bytes);
 // U+2028 and U+2029 escaped.
 void appendJsString(std::string& out, std::string_view utf8);
 
-// Percent-encodes everything but unreserved characters and "/": for a relative link.
-std::string percentEncoded(std::string_view path);
-
 // 1234567 as "1,234,567".
 std::string groupedNumber(std::int64_t value);
 

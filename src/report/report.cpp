@@ -123,7 +123,7 @@ void addMap(CLI::App& app, Arguments& a) {
 void addHtml(CLI::App& app, Arguments& a) {
     CLI::App* html = command(
         app, "html",
-        "The archive as static pages to browse and share: index, member pages, checks",
+        "The archive as static pages to browse and share: members, pictures, sounds, checks",
         "  gobreport html DEMO.GOB -o demo-report\n"
         "  gobreport html MYMOD.GOB -o report --with BASE.GOB --force",
         a);

@@ -62,7 +62,35 @@ def hostile_members():
         (b"WIDE.TXT", b"x" * 200000 + b"<b>end</b>\n"),
         (b"<B>.BM", b"BM \x1e\x00\x00\xff\xff\xff\xff<script>"),
         (b"EMPTY.TXT", b""),
+        (b"<S>.3DO", HOSTILE_MODEL),
+        (b"<V>.VUE", b'vue 1\ntransform "<b>id</b>" 1 0 0 0 1 0 0 0 1 10 20 -5\n'
+                     b'transform "<b>id</b>" 1 0 0 0 1 0 0 0 1 30 40 -5\n'),
+        (b"BAD.WAX", b"\x00\x01\x10\x00" + b"\xff" * 16),
+        (b"BAD.PAL", b"<script>\x00"),
+        (b"BAD.VOC", b"Creative Voice File\x1a<b>\x00"),
+        (b"BAD.GMD", b"MIDI\x00\x00\x00\x04<i>"),
+        (b"ZERO.3DO", b"3DO 1.2\x00"),
     ]
+
+
+# Markup in every name a 3D object holds.
+HOSTILE_MODEL = b"""3DO 1.2
+3DONAME <svg/onload=window.pwned=4>
+OBJECTS 1
+VERTICES 3
+POLYGONS 1
+PALETTE <P>.PAL
+TEXTURES 1
+ TEXTURE: <T>.BM
+OBJECT "<img src=x onerror=window.pwned=5>"
+TEXTURE 0
+VERTICES 3
+ 0: 0.0 0.0 0.0
+ 1: 1.0 0.0 0.0
+ 2: 0.0 1.0 0.0
+TRIANGLES 1
+ 0: 0 1 2 32 FLAT
+"""
 
 
 def run_html(archive, out, *extra):
@@ -138,6 +166,10 @@ class ReportChecks(unittest.TestCase):
             errors = [m for m in visit.console if m["level"] in ("SEVERE", "WARNING")]
             self.assertEqual(errors, [], page)
             for url in visit.requests:
+                # The browser's own media controls draw their icons from data: URLs; the
+                # policy refuses any the page itself would ask for, and the console says so.
+                if url.startswith("data:"):
+                    continue
                 self.assertTrue(url.startswith(prefix), "%s asked for %s" % (page, url))
             self.assertIsNone(DRIVER.execute_script("return window.pwned"), page)
             links = DRIVER.execute_script(
@@ -200,8 +232,9 @@ class DemoReport(ReportChecks):
 
     def test_sorting_and_filter_change_the_rows(self):
         Visit(os.path.join(self.folder, "index.html"))
+        count = DRIVER.execute_script("return window.GOB_MEMBERS.name.length")
         rows = self.table_rows()
-        self.assertEqual([number(r[0]) for r in rows], list(range(1, len(rows) + 1)))
+        self.assertEqual([number(r[0]) for r in rows], list(range(1, count + 1)))
         self.sort_by("size")
         sizes = [number(r[3]) for r in self.table_rows()]
         self.assertEqual(sizes, sorted(sizes))
@@ -215,11 +248,25 @@ class DemoReport(ReportChecks):
         rows = self.table_rows()
         self.assertEqual(sorted(r[1] for r in rows),
                          ["DROID.WAX", "OFFICER.WAX", "RAIDER.WAX", "TROOPER.WAX"])
-        self.assertIn("4 of 45", DRIVER.find_element(By.ID, "shown").text)
+        self.assertIn("4 of %d" % count, DRIVER.find_element(By.ID, "shown").text)
         self.type_filter("no such member")
         self.assertEqual(self.table_rows(), [])
         self.type_filter("")
-        self.assertEqual(len(self.table_rows()), 45)
+        self.assertEqual(len(self.table_rows()), count)
+
+    def test_the_address_keeps_the_tables_state(self):
+        index = os.path.join(self.folder, "index.html")
+        Visit(index)
+        self.type_filter("WAX")
+        self.sort_by("size")
+        self.sort_by("size")
+        self.assertTrue(DRIVER.current_url.endswith("#filter=WAX&sort=size&order=down"), DRIVER.current_url)
+        DRIVER.get(file_url(index) + "#filter=wax&sort=size&order=down")
+        rows = self.table_rows()
+        self.assertEqual(len(rows), 4)
+        sizes = [number(r[3]) for r in rows]
+        self.assertEqual(sizes, sorted(sizes, reverse=True))
+        self.assertEqual(DRIVER.find_element(By.ID, "filter").get_attribute("value"), "wax")
 
     def test_line_anchor_of_a_finding(self):
         Visit(os.path.join(self.folder, "checks.html"))
@@ -260,6 +307,30 @@ class HostileReport(ReportChecks):
         self.assertIn("<i>italic?</i> & \"quotes\" 'single'",
                       DRIVER.find_element(By.ID, "L1").text)
         self.assertEqual(DRIVER.execute_script("return document.querySelectorAll('i, b').length"), 0)
+
+    def visit_member(self, name):
+        with open(os.path.join(self.folder, "members.js"), encoding="utf-8") as f:
+            names = json.loads(f.read().split('"name": ', 1)[1].split("],", 1)[0] + "]")
+        Visit(os.path.join(self.folder, "m", "%d.html" % (names.index(name) + 1)))
+
+    def test_members_that_do_not_decode_say_why(self):
+        for name in ["BAD.WAX", "BAD.PAL", "BAD.VOC", "BAD.GMD", "<B>.BM", "ZERO.3DO"]:
+            self.visit_member(name)
+            problem = DRIVER.find_element(By.CSS_SELECTOR, ".problem").text
+            self.assertTrue(problem.startswith("This member does not decode: "), name + ": " + problem)
+        Visit(os.path.join(self.folder, "textures.html"))
+        self.assertIn("<B>.BM", DRIVER.find_element(By.CSS_SELECTOR, ".gallery").text)
+
+    def test_names_inside_assets_stay_text(self):
+        self.visit_member("<S>.3DO")
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "<S>.3DO")
+        body = DRIVER.find_element(By.TAG_NAME, "main").text
+        for text in ["<svg/onload=window.pwned=4>", "<img src=x onerror=window.pwned=5>", "<T>.BM"]:
+            self.assertIn(text, body)
+        self.assertEqual(DRIVER.execute_script("return document.querySelectorAll('main svg').length"), 3)
+        self.visit_member("<V>.VUE")
+        self.assertIn("<b>id</b>", DRIVER.find_element(By.TAG_NAME, "table").text)
+        self.assertEqual(DRIVER.execute_script("return document.querySelectorAll('b, img').length"), 0)
 
     def test_long_members_are_paged_with_their_line_numbers(self):
         row = "12"

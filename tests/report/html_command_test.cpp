@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "report/html_checks.h"
@@ -18,10 +20,11 @@ struct HtmlArchive {
     std::string archive;
     HtmlArchive() {
         archive = test::writeArchive(
-            dir, {{"JEDI.LVL", "LEVELS 1\n<img src=x onerror=alert(1)>, ROOM\n"},
-                  {"ROOM.LEV", "LEV 2.1\nLEVELNAME ROOM\nTEXTURES 1\n TEXTURE: <X>.BM\nNUMSECTORS 0\n"},
-                  {"<I>.TXT", "<b>bold?</b>\n"},
-                  {"DATA.BIN", std::string("\0\1<script>", 10)}});
+            dir,
+            {{"JEDI.LVL", "LEVELS 1\n<img src=x onerror=alert(1)>, ROOM\n"},
+             {"ROOM.LEV", "LEV 2.1\nLEVELNAME ROOM\nTEXTURES 1\n TEXTURE: <X>.BM\nNUMSECTORS 0\n"},
+             {"<I>.TXT", "<b>bold?</b>\n"},
+             {"DATA.BIN", std::string("\0\1<script>", 10)}});
     }
     std::string out(const std::string& name = "report") const { return dir.file(name); }
 };
@@ -30,7 +33,8 @@ struct HtmlArchive {
 std::vector<std::pair<std::string, std::string>> filesUnder(const std::string& folder) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) files.emplace_back(e.path().string(), test::readFile(e.path().string()));
+        if (e.is_regular_file())
+            files.emplace_back(e.path().string(), test::readFile(e.path().string()));
     return files;
 }
 
@@ -38,11 +42,11 @@ TEST(HtmlCommand, WritesEveryPageAndLeavesNothingElse) {
     HtmlArchive a;
     const auto run = runGobreport({"html", a.archive, "-o", a.out()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, a.out() + "/index.html: 4 member pages of 4 members\n");
+    EXPECT_EQ(run.out, a.out() + "/index.html: 4 members on 4 pages\n");
     EXPECT_EQ(run.err, "");
-    for (const char* name : {"index.html", "checks.html", "members.js", "index.js", "report.css",
-                             "favicon.svg", ".gobreport-html", "m/1.html", "m/2.html", "m/3.html",
-                             "m/4.html"})
+    for (const char* name :
+         {"index.html", "checks.html", "members.js", "index.js", "report.css", "favicon.svg",
+          ".gobreport-html", "m/1.html", "m/2.html", "m/3.html", "m/4.html"})
         EXPECT_TRUE(fs::is_regular_file(a.out() + "/" + name)) << name;
     EXPECT_EQ(test::entriesOf(a.dir.path()), (std::set<std::string>{"TEST.GOB", "report"}));
     for (const auto& [path, text] : filesUnder(a.out())) {
@@ -62,8 +66,34 @@ TEST(HtmlCommand, WritesEveryPageAndLeavesNothingElse) {
     const std::string checks = test::readFile(a.out() + "/checks.html");
     EXPECT_NE(checks.find("<a href=\"m/2.html#L4\">ROOM.LEV:4</a>"), std::string::npos) << checks;
     EXPECT_NE(checks.find("&lt;X&gt;.BM"), std::string::npos);
-    EXPECT_NE(test::readFile(a.out() + "/m/3.html").find("&lt;b&gt;bold?&lt;/b&gt;"), std::string::npos);
-    EXPECT_NE(test::readFile(a.out() + "/members.js").find(R"("\u003cI\u003e.TXT")"), std::string::npos);
+    EXPECT_NE(test::readFile(a.out() + "/m/3.html").find("&lt;b&gt;bold?&lt;/b&gt;"),
+              std::string::npos);
+    EXPECT_NE(test::readFile(a.out() + "/members.js").find(R"("\u003cI\u003e.TXT")"),
+              std::string::npos);
+}
+
+// The demo's sounds and tunes get the files their pages show.
+TEST(HtmlCommand, TheDemoArchivesSoundsGetTheirFiles) {
+    test::TempDir dir;
+    const auto run = runGobreport({"html", GOB_DEMO_ARCHIVE, "-o", dir.file("demo")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, int> files;
+    for (const auto& e : fs::directory_iterator(dir.file("demo/m")))
+        ++files[e.path().extension().string()];
+    for (const char* kind : {".html", ".wav", ".mid"}) EXPECT_GT(files[kind], 0) << kind;
+}
+
+TEST(HtmlCommand, MembersOfWithArchivesCountButGetNoPages) {
+    HtmlArchive a;
+    const std::string base =
+        test::writeArchive(a.dir, {{"<X>.BM", "BM"}, {"BASE.TXT", "base\n"}}, "BASE.GOB");
+    const auto run = runGobreport({"html", a.archive, "-o", a.out(), "--with", base});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(a.out() + "/m/5.html"));
+    EXPECT_EQ(test::readFile(a.out() + "/members.js").find("BASE.TXT"), std::string::npos);
+    EXPECT_EQ(test::readFile(a.out() + "/checks.html").find("[missing-file]"), std::string::npos);
+    EXPECT_NE(test::readFile(a.out() + "/index.html").find("(2 members, no pages of their own)"),
+              std::string::npos);
 }
 
 TEST(HtmlCommand, ReplacesOnlyAnEarlierReportAndOnlyWithForce) {
@@ -73,7 +103,8 @@ TEST(HtmlCommand, ReplacesOnlyAnEarlierReportAndOnlyWithForce) {
 
     auto run = runGobreport({"html", a.archive, "-o", a.out()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("already exists, left alone (--force replaces an earlier report)"), std::string::npos);
+    EXPECT_NE(run.err.find("already exists, left alone (--force replaces an earlier report)"),
+              std::string::npos);
     EXPECT_TRUE(fs::exists(a.out() + "/extra.txt"));
 
     run = runGobreport({"html", a.archive, "-o", a.out() + "/", "--force"});
@@ -132,9 +163,13 @@ TEST(HtmlCommand, StatusesOfWhatCannotBeHad) {
     };
     const Case cases[] = {
         {{"html", a.dir.file("NOSUCH.GOB"), "-o", a.out()}, 1, "File not Found!"},
-        {{"html", a.archive, "-o", a.out(), "--with", a.dir.file("BASE.GOB")}, 1, "BASE.GOB: File not Found!"},
+        {{"html", a.archive, "-o", a.out(), "--with", a.dir.file("BASE.GOB")},
+         1,
+         "BASE.GOB: File not Found!"},
         {{"html", a.archive}, 2, "--output is required"},
-        {{"html", a.archive, "-o", a.out(), "--palette", "NONE.PAL"}, 1, "no member named NONE.PAL in the archive"},
+        {{"html", a.archive, "-o", a.out(), "--palette", "NONE.PAL"},
+         1,
+         "no member named NONE.PAL in the archive"},
         {{"html", a.archive, "-o", a.dir.file("no/such/folder")}, 1, "Cannot make a folder beside"},
     };
     for (const Case& c : cases) {

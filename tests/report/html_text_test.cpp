@@ -1,9 +1,10 @@
+#include "report/html_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "report/html_source.h"
-#include "report/html_text.h"
 
 namespace gob::report {
 namespace {
@@ -35,9 +36,7 @@ TEST(HtmlText, ScriptStringsEndNothingAndCloseNoTag) {
     }
 }
 
-TEST(HtmlText, LinksAndNumbers) {
-    EXPECT_EQ(percentEncoded("m/12.html"), "m/12.html");
-    EXPECT_EQ(percentEncoded("a b#?%\"<"), "a%20b%23%3F%25%22%3C");
+TEST(HtmlText, GroupedNumbers) {
     EXPECT_EQ(groupedNumber(0), "0");
     EXPECT_EQ(groupedNumber(999), "999");
     EXPECT_EQ(groupedNumber(1000), "1,000");

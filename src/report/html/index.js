@@ -61,6 +61,26 @@
     tr.appendChild(td);
   }
 
+  // The table's state lives in the address (#filter=wax&sort=size&order=down&page=2), so a
+  // link to the report can show a sorted, filtered page of it.
+  function saveState() {
+    const state = new URLSearchParams();
+    if (filter.value) state.set("filter", filter.value);
+    if (sortKey !== "row") state.set("sort", sortKey);
+    if (!ascending) state.set("order", "down");
+    if (page > 0) state.set("page", String(page + 1));
+    const hash = state.toString();
+    history.replaceState(null, "", hash ? "#" + hash : location.pathname + location.search);
+  }
+  function loadState() {
+    const state = new URLSearchParams(location.hash.slice(1));
+    filter.value = state.get("filter") || "";
+    const key = state.get("sort");
+    sortKey = key && (key in keyOf || key === "name" || key === "type") ? key : "row";
+    ascending = state.get("order") !== "down";
+    page = Math.max(0, (Number(state.get("page")) || 1) - 1);
+  }
+
   function render() {
     const pages = Math.max(1, Math.ceil(rows.length / PageRows));
     page = Math.min(Math.max(page, 0), pages - 1);
@@ -72,7 +92,8 @@
       const href = "m/" + (i + 1) + ".html";
       const tr = document.createElement("tr");
       cell(tr, String(i + 1), "num", href);
-      cell(tr, data.name[i], "", href);
+      if (data.name[i]) cell(tr, data.name[i], "", href);
+      else cell(tr, "(no name)", "note", href);
       cell(tr, data.type[i], "", "");
       cell(tr, data.size[i].toLocaleString("en"), "num", "");
       cell(tr, data.offset[i].toLocaleString("en"), "num", "");
@@ -93,6 +114,7 @@
       if (th.dataset.key === sortKey) th.setAttribute("aria-sort", ascending ? "ascending" : "descending");
       else th.removeAttribute("aria-sort");
     }
+    saveState();
   }
 
   for (const th of table.tHead.rows[0].cells) {
@@ -110,6 +132,12 @@
   document.getElementById("prev").addEventListener("click", () => { page -= 1; render(); });
   document.getElementById("next").addEventListener("click", () => { page += 1; render(); });
   document.getElementById("last").addEventListener("click", () => { page = Infinity; render(); });
-  filterRows();
-  render();
+  function showState() {
+    loadState();
+    sortRows();
+    filterRows();
+    render();
+  }
+  window.addEventListener("hashchange", showState);
+  showState();
 })();
