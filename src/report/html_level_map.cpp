@@ -205,56 +205,96 @@ void imageElement(SvgWriter& svg, const MapScene& scene, const std::string& href
     svg.attr("preserveAspectRatio", "none").close();
 }
 
+// Walls of one look go into paths of up to PathBatch segments, each stroked once, and markers of
+// one colour likewise: a picture of 200,000 walls costs a hundred strokes, not 200,000, and
+// no path grows so long that stroking it takes much memory.
+constexpr int PathBatch = 2048;
+void strokeWalls(cairo_t* cr, const MapScene& scene, const PictureFrame& f, std::int32_t layer) {
+    struct Look {
+        Rgb colour;
+        double width;
+        int which;  // 0 adjoined, 1 solid, 2 trigger
+    };
+    static constexpr std::array<Look, 3> Looks = {{{map_style::AdjoinedWall, 0.8, 0},
+                                                   {map_style::SolidWall, 1.6, 1},
+                                                   {map_style::Trigger, 3.0, 2}}};
+    for (const Look& look : Looks) {
+        setColour(cr, look.colour);
+        cairo_set_line_width(cr, look.width);
+        cairo_new_path(cr);
+        int segments = 0;
+        for (const MapSector& s : scene.sectors) {
+            if (s.layer != layer) continue;
+            for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+                const MapWall& wall = scene.walls[s.firstWall + w];
+                const int which = wall.trigger ? 2 : wall.adjoined ? 0 : 1;
+                if (which != look.which) continue;
+                cairo_move_to(cr, f.px(wall.a.x), f.py(wall.a.z));
+                cairo_line_to(cr, f.px(wall.b.x), f.py(wall.b.z));
+                if (++segments % PathBatch == 0) cairo_stroke(cr);
+            }
+        }
+        cairo_stroke(cr);
+    }
+}
+
 void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& files,
                   LevelMapSummary& out) {
     const PictureFrame f = pictureFrame(scene);
-    std::map<std::int32_t, std::unique_ptr<Picture>> byLayer;
-    for (const MapSector& s : scene.sectors) {
-        auto& p = byLayer[s.layer];
-        if (!p) {
-            p = std::make_unique<Picture>(f.width, f.height);
-            cairo_set_line_cap(p->cr, CAIRO_LINE_CAP_ROUND);
-        }
-        for (std::uint32_t w = 0; w < s.wallCount; ++w) {
-            const MapWall& wall = scene.walls[s.firstWall + w];
-            const Rgb c = wall.trigger    ? map_style::Trigger
-                          : wall.adjoined ? map_style::AdjoinedWall
-                                          : map_style::SolidWall;
-            setColour(p->cr, c);
-            cairo_set_line_width(p->cr, wall.trigger ? 3.0 : wall.adjoined ? 0.8 : 1.6);
-            cairo_move_to(p->cr, f.px(wall.a.x), f.py(wall.a.z));
-            cairo_line_to(p->cr, f.px(wall.b.x), f.py(wall.b.z));
-            cairo_stroke(p->cr);
-        }
-    }
+    std::vector<std::int32_t> layers;
+    for (const MapSector& s : scene.sectors)
+        if (std::find(layers.begin(), layers.end(), s.layer) == layers.end())
+            layers.push_back(s.layer);
+    std::sort(layers.begin(), layers.end());
     svg.open("g").attr("id", "walls").attr("class", "pictures");
-    for (auto& [layer, picture] : byLayer) {
-        const std::string name = files.base + "-walls-" + std::to_string(layer) + ".png";
-        out.files.emplace_back(name, picture->png());
+    for (const std::int32_t layer : layers) {
+        Picture picture(f.width, f.height);
+        cairo_set_line_cap(picture.cr, CAIRO_LINE_CAP_ROUND);
+        strokeWalls(picture.cr, scene, f, layer);
+        const std::string name = "-walls-" + std::to_string(layer) + ".png";
+        out.files.emplace_back(files.base + name, picture.png());
         svg.open("g").attr("class", "layer").attr("data-layer", static_cast<std::int64_t>(layer));
-        imageElement(svg, scene, files.fromPage + "-walls-" + std::to_string(layer) + ".png",
-                     "walls");
+        imageElement(svg, scene, files.fromPage + name, "walls");
         svg.close();
     }
     svg.close();
 }
 
+Rgb markerColour(const MapMarker& m) {
+    if (m.keyColour >= 0 && m.kind == MarkerKind::Key)
+        return map_style::KeyColours[static_cast<std::size_t>(m.keyColour % 3)];
+    return map_style::Markers[static_cast<std::size_t>(m.kind)];
+}
+
 void objectPictures(SvgWriter& svg, const LevelModel& model, const MapScene& scene,
                     const LevelMapFiles& files, LevelMapSummary& out) {
+    constexpr double Radius = 3.0;
     const PictureFrame f = pictureFrame(scene);
     svg.open("g").attr("id", "objects").attr("class", "pictures");
     for (int d = 0; d < 3; ++d) {
         Picture p(f.width, f.height);
-        for (const MapMarker& m : scene.markers) {
-            const LevelObject& o = model.objects[static_cast<std::size_t>(m.object)];
-            if (!placedAt(d, o.difficulty)) continue;
-            drawMarker(p.cr, m.kind, m.keyColour, f.px(m.at.x), f.py(m.at.z), 3.5);
+        // Least important first, as the markers of the scene are ordered.
+        for (std::size_t kind = MarkerKindCount; kind-- > 0;) {
+            for (int key = -1; key < 3; ++key) {
+                setColour(p.cr,
+                          markerColour(MapMarker{static_cast<MarkerKind>(kind), key, {}, -1}));
+                cairo_new_path(p.cr);
+                int count = 0;
+                for (const MapMarker& m : scene.markers) {
+                    if (static_cast<std::size_t>(m.kind) != kind || m.keyColour != key) continue;
+                    if (!placedAt(d, model.objects[static_cast<std::size_t>(m.object)].difficulty))
+                        continue;
+                    cairo_new_sub_path(p.cr);
+                    cairo_arc(p.cr, f.px(m.at.x), f.py(m.at.z), Radius, 0, 2 * 3.14159265358979);
+                    if (++count % PathBatch == 0) cairo_fill(p.cr);
+                }
+                cairo_fill(p.cr);
+            }
         }
-        const std::string name = files.base + "-objects-" + std::to_string(d) + ".png";
-        out.files.emplace_back(name, p.png());
+        const std::string name = "-objects-" + std::to_string(d) + ".png";
+        out.files.emplace_back(files.base + name, p.png());
         svg.open("g").attr("class", "diff").attr("data-mask", static_cast<std::int64_t>(1 << d));
-        imageElement(svg, scene, files.fromPage + "-objects-" + std::to_string(d) + ".png",
-                     "objects");
+        imageElement(svg, scene, files.fromPage + name, "objects");
         svg.close();
     }
     svg.close();
