@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "archive/member_reader.h"
+#include "base/text_lines.h"
 #include "model/member_readers.h"
 
 namespace gob {
@@ -14,15 +15,7 @@ constexpr std::array<std::string_view, LevelMemberCount> Suffixes = {".LEV", ".O
 
 template <class Reader>
 void readText(Reader& reader, std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t feed = text.find('\n');
-        if (feed == std::string_view::npos) {
-            reader.line(text);  // a last line without its line feed
-            break;
-        }
-        reader.line(text.substr(0, feed));
-        text.remove_prefix(feed + 1);
-    }
+    forEachTextLine(text, [&](std::string_view line) { reader.line(line); });
     reader.finish();
 }
 

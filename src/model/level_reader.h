@@ -8,20 +8,14 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "level/scan_driver.h"
+#include "level/level_source.h"
+#include "level/level_texts.h"
 #include "model/level_model.h"
 
 namespace gob {
 
 // Reads level `level` (1-based index into the catalogue) of the archive.
 Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level);
-
-// The three members' texts, for tests and fuzzing; a member that is not there is nullopt.
-struct LevelTexts {
-    std::optional<std::string_view> lev;
-    std::optional<std::string_view> obj;
-    std::optional<std::string_view> inf;
-};
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".

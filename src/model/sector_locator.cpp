@@ -17,12 +17,12 @@ bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<st
 
 }  // namespace
 
-SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkBudget) {
+SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(WorkBudget) {
     const double inf = std::numeric_limits<double>::infinity();
-    boxes_.assign(m_.sectors.size(), Box{inf, inf, -inf, -inf});
+    boxes_.assign(model_.sectors.size(), Box{inf, inf, -inf, -inf});
     all_ = Box{inf, inf, -inf, -inf};
-    for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
-        const LevelSector& sector = m_.sectors[s];
+    for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
+        const LevelSector& sector = model_.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
             for (const std::int32_t v : {w.left, w.right}) {
@@ -42,7 +42,8 @@ SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkB
         all_.maxZ = std::max(all_.maxZ, b.maxZ);
     }
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
-    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(m_.sectors.size())));
+    const auto side =
+        static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
     const double spanX = all_.maxX - all_.minX;
     const double spanZ = all_.maxZ - all_.minZ;
@@ -87,7 +88,7 @@ std::size_t SectorLocator::cellIndex(double v, double min, double cell) const {
 }
 
 bool SectorLocator::holds(std::size_t s, double x, double z) const {
-    const LevelSector& sector = m_.sectors[s];
+    const LevelSector& sector = model_.sectors[s];
     bool inside = false;
     for (const LevelWall& w : sector.walls) {
         if (!validIndex(w.left, sector.vertices.size()) || !validIndex(w.right, sector.vertices.size()))
@@ -117,7 +118,8 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
         const Box& b = boxes_[static_cast<std::size_t>(s)];
         --budget_;
         if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
-        budget_ -= static_cast<std::int64_t>(m_.sectors[static_cast<std::size_t>(s)].walls.size());
+        budget_ -=
+            static_cast<std::int64_t>(model_.sectors[static_cast<std::size_t>(s)].walls.size());
         return holds(static_cast<std::size_t>(s), x, z);
     };
     std::int32_t found = -1;

@@ -25,7 +25,7 @@ class SectorLocator {
     struct Box {
         double minX, minZ, maxX, maxZ;
     };
-    const LevelModel& m_;
+    const LevelModel& model_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
     std::vector<std::int32_t> wide_;         // sectors that cover too many cells
     std::vector<std::uint32_t> cellStart_;   // cell c's sectors: cellSectors_[start[c], start[c+1])

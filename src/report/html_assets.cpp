@@ -122,11 +122,10 @@ Result<bool> writeAssetPage(AssetPages& pages, std::int32_t row, AssetKind kind,
     if (!bytes) {
         problem = bytes.error().message;
     } else {
-        Result<bool> done =
-            kind == AssetKind::Sound || kind == AssetKind::Music
-                ? soundFigure(pages, row, kind, *bytes, facts, figure, problem, notes)
-                : pictureFigure(pages, row, kind, *bytes, facts, figure, problem, notes);
-        if (!done) return done;
+        Status done = kind == AssetKind::Sound || kind == AssetKind::Music
+                          ? soundFigure(pages, row, kind, *bytes, facts, figure, problem, notes)
+                          : pictureFigure(pages, row, kind, *bytes, facts, figure, problem, notes);
+        if (!done) return done.error();
     }
     const std::string name = archiveUtf8(m.name);
     if (!problem.empty()) {
@@ -147,10 +146,10 @@ Result<bool> writeAssetPage(AssetPages& pages, std::int32_t row, AssetKind kind,
     d.set("figure", figure);
     const std::string body = pages.templates.render("asset", d);
     PageFrame frame{name, "../", "asset", {"asset.js"}};
-    Result<bool> written = pages.templates.writePage(
-        pages.folder, memberPage(row), frame, [&](ReportFolder::File& out) { out.write(body); });
-    if (!written) return written;
-    return problem.empty() ? Result<bool>(true) : Result<bool>(false);
+    Status written = pages.templates.writePage(pages.folder, memberPage(row), frame,
+                                               [&](ReportFolder::File& out) { out.write(body); });
+    if (!written) return written.error();
+    return problem.empty();
 }
 
 TextAssetFigure textAssetFigure(AssetPages& pages, std::int32_t row, AssetKind kind,
@@ -173,8 +172,8 @@ std::vector<GalleryLink> galleryLinks() {
     return links;
 }
 
-Result<bool> writeGalleries(const HtmlTemplates& templates, ReportFolder& folder,
-                            const Galleries& galleries) {
+Status writeGalleries(const HtmlTemplates& templates, ReportFolder& folder,
+                      const Galleries& galleries) {
     for (const GalleryPage& g : GalleryPages) {
         mustache::data items{mustache::data::type::list};
         for (const GalleryItem& item : galleries.*g.items) {
@@ -196,11 +195,11 @@ Result<bool> writeGalleries(const HtmlTemplates& templates, ReportFolder& folder
         d.set("items", items);
         const std::string body = templates.render("gallery", d);
         PageFrame frame{std::string(g.title), "", "gallery", {}};
-        Result<bool> written = templates.writePage(
-            folder, g.file, frame, [&](ReportFolder::File& out) { out.write(body); });
+        Status written = templates.writePage(folder, g.file, frame,
+                                             [&](ReportFolder::File& out) { out.write(body); });
         if (!written) return written;
     }
-    return true;
+    return Success;
 }
 
 }  // namespace gob::report

@@ -91,7 +91,8 @@ struct AssetPages {
     Galleries& galleries;
 };
 
-// The page of a binary asset member (all kinds but 3DO and VUE).
+// The page of a binary asset member (all kinds but 3DO and VUE): true when the member
+// decodes, false when its page says why it does not.
 Result<bool> writeAssetPage(AssetPages& pages, std::int32_t row, AssetKind kind, FactList facts);
 
 // For a 3DO or VUE member: its facts added to `facts`, and the figure (escaped HTML) shown
@@ -107,20 +108,19 @@ TextAssetFigure textAssetFigure(AssetPages& pages, std::int32_t row, AssetKind k
                                 FactList& facts, const LineLink& lineLink);
 
 // The parts of the kinds, in files of their own.
-Result<bool> pictureFigure(AssetPages& pages, std::int32_t row, AssetKind kind,
-                           std::span<const std::uint8_t> bytes, FactList& facts,
-                           std::string& figure, std::string& problem,
-                           std::vector<std::string>& notes);
-Result<bool> soundFigure(AssetPages& pages, std::int32_t row, AssetKind kind,
-                         std::span<const std::uint8_t> bytes, FactList& facts, std::string& figure,
-                         std::string& problem, std::vector<std::string>& notes);
+Status pictureFigure(AssetPages& pages, std::int32_t row, AssetKind kind,
+                     std::span<const std::uint8_t> bytes, FactList& facts, std::string& figure,
+                     std::string& problem, std::vector<std::string>& notes);
+Status soundFigure(AssetPages& pages, std::int32_t row, AssetKind kind,
+                   std::span<const std::uint8_t> bytes, FactList& facts, std::string& figure,
+                   std::string& problem, std::vector<std::string>& notes);
 TextAssetFigure textFigureOf(AssetKind kind, std::span<const std::uint8_t> bytes,
                              std::string_view name, const Archive& archive, FactList& facts,
                              const LineLink& lineLink);
 
 // The three gallery pages, and the links every page's header shows to them.
 std::vector<GalleryLink> galleryLinks();
-Result<bool> writeGalleries(const HtmlTemplates& templates, ReportFolder& folder,
-                            const Galleries& galleries);
+Status writeGalleries(const HtmlTemplates& templates, ReportFolder& folder,
+                      const Galleries& galleries);
 
 }  // namespace gob::report

@@ -107,11 +107,11 @@ std::string findingLink(const Archive& archive, const Finding& f, const LinePage
     return memberPage(row, pageOf(row, f.line)) + "#L" + std::to_string(f.line);
 }
 
-Result<bool> writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder,
-                             const Session& session, const std::vector<CheckedLevel>& levels,
-                             const LinePage& pageOf) {
-    // Named halves, not a structured binding: the lambda below captures them.
-    const auto halves = templates.renderAround("checks", "findings", mustache::data());
+Status writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder, const Session& session,
+                       const std::vector<CheckedLevel>& levels, const LinePage& pageOf) {
+    // Named, not bound: a lambda below writes them.
+    const std::pair<std::string, std::string> halves =
+        templates.renderAround("checks", "findings", mustache::data());
     const std::string& before = halves.first;
     const std::string& after = halves.second;
     PageFrame frame{"Checks", "", "checks", {}};

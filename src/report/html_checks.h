@@ -37,8 +37,7 @@ std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileInde
 using LinePage = std::function<std::int32_t(std::int32_t row, std::int32_t line)>;
 std::string findingLink(const Archive& archive, const Finding& f, const LinePage& pageOf);
 
-Result<bool> writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder,
-                             const Session& session, const std::vector<CheckedLevel>& levels,
-                             const LinePage& pageOf);
+Status writeChecksPage(const HtmlTemplates& templates, ReportFolder& folder, const Session& session,
+                       const std::vector<CheckedLevel>& levels, const LinePage& pageOf);
 
 }  // namespace gob::report

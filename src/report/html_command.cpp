@@ -60,9 +60,9 @@ std::string hexDump(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-Result<bool> writeBinaryPage(const HtmlTemplates& templates, ReportFolder& folder,
-                             const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
-                             std::string_view problem) {
+Status writeBinaryPage(const HtmlTemplates& templates, ReportFolder& folder,
+                       const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
+                       std::string_view problem) {
     FactList facts = memberFacts(archive, row);
     facts.add("Kind", "binary (it holds zero bytes)");
     mustache::data d;
@@ -84,12 +84,12 @@ Result<bool> writeBinaryPage(const HtmlTemplates& templates, ReportFolder& folde
 }
 
 // The style sheet, scripts and icon: every built-in file that is no template.
-Result<bool> writeStaticFiles(ReportFolder& folder) {
+Status writeStaticFiles(ReportFolder& folder) {
     for (const EmbeddedFile& f : embeddedFiles()) {
         if (f.name.ends_with(TemplateSuffix)) continue;
-        if (Result<bool> written = folder.writeFile(f.name, f.bytes); !written) return written;
+        if (Status written = folder.writeFile(f.name, f.bytes); !written) return written;
     }
-    return true;
+    return Success;
 }
 
 struct MemberPages {
@@ -110,8 +110,8 @@ struct MemberPages {
 };
 
 // A text member's pages; a 3DO or VUE with its figure above the lines.
-Result<bool> writeTextMember(AssetPages& assets, std::int32_t row, AssetKind kind,
-                             const TextLayout& layout, MemberPages& pages) {
+Status writeTextMember(AssetPages& assets, std::int32_t row, AssetKind kind,
+                       const TextLayout& layout, MemberPages& pages) {
     FactList facts = memberFacts(assets.archive, row);
     TextAssetFigure figure;
     if (isTextAsset(kind)) {
@@ -139,19 +139,18 @@ Result<bool> writeTextMember(AssetPages& assets, std::int32_t row, AssetKind kin
                           d);
 }
 
-Result<bool> writeMemberPages(AssetPages& assets, MemberPages& pages) {
+Status writeMemberPages(AssetPages& assets, MemberPages& pages) {
     const Archive& archive = assets.archive;
     for (std::int32_t row = 1; row <= archive.memberCount && archive.hasRow(row); ++row) {
         if (ReportFolder::interrupted()) return Error{"interrupted"};
         const AssetKind kind = assetKindOf(archive.row(row).name);
-        Result<bool> written = true;
+        Status written = Success;
         if (kind != AssetKind::None && !isTextAsset(kind)) {
-            written = writeAssetPage(assets, row, kind, memberFacts(archive, row));
+            const Result<bool> decoded =
+                writeAssetPage(assets, row, kind, memberFacts(archive, row));
+            if (!decoded) return decoded.error();
             ++pages.pages;
-            if (written && !*written) {
-                ++pages.undecoded;
-                written = true;
-            }
+            if (!*decoded) ++pages.undecoded;
         } else {
             const TextLayout layout = layOutText(assets.file, archive, row);
             if (!layout.readError.empty()) return Error{layout.readError};
@@ -170,7 +169,7 @@ Result<bool> writeMemberPages(AssetPages& assets, MemberPages& pages) {
         }
         if (!written) return written;
     }
-    return true;
+    return Success;
 }
 
 }  // namespace
@@ -230,7 +229,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
     const LinePage pageOf = [&](std::int32_t row, std::int32_t line) {
         return pages.pageOf(row, line);
     };
-    Result<bool> done = folder->makeFolder("m");
+    Status done = folder->makeFolder("m");
     if (done) done = writeMemberPages(assets, pages);
     if (done) done = writeChecksPage(*templates, *folder, s, checks, pageOf);
     if (done) done = writeLevelPages(*templates, *folder, *opened, checks, pageOf);

@@ -90,10 +90,9 @@ std::string memberType(std::string_view name) {
     return type;
 }
 
-Result<bool> writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder, const Session& s,
-                            const std::vector<CheckedLevel>& checks,
-                            const std::vector<OtherArchive>& others,
-                            const GalleryCounts& pictures) {
+Status writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder, const Session& s,
+                      const std::vector<CheckedLevel>& checks,
+                      const std::vector<OtherArchive>& others, const GalleryCounts& pictures) {
     data d;
     d.set("textureCount", groupedNumber(static_cast<std::int64_t>(pictures.textures)));
     d.set("spriteCount", groupedNumber(static_cast<std::int64_t>(pictures.sprites)));
@@ -127,7 +126,7 @@ Result<bool> writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder
                                [&](ReportFolder::File& out) { out.write(body); });
 }
 
-Result<bool> writeMemberData(ReportFolder& folder, const Archive& archive) {
+Status writeMemberData(ReportFolder& folder, const Archive& archive) {
     Result<ReportFolder::File> file = folder.create("members.js");
     if (!file) return file.error();
     std::string text =

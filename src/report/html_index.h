@@ -23,12 +23,12 @@ struct GalleryCounts {
     std::size_t textures = 0, sprites = 0, palettes = 0;
 };
 
-Result<bool> writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder,
-                            const Session& session, const std::vector<CheckedLevel>& checks,
-                            const std::vector<OtherArchive>& others, const GalleryCounts& pictures);
+Status writeIndexPage(const HtmlTemplates& templates, ReportFolder& folder, const Session& session,
+                      const std::vector<CheckedLevel>& checks,
+                      const std::vector<OtherArchive>& others, const GalleryCounts& pictures);
 
 // members.js: the member table's data, one array per column.
-Result<bool> writeMemberData(ReportFolder& folder, const Archive& archive);
+Status writeMemberData(ReportFolder& folder, const Archive& archive);
 
 // The type a member's name gives: the text after its last dot, upper-cased.
 std::string memberType(std::string_view name);

@@ -240,7 +240,7 @@ std::string controlsHtml(const MapScene& scene) {
     return out;
 }
 
-Result<bool> writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
+Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                       const CheckedLevel& checked, const LinePage& pageOf, std::size_t budget) {
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     const std::int32_t level = session.catalogue.levelAt(checked.place);
@@ -292,7 +292,7 @@ Result<bool> writeOne(const HtmlTemplates& templates, ReportFolder& folder, Sess
         frame.scripts.insert(frame.scripts.begin(),
                              "l/" + std::to_string(checked.place) + "-data.js");
     LevelMapSummary summary;
-    Result<bool> written = templates.writePage(folder, page, frame, [&](ReportFolder::File& out) {
+    Status written = templates.writePage(folder, page, frame, [&](ReportFolder::File& out) {
         out.write(intro);
         out.write(
             "<section class=\"level-map\" aria-labelledby=\"map-heading\">\n<h2 "
@@ -357,8 +357,8 @@ Result<bool> writeOne(const HtmlTemplates& templates, ReportFolder& folder, Sess
     });
     if (!written) return written;
     for (const auto& [file, bytes] : summary.files)
-        if (Result<bool> w = folder.writeFile(file, bytes); !w) return w;
-    return true;
+        if (Status w = folder.writeFile(file, bytes); !w) return w;
+    return Success;
 }
 
 }  // namespace
@@ -367,16 +367,16 @@ std::string levelPage(std::int32_t place) {
     return "l/" + std::to_string(place) + ".html";
 }
 
-Result<bool> writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
+Status writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                              const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
                              std::size_t budget) {
-    if (Result<bool> made = folder.makeFolder("l"); !made) return made;
+    if (Status made = folder.makeFolder("l"); !made) return made;
     for (const CheckedLevel& c : levels) {
         if (c.place <= 0) continue;
         if (ReportFolder::interrupted()) return Error{"interrupted"};
-        if (Result<bool> w = writeOne(templates, folder, session, c, pageOf, budget); !w) return w;
+        if (Status w = writeOne(templates, folder, session, c, pageOf, budget); !w) return w;
     }
-    return true;
+    return Success;
 }
 
 }  // namespace gob::report

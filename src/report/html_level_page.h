@@ -17,7 +17,7 @@ namespace gob::report {
 std::string levelPage(std::int32_t place);
 
 // `levels` as checkEveryLevel gives them. The session's current level changes.
-Result<bool> writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
+Status writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                              const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
                              std::size_t budget = MapElementBudget);
 

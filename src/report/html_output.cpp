@@ -126,11 +126,11 @@ Result<ReportFolder> ReportFolder::begin(std::string_view typedPath, bool force,
     return ReportFolder(target.string(), shown, pattern, replaces);
 }
 
-Result<bool> ReportFolder::makeFolder(std::string_view relative) {
+Status ReportFolder::makeFolder(std::string_view relative) {
     const std::string path = folder_ + "/" + std::string(relative);
     if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
         return Error{"Cannot make " + shown_ + "/" + std::string(relative) + ": " + reason(errno)};
-    return true;
+    return Success;
 }
 
 bool ReportFolder::interrupted() {
@@ -150,7 +150,7 @@ Result<ReportFolder::File> ReportFolder::create(std::string_view relative) {
     return File(fd, shown_ + "/" + std::string(relative));
 }
 
-Result<bool> ReportFolder::writeFile(std::string_view relative, std::string_view bytes) {
+Status ReportFolder::writeFile(std::string_view relative, std::string_view bytes) {
     Result<File> file = create(relative);
     if (!file) return file.error();
     file->write(bytes);
@@ -191,17 +191,17 @@ bool ReportFolder::File::write(std::string_view bytes) {
     return buffer_.size() < Block || flushBuffer();
 }
 
-Result<bool> ReportFolder::File::close() {
+Status ReportFolder::File::close() {
     flushBuffer();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && error_ == 0) error_ = errno;
     if (error_ != 0) return Error{"Cannot write " + shown_ + ": " + reason(error_)};
-    return true;
+    return Success;
 }
 
-Result<bool> ReportFolder::commit() {
-    if (Result<bool> marker = writeFile(ReportMarkerName, MarkerText); !marker) return marker;
+Status ReportFolder::commit() {
+    if (Status marker = writeFile(ReportMarkerName, MarkerText); !marker) return marker;
     if (interrupted()) return Error{"interrupted"};
     // One flush of the whole file system puts every file of the folder on disk.
     const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -217,13 +217,13 @@ Result<bool> ReportFolder::commit() {
             0)
             return Error{"Cannot put the report in place as " + shown_ + ": " + reason(errno)};
         committed_ = true;
-        return true;
+        return Success;
     }
     // The two folders change places in one step; the earlier report then goes.
     if (::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
         committed_ = true;
         removeTree(folder_);
-        return true;
+        return Success;
     }
     if (errno != EINVAL && errno != ENOSYS)
         return Error{"Cannot put the report in place as " + shown_ + ": " + reason(errno)};
@@ -239,7 +239,7 @@ Result<bool> ReportFolder::commit() {
     }
     committed_ = true;
     removeTree(aside);
-    return true;
+    return Success;
 }
 
 }  // namespace gob::report

@@ -33,7 +33,7 @@ class ReportFolder {
     ~ReportFolder();  // removes the new folder when it was not committed
 
     // A sub-folder of the new folder ("m" for the member pages).
-    Result<bool> makeFolder(std::string_view relative);
+    Status makeFolder(std::string_view relative);
 
     // A file of the new folder, written piece by piece.
     class File {
@@ -43,7 +43,7 @@ class ReportFolder {
         ~File();
         bool write(std::string_view bytes);
         // Writes what is buffered and closes; an Error names the file.
-        Result<bool> close();
+        Status close();
 
       private:
         friend class ReportFolder;
@@ -56,14 +56,14 @@ class ReportFolder {
     };
     Result<File> create(std::string_view relative);
     // A whole file at once.
-    Result<bool> writeFile(std::string_view relative, std::string_view bytes);
+    Status writeFile(std::string_view relative, std::string_view bytes);
 
     // True once an ending signal waits: the caller stops and lets the folder go.
     static bool interrupted();
 
     // Writes the marker, puts everything on disk and the folder in the target's place (the
     // earlier report, if any, is then removed).
-    Result<bool> commit();
+    Status commit();
 
     const std::string& target() const { return target_; }
     const std::string& shownTarget() const { return shown_; }

@@ -86,9 +86,9 @@ std::pair<std::string, std::string> HtmlTemplates::renderAround(std::string_view
     return {parsed(key + "/0", before).render(d), parsed(key + "/1", after).render(d)};
 }
 
-Result<bool> HtmlTemplates::writePage(ReportFolder& folder, std::string_view relative,
-                                      const PageFrame& frame,
-                                      const std::function<void(ReportFolder::File&)>& body) const {
+Status HtmlTemplates::writePage(ReportFolder& folder, std::string_view relative,
+                                const PageFrame& frame,
+                                const std::function<void(ReportFolder::File&)>& body) const {
     mustache::data d;
     d.set("title", frame.title);
     d.set("root", frame.root);

@@ -52,8 +52,8 @@ class HtmlTemplates {
                                                      const mustache::data& data) const;
 
     // Writes a page: the frame's head, what `body` writes, the frame's tail.
-    Result<bool> writePage(ReportFolder& folder, std::string_view relative, const PageFrame& frame,
-                           const std::function<void(ReportFolder::File&)>& body) const;
+    Status writePage(ReportFolder& folder, std::string_view relative, const PageFrame& frame,
+                     const std::function<void(ReportFolder::File&)>& body) const;
 
   private:
     HtmlTemplates() = default;

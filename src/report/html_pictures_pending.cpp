@@ -11,11 +11,10 @@ std::shared_ptr<PaletteChoice> choosePalettes(const Session&, const std::vector<
     return std::make_shared<PaletteChoice>();
 }
 
-Result<bool> pictureFigure(AssetPages&, std::int32_t, AssetKind, std::span<const std::uint8_t>,
-                           FactList&, std::string&, std::string& problem,
-                           std::vector<std::string>&) {
+Status pictureFigure(AssetPages&, std::int32_t, AssetKind, std::span<const std::uint8_t>, FactList&,
+                     std::string&, std::string& problem, std::vector<std::string>&) {
     problem = "pictures are not decoded by this build yet";
-    return true;
+    return Success;
 }
 
 }  // namespace gob::report

@@ -34,13 +34,13 @@ std::string downloadLink(std::string_view file, std::string_view name, std::stri
     return html + "</a></p>\n";
 }
 
-Result<bool> soundPage(AssetPages& pages, std::int32_t row, std::span<const std::uint8_t> bytes,
-                       FactList& facts, std::string& figure, std::string& problem,
-                       std::vector<std::string>& notes) {
+Status soundPage(AssetPages& pages, std::int32_t row, std::span<const std::uint8_t> bytes,
+                 FactList& facts, std::string& figure, std::string& problem,
+                 std::vector<std::string>& notes) {
     Result<assets::Sound> decoded = assets::decodeVoc(bytes);
     if (!decoded) {
         problem = decoded.error().message;
-        return true;
+        return Success;
     }
     const assets::Sound& s = *decoded;
     const WavSound wav = wavOf(s);
@@ -61,10 +61,10 @@ Result<bool> soundPage(AssetPages& pages, std::int32_t row, std::span<const std:
         Result<std::vector<std::uint8_t>> bytesOut = wavBytes(wav);
         if (!bytesOut) {
             problem = bytesOut.error().message;
-            return true;
+            return Success;
         }
         const std::string file = std::to_string(row) + ".wav";
-        Result<bool> written = pages.folder.writeFile(
+        Status written = pages.folder.writeFile(
             "m/" + file,
             std::string_view(reinterpret_cast<const char*>(bytesOut->data()), bytesOut->size()));
         if (!written) return written;
@@ -102,16 +102,16 @@ Result<bool> soundPage(AssetPages& pages, std::int32_t row, std::span<const std:
                       cell(l.endless() ? "without end" : num(l.plays())) + "</tr>\n";
         figure += "</tbody></table>\n";
     }
-    return true;
+    return Success;
 }
 
-Result<bool> musicPage(AssetPages& pages, std::int32_t row, std::span<const std::uint8_t> bytes,
-                       FactList& facts, std::string& figure, std::string& problem,
-                       std::vector<std::string>& notes) {
+Status musicPage(AssetPages& pages, std::int32_t row, std::span<const std::uint8_t> bytes,
+                 FactList& facts, std::string& figure, std::string& problem,
+                 std::vector<std::string>& notes) {
     Result<assets::Music> decoded = assets::decodeGmd(bytes);
     if (!decoded) {
         problem = decoded.error().message;
-        return true;
+        return Success;
     }
     const assets::Music& m = *decoded;
     facts.add("MIDI format", std::to_string(m.format));
@@ -124,7 +124,7 @@ Result<bool> musicPage(AssetPages& pages, std::int32_t row, std::span<const std:
     const std::string name = archiveUtf8(pages.archive.row(row).name);
     if (m.midiLength > 0 && std::size_t{m.midiOffset} + m.midiLength <= bytes.size()) {
         const std::string file = std::to_string(row) + ".mid";
-        Result<bool> written = pages.folder.writeFile(
+        Status written = pages.folder.writeFile(
             "m/" + file,
             std::string_view(reinterpret_cast<const char*>(bytes.data()) + m.midiOffset,
                              m.midiLength));
@@ -149,19 +149,19 @@ Result<bool> musicPage(AssetPages& pages, std::int32_t row, std::span<const std:
                   "</tr>\n";
     }
     figure += "</tbody></table>\n";
-    return true;
+    return Success;
 }
 
 }  // namespace
 
-Result<bool> soundFigure(AssetPages& pages, std::int32_t row, AssetKind kind,
-                         std::span<const std::uint8_t> bytes, FactList& facts, std::string& figure,
-                         std::string& problem, std::vector<std::string>& notes) {
+Status soundFigure(AssetPages& pages, std::int32_t row, AssetKind kind,
+                   std::span<const std::uint8_t> bytes, FactList& facts, std::string& figure,
+                   std::string& problem, std::vector<std::string>& notes) {
     if (kind == AssetKind::Sound)
         return soundPage(pages, row, bytes, facts, figure, problem, notes);
     if (kind == AssetKind::Music)
         return musicPage(pages, row, bytes, facts, figure, problem, notes);
-    return true;
+    return Success;
 }
 
 }  // namespace gob::report

@@ -143,9 +143,9 @@ void appendColouredLine(std::string& out, std::string_view line, std::int32_t& d
     }
 }
 
-Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
-                            const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
-                            const TextLayout& layout, const mustache::data& facts) {
+Status writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
+                      const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
+                      const TextLayout& layout, const mustache::data& facts) {
     MemberReader reader;
     reader.openRow(file, archive, row);
     const std::string name = archiveUtf8(archive.row(row).name);
@@ -170,12 +170,14 @@ Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder
             if (page > 1) d.set("previous", memberPage(row, page - 1).substr(2));
             if (page < layout.pages()) d.set("next", memberPage(row, page + 1).substr(2));
         }
-        const auto halves = templates.renderAround("text", "lines", d);  // captured below
+        // Named, not bound: the lambda below writes them.
+        const std::pair<std::string, std::string> halves =
+            templates.renderAround("text", "lines", d);
         const std::string& before = halves.first;
         const std::string& after = halves.second;
         PageFrame frame{name, "../", "text", {}};
         if (layout.pages() > 1) frame.title += " (page " + std::to_string(page) + ")";
-        Result<bool> written =
+        Status written =
             templates.writePage(folder, memberPage(row, page), frame, [&](ReportFolder::File& out) {
                 out.write(before);
                 out.write("<pre class=\"source\">");
@@ -216,7 +218,7 @@ Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder
         if (ReportFolder::interrupted()) return Error{"interrupted"};
     }
     if (reader.ioError()) return Error{*reader.ioError()};
-    return true;
+    return Success;
 }
 
 }  // namespace gob::report

@@ -43,8 +43,8 @@ std::string memberPage(std::int32_t row, std::int32_t page = 1);
 void appendColouredLine(std::string& out, std::string_view line, std::int32_t& commentDepth);
 
 // Writes every page of a text member. `facts` holds the member's facts for the template.
-Result<bool> writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
-                            const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
-                            const TextLayout& layout, const mustache::data& facts);
+Status writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
+                      const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
+                      const TextLayout& layout, const mustache::data& facts);
 
 }  // namespace gob::report
