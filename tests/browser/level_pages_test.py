@@ -13,6 +13,7 @@ import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import html_report_test as harness  # noqa: E402
@@ -77,6 +78,7 @@ class DemoLevelPage(unittest.TestCase):
     def test_hover_and_focus_show_a_place_s_facts(self):
         chasm = driver().find_element(By.CSS_SELECTOR, "#map path.sector[data-name='chasm']")
         ActionChains(driver()).move_to_element(chasm).perform()
+        WebDriverWait(driver(), 5).until(lambda d: "chasm" in self.tip().text)  # the next frame
         self.assertTrue(self.tip().is_displayed())
         self.assertIn("\u201cchasm\u201d", self.tip().text)
         self.assertIn("Floor", self.tip().text)
@@ -159,6 +161,7 @@ class DemoLevelPage(unittest.TestCase):
         js("document.getElementById('s2').dispatchEvent(new MouseEvent('click', {bubbles: true}))")
         chasm = driver().find_element(By.CSS_SELECTOR, "#map path.sector[data-name='chasm']")
         ActionChains(driver()).move_to_element(chasm).perform()
+        WebDriverWait(driver(), 5).until(lambda d: "chasm" in d.find_element(By.ID, "tip").text)
         driver().save_screenshot(SCREENSHOT)
 
 
@@ -201,6 +204,7 @@ class PictureLevelPage(unittest.TestCase):
         frame = driver().find_element(By.ID, "map-frame")
         ActionChains(driver()).move_to_element(frame).perform()
         tip = driver().find_element(By.ID, "tip")
+        WebDriverWait(driver(), 5).until(lambda d: "Object" in tip.text)  # the next frame
         self.assertTrue(tip.is_displayed())
         self.assertIn("Object 0: SPIRIT", tip.text)
         self.assertIn("PLAYER", tip.text)

@@ -203,7 +203,17 @@
     return { id: id, facts: wallFacts(w[i + 4], w[i + 5], w[i + 6], w[i + 7], undefined, "", w[i + 8], data.wallInf[id]) };
   }
 
+  // Once a frame at most: a search of the pictures' data takes a few milliseconds.
+  let pending = null;
   svg.addEventListener("pointermove", function (e) {
+    if (pending === null) requestAnimationFrame(function () {
+      const last = pending;
+      pending = null;
+      hover(last);
+    });
+    pending = e;
+  });
+  function hover(e) {
     if (drag && drag.moved) return;
     if (picked) {
       const p = levelPoint(e.clientX, e.clientY);
@@ -217,8 +227,11 @@
     const el = placeOf(e.target);
     if (el) showTip(factsOf(el), el.id, e.clientX, e.clientY);
     else hideTip();
+  }
+  svg.addEventListener("pointerleave", function () {
+    pending = null;
+    hideTip();
   });
-  svg.addEventListener("pointerleave", hideTip);
   svg.addEventListener("focusin", function (e) {
     const el = placeOf(e.target);
     if (!el) return;
