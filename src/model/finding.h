@@ -20,6 +20,11 @@ struct Finding {
     std::string_view id;       // one of the check ids (check_ids.h), stable
     std::string message;       // one line; archive texts in it are kept as bytes
     bool dropNote = false;     // the "... more" note of a kind over the limit (line 0)
+    // The place of the level it concerns, -1 when none (see finding_places.h): a sector
+    // index, a wall index in that sector, an object index of the ".O" member.
+    std::int32_t sector = -1;
+    std::int32_t wall = -1;
+    std::int32_t object = -1;
 };
 
 // Findings in the order they were made. Of each (member, id) only the first

@@ -9,6 +9,7 @@
 
 #include "archive/file_layer.h"
 #include "base/text.h"
+#include "model/finding_places.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
 #include "report/asset_palettes.h"
@@ -89,6 +90,8 @@ void writeText(Output& o, const std::vector<LocatedFinding>& findings) {
     }
 }
 
+Json placeJson(std::int32_t index) { return index < 0 ? Json(nullptr) : Json(index); }
+
 void writeJson(Output& o, const Session& session, const std::vector<LocatedFinding>& located,
                const FindingList& totals, std::size_t levels) {
     Json findings = Json::array();
@@ -99,7 +102,10 @@ void writeJson(Output& o, const Session& session, const std::vector<LocatedFindi
                             {"severity", severityName(f.severity)},
                             {"id", f.id},
                             {"message", utf8Of(f.message)},
-                            {"level", utf8Of(l.level)}});
+                            {"level", utf8Of(l.level)},
+                            {"sector", placeJson(f.sector)},
+                            {"wall", placeJson(f.wall)},
+                            {"object", placeJson(f.object)}});
     }
     const Json document = {{"archive", utf8Of(session.archiveFileName)},
                            {"findings", std::move(findings)},
@@ -193,6 +199,7 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
         FindingGroup group{model->levelName, std::move(found.all())};
         found.all().clear();
         sortFindings(group.findings, model->memberNames);
+        placeFindings(*model, group.findings);
         totals.append(std::move(found));
         groups.push_back(std::move(group));
         if (!options.levels.empty()) named.push_back(toUpper(model->levelName));

@@ -103,7 +103,13 @@ Json sarifResult(const LocatedFinding& l, bool prefixed) {
     result["level"] = levelOf(f.severity);
     result["message"] = {{"text", utf8Of(f.message)}};
     result["locations"] = Json::array({{{"physicalLocation", std::move(physical)}}});
-    if (!l.level.empty()) result["properties"] = {{"level", utf8Of(l.level)}};
+    // The place in the level a finding concerns, as check's JSON gives it.
+    Json properties = Json::object();
+    if (!l.level.empty()) properties["level"] = utf8Of(l.level);
+    if (f.sector >= 0) properties["sector"] = f.sector;
+    if (f.wall >= 0) properties["wall"] = f.wall;
+    if (f.object >= 0) properties["object"] = f.object;
+    if (!properties.empty()) result["properties"] = std::move(properties);
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include "report/html_checks.h"
 #include "report/html_files.h"
 #include "report/html_index.h"
+#include "report/html_level_page.h"
 #include "report/html_output.h"
 #include "report/html_pages.h"
 #include "report/html_source.h"
@@ -231,6 +232,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
     Status done = folder->makeFolder("m");
     if (done) done = writeMemberPages(assets, pages);
     if (done) done = writeChecksPage(*templates, *folder, s, checks, pageOf);
+    if (done) done = writeLevelPages(*templates, *folder, *opened, checks, pageOf);
     if (done) done = writeGalleries(*templates, *folder, galleries);
     const GalleryCounts pictures{galleries.textures.size(), galleries.sprites.size(),
                                  galleries.palettes.size()};

@@ -7,6 +7,7 @@
 #include "base/vocabulary.h"
 #include "base/saturating_sum.h"
 #include "level/scan_driver.h"
+#include "report/level_json.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -252,6 +253,10 @@ void flagsAndInfText(std::ostream& out, const LevelStats& s) {
 }
 
 }  // namespace
+
+nlohmann::ordered_json levelStatsJson(const Session& session, std::int32_t place, bool fast) {
+    return levelJson(session, place, fast);
+}
 
 int runLevel(Output& o, const std::string& archive, const std::string& level, bool fast) {
     Result<Session> opened = openReportArchive(archive);

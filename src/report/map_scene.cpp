@@ -184,6 +184,7 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
     sector.floorOffsetZ = source.floorOffsetZ;
     sector.light = source.ambient;
     sector.pit = (source.flags[0] & 128) != 0;
+    sector.index = static_cast<std::int32_t>(s);
     const auto vertexCount = static_cast<std::int64_t>(source.vertices.size());
     std::vector<std::uint32_t> placeableWalls;
     for (std::size_t w = 0; w < source.walls.size(); ++w) {
@@ -218,6 +219,8 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
         placed.adjoined = wall.adjoin >= 0 && static_cast<std::size_t>(wall.adjoin) < model.sectors.size();
         placed.focus = sector.focus;
         placed.trigger = marks.wallTrigger[marks.wallBase[s] + w] != 0;
+        placed.sector = static_cast<std::int32_t>(s);
+        placed.wall = static_cast<std::int32_t>(w);
         scene.walls.push_back(placed);
     }
     sector.wallCount = static_cast<std::uint32_t>(scene.walls.size()) - sector.firstWall;
@@ -300,7 +303,8 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
     RepeatFilter repeats;
     std::optional<SectorLocator> locator;
     if (options.layer) locator.emplace(model);
-    for (const LevelObject& object : model.objects) {
+    for (std::size_t o = 0; o < model.objects.size(); ++o) {
+        const LevelObject& object = model.objects[o];
         if (!placedAt(options.difficulty, object.difficulty)) continue;
         if (!placeable(object.x, object.z)) {
             count(scene, LeftOut::ObjectPlace);
@@ -313,6 +317,7 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
         }
         MapMarker marker = markerOf(model, object);
         if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
+        marker.object = static_cast<std::int32_t>(o);
         if (!repeats.repeatsMarker(marker)) scene.markers.push_back(marker);
         if (!marker.focus) continue;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];

@@ -43,6 +43,8 @@ struct MapWall {
     bool focus = true;      // on the chosen layer
     bool trigger = false;   // an INF line item with a trigger class
     bool startsLoop = false;  // the first wall of one of its sector's closed loops
+    std::int32_t sector = -1;  // the model's sector and its wall
+    std::int32_t wall = -1;
 };
 
 // A sector's walls are held loop by loop, each closed loop in chain order (a wall's RIGHT is
@@ -65,6 +67,7 @@ struct MapSector {
     double floorOffsetZ = 0;
     std::int32_t light = 31;
     bool pit = false;
+    std::int32_t index = -1;  // the model's sector
 };
 
 enum class MarkerKind : std::uint8_t { Player, Enemy, Generator, Item, Key, Goal, Other };
@@ -75,6 +78,7 @@ struct MapMarker {
     int keyColour = -1;  // a key's, or the key an enemy carries: 0 red, 1 blue, 2 yellow
     MapPoint at;
     bool focus = true;  // in a sector of the chosen layer, or in none
+    std::int32_t object = -1;  // the model's object
 };
 
 // Why something is not on the map.

@@ -154,6 +154,9 @@ class ReportChecks(unittest.TestCase):
         pages = [os.path.join(folder, "index.html"), os.path.join(folder, "checks.html")]
         pages += sorted(os.path.join(folder, "m", f) for f in os.listdir(os.path.join(folder, "m"))
                         if f.endswith(".html"))
+        if os.path.isdir(os.path.join(folder, "l")):  # the level pages
+            pages += sorted(os.path.join(folder, "l", f) for f in os.listdir(os.path.join(folder, "l"))
+                            if f.endswith(".html"))
         for page in pages:
             with open(page, encoding="utf-8") as f:
                 text = f.read()

@@ -200,6 +200,13 @@ TEST_F(CheckArchive, SarifLogHoldsRulesAndOneResultPerFinding) {
         } else {
             EXPECT_EQ(where["region"]["startLine"], f["line"]);
         }
+        // The place in the level: the same as the JSON's, absent where it has none.
+        for (const char* place : {"sector", "wall", "object"}) {
+            if (f[place].is_null())
+                EXPECT_FALSE(r.contains("properties") && r["properties"].contains(place)) << r;
+            else
+                EXPECT_EQ(r["properties"][place], f[place]) << r;
+        }
     }
 }
 
