@@ -151,11 +151,11 @@ std::string zsh(const std::vector<CommandWords>& commands) {
         s << "        " << c.name << ")\n            _arguments";
         for (const OptionWords& o : c.options) {
             for (const std::string& name : o.names) {
-                std::string spec = name + "[" + zshText(o.help) + "]";
+                std::string entry = name + "[" + zshText(o.help) + "]";
                 if (o.takesValue)
-                    spec += ":value:" + (o.values.empty() ? std::string("_files")
+                    entry += ":value:" + (o.values.empty() ? std::string("_files")
                                                           : "(" + joined(o.values) + ")");
-                s << " \\\n                " << shellQuoted(spec);
+                s << " \\\n                " << shellQuoted(entry);
             }
         }
         s << " \\\n                "

@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "report/cairo_handles.h"
+#include "report/html_text.h"
 
 namespace gob::report {
 namespace {
@@ -44,21 +45,7 @@ cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned in
 
 std::string xmlEscaped(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
+    appendHtml(out, text);
     return out;
 }
 
