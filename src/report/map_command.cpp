@@ -92,6 +92,9 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         return 1;
     }
     keepOnlyNames(*model);
+    // Thinning works on the page, and what it leaves out is counted in the footer's notes:
+    // the map area is laid out first, then the whole page again with those counts.
+    thinMap(*scene, layoutMap(*scene, command.options.size), command.options.labels);
     const MapTexts texts = textsFor(session, level, *scene);
     const MapLayout layout = layoutMap(*scene, command.options.size);
 

@@ -2,6 +2,7 @@
 // wall) is stroked once, and markers that would cover the same pixel are drawn once.
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "report/map_clip.h"
@@ -110,10 +111,22 @@ bool inPass(const MapWall& w, WallPass pass) {
     return false;
 }
 
+// Segments stroked at once. cairo's stroker works on the whole path: one path of every wall of
+// a large level costs far more than the same walls in paths of this many segments, and an
+// opaque colour stroked in parts gives the same picture.
+constexpr std::size_t StrokeBatch = 512;
+
 void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
                  WallPass pass, Rgb colour, double width) {
     std::unordered_set<Key4, Key4Hash> drawn;
-    bool any = false;
+    std::size_t pending = 0;
+    const auto stroke = [&] {
+        if (pending == 0) return;
+        setColour(cr, colour);
+        cairo_set_line_width(cr, width * l.unit);
+        cairo_stroke(cr);
+        pending = 0;
+    };
     for (const MapWall& w : scene.walls) {
         if (!inPass(w, pass)) continue;
         // Either direction is the same segment.
@@ -126,12 +139,9 @@ void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
         if (!clipSegment(a, b, guard)) continue;
         cairo_move_to(cr, a.x, a.y);
         cairo_line_to(cr, b.x, b.y);
-        any = true;
+        if (++pending == StrokeBatch) stroke();
     }
-    if (!any) return;
-    setColour(cr, colour);
-    cairo_set_line_width(cr, width * l.unit);
-    cairo_stroke(cr);
+    stroke();
 }
 
 void drawLabels(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
@@ -139,8 +149,10 @@ void drawLabels(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     cairo_set_font_size(cr, 10 * l.unit);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     std::unordered_set<std::string> drawn;
-    for (const MapSector& s : scene.sectors) {
+    for (std::size_t i = 0; i < scene.sectors.size(); ++i) {
+        const MapSector& s = scene.sectors[i];
         if (!s.focus || s.name.empty()) continue;
+        if (!scene.labelHidden.empty() && scene.labelHidden[i]) continue;
         const double x = l.pageX(s.labelAt.x);
         const double y = l.pageY(s.labelAt.z);
         if (!l.map.contains(x, y)) continue;
@@ -163,7 +175,9 @@ void drawLabels(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
 void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     std::unordered_set<Key4, Key4Hash> drawn;
     const double radius = map_style::MarkerRadius * l.unit;
-    for (const MapMarker& m : scene.markers) {
+    for (std::size_t i = 0; i < scene.markers.size(); ++i) {
+        if (!scene.markerHidden.empty() && scene.markerHidden[i]) continue;
+        const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
         const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
@@ -194,7 +208,122 @@ void fillAndEdge(cairo_t* cr, Rgb fill, Rgb edge, double width) {
     cairo_stroke(cr);
 }
 
+// Boxes on the page, found by the cells of a grid they touch.
+class BoxGrid {
+  public:
+    explicit BoxGrid(double cell) : cell_(cell > 0 ? cell : 1) {}
+    bool overlaps(const PageRect& r) const {
+        bool hit = false;
+        forCells(r, [&](std::int64_t key) {
+            const auto found = cells_.find(key);
+            if (found == cells_.end()) return;
+            for (const PageRect& o : found->second)
+                hit = hit || (r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height &&
+                              o.y < r.y + r.height);
+        });
+        return hit;
+    }
+    void add(const PageRect& r) {
+        forCells(r, [&](std::int64_t key) { cells_[key].push_back(r); });
+    }
+
+  private:
+    template <class Visit>
+    void forCells(const PageRect& r, Visit&& visit) const {
+        const auto x0 = static_cast<std::int64_t>(std::floor(r.x / cell_));
+        const auto x1 = static_cast<std::int64_t>(std::floor((r.x + r.width) / cell_));
+        const auto y0 = static_cast<std::int64_t>(std::floor(r.y / cell_));
+        const auto y1 = static_cast<std::int64_t>(std::floor((r.y + r.height) / cell_));
+        for (std::int64_t y = y0; y <= y1; ++y)
+            for (std::int64_t x = x0; x <= x1; ++x) visit(y * (std::int64_t{1} << 24) + x);
+    }
+    double cell_;
+    std::unordered_map<std::int64_t, std::vector<PageRect>> cells_;
+};
+
+// The labels drawLabels would draw, left out where one would cover a label kept before it.
+void thinLabels(MapScene& scene, const MapLayout& l) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10 * l.unit);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    BoxGrid kept(font.height * 4);
+    std::unordered_set<std::string> seen;
+    scene.labelHidden.assign(scene.sectors.size(), false);
+    for (std::size_t i = 0; i < scene.sectors.size(); ++i) {
+        const MapSector& s = scene.sectors[i];
+        if (!s.focus || s.name.empty()) continue;
+        const double x = l.pageX(s.labelAt.x);
+        const double y = l.pageY(s.labelAt.z);
+        if (!l.map.contains(x, y)) continue;
+        const std::string text = displayText(s.name);
+        // The same label at the same pixel is drawn once already, and is no overlap.
+        const std::string key = text + "@" + std::to_string(std::lround(x)) + "," +
+                                std::to_string(std::lround(y));
+        if (!seen.insert(key).second) continue;
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text.c_str(), &e);
+        // With the light halo drawn around the letters.
+        const double pad = 1.5 * l.unit;
+        const PageRect box{x - e.width / 2 - pad, y - e.height / 2 - pad, e.width + 2 * pad,
+                           e.height + 2 * pad};
+        if (kept.overlaps(box)) {
+            scene.labelHidden[i] = true;
+            ++scene.leftOut[static_cast<std::size_t>(LeftOut::LabelOverlap)];
+            continue;
+        }
+        kept.add(box);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+}
+
+// Markers left out where one would lie closer than its radius to a marker of its kind kept
+// before it: it would hide most of that one, and say nothing the first does not.
+void thinMarkers(MapScene& scene, const MapLayout& l) {
+    const double radius = map_style::MarkerRadius * l.unit;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
+    const auto cellOf = [radius](double v) { return static_cast<std::int64_t>(std::floor(v / radius)); };
+    scene.markerHidden.assign(scene.markers.size(), false);
+    std::unordered_set<Key4, Key4Hash> samePixel;
+    for (std::size_t i = 0; i < scene.markers.size(); ++i) {
+        const MapMarker& m = scene.markers[i];
+        const double x = l.pageX(m.at.x);
+        const double y = l.pageY(m.at.z);
+        const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
+        // Markers at the same pixel are drawn once already, and are no overlap.
+        if (!samePixel.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
+        const std::int64_t cx = cellOf(x), cy = cellOf(y);
+        bool covers = false;
+        for (std::int64_t dy = -1; dy <= 1 && !covers; ++dy) {
+            for (std::int64_t dx = -1; dx <= 1 && !covers; ++dx) {
+                const auto found = cells.find((cy + dy) * (std::int64_t{1} << 24) + cx + dx);
+                if (found == cells.end()) continue;
+                for (const std::size_t k : found->second) {
+                    const MapMarker& o = scene.markers[k];
+                    if (o.kind != m.kind || o.keyColour != m.keyColour) continue;
+                    const double ox = l.pageX(o.at.x) - x, oy = l.pageY(o.at.z) - y;
+                    if (ox * ox + oy * oy < radius * radius) covers = true;
+                }
+            }
+        }
+        if (covers) {
+            scene.markerHidden[i] = true;
+            ++scene.leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)];
+            continue;
+        }
+        cells[cy * (std::int64_t{1} << 24) + cx].push_back(i);
+    }
+}
+
 }  // namespace
+
+void thinMap(MapScene& scene, const MapLayout& layout, bool labels) {
+    if (labels) thinLabels(scene, layout);
+    thinMarkers(scene, layout);
+}
 
 void setColour(cairo_t* cr, Rgb c) {
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
