@@ -36,6 +36,8 @@ class NameTable {
     NameId intern(std::string_view text);
     std::string_view text(NameId id) const { return views_[id]; }
     std::size_t size() const { return views_.size(); }
+    // The memory the table takes, about.
+    std::size_t bytes() const;
     // Takes every name of `other` into this table; entry i of the result is the id here of
     // `other`'s name i.
     std::vector<NameId> merge(const NameTable& other);

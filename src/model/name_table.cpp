@@ -88,6 +88,14 @@ NameId NameTable::intern(std::string_view text) {
     return id;
 }
 
+std::size_t NameTable::bytes() const {
+    std::size_t blocks = 0;
+    for (std::size_t b = 0, size = FirstBlockBytes; b < blocks_.size(); ++b, size = std::min(MaxBlockBytes, 2 * size))
+        blocks += size;
+    return blocks + views_.capacity() * sizeof(std::string_view) + slots_.capacity() * sizeof(std::uint64_t) +
+           blocks_.capacity() * sizeof(std::unique_ptr<char[]>);
+}
+
 std::vector<NameId> NameTable::merge(const NameTable& other) {
     std::vector<NameId> ids(other.size(), NoName);
     for (std::size_t i = 1; i < other.size(); ++i) ids[i] = intern(other.text(static_cast<NameId>(i)));

@@ -122,10 +122,10 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     FindingList totals;
     std::vector<FindingGroup> groups;
     for (const std::int32_t level : *levels) {
-        Result<LevelModel> model = readLevelModel(source, level);
+        Result<LevelModel, ModelError> model = readLevelModelWithin(source, level, options.modelBudget);
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
-            return 1;
+            return model.error().kind == ModelError::Kind::TooLarge ? 2 : 1;
         }
         FindingList found = std::move(model->findings);
         checkLevel(*model, files, found);

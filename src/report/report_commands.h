@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_budget.h"
 #include "report/map_scene.h"
 #include "report/report_text.h"
 
@@ -50,9 +51,11 @@ struct CheckOptions {
     std::vector<std::string> levels;  // none: every level
     std::vector<std::string> with;    // archives whose members count as present
     bool werror = false;
+    std::size_t modelBudget = DefaultModelBudget;  // the memory a level's model may take
 };
 // Status 0 when no error was found, 1 when one was (or a warning, with werror) or the
-// archive or a level cannot be had.
+// archive or a level cannot be had, 2 when a level's model would take more memory than its
+// budget (a hostile level: nothing is reported for it).
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
 
 struct MapCommand {
