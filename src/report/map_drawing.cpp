@@ -1,6 +1,8 @@
 // The level part of a map. A wall segment met twice in one look (both sides of an adjoined
 // wall) is stroked once, and markers that would cover the same pixel are drawn once.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,22 +74,56 @@ void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
     }
 }
 
-// Elevator and trigger sectors get a band along the inside of their outline.
+// The smaller side of the sector's box on the page.
+double pageThickness(const MapScene& scene, const MapSector& s, const MapLayout& l) {
+    const double inf = std::numeric_limits<double>::infinity();
+    double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
+    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+        const MapWall& wall = scene.walls[s.firstWall + w];
+        for (const PagePoint at : {toPage(l, wall.a), toPage(l, wall.b)}) {
+            minX = std::min(minX, at.x);
+            maxX = std::max(maxX, at.x);
+            minY = std::min(minY, at.y);
+            maxY = std::max(maxY, at.y);
+        }
+    }
+    return minX > maxX ? 0 : std::min(maxX - minX, maxY - minY);
+}
+
+// Elevator and trigger sectors get a band along the inside of their outline: the outline
+// stroked twice as wide as the band and clipped to the sector. A band at least half as wide
+// as the sector is thick covers all of it (no point of a shape lies farther from its edge
+// than half its box's smaller side), and is drawn as the fill it amounts to: a clip per
+// sector is what a large level's thousands of small sectors would cost most.
 void bandSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
     for (const MapSector& sector : scene.sectors) {
         const MapSector* s = &sector;
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
+        const double thickness = pageThickness(scene, *s, l);
+        const double elevatorReach = map_style::BandWidth * l.unit;
+        const double triggerReach = map_style::BandWidth * l.unit * (s->elevator ? 0.5 : 1);
+        const auto covers = [thickness](double reach) { return thickness <= 2 * reach; };
+        if ((!s->elevator || covers(elevatorReach)) && (!s->trigger || covers(triggerReach))) {
+            outlinePath(cr, scene, *s, l, guard);
+            setColour(cr, s->trigger ? map_style::Trigger : map_style::Elevator);
+            cairo_fill(cr);
+            continue;
+        }
         cairo_save(cr);
         outlinePath(cr, scene, *s, l, guard);
-        cairo_clip_preserve(cr);
-        if (s->elevator) {
+        if (s->elevator && covers(elevatorReach)) {
             setColour(cr, map_style::Elevator);
-            cairo_set_line_width(cr, 2 * map_style::BandWidth * l.unit);
+            cairo_fill_preserve(cr);
+        }
+        cairo_clip_preserve(cr);
+        if (s->elevator && !covers(elevatorReach)) {
+            setColour(cr, map_style::Elevator);
+            cairo_set_line_width(cr, 2 * elevatorReach);
             cairo_stroke_preserve(cr);
         }
         if (s->trigger) {
             setColour(cr, map_style::Trigger);
-            cairo_set_line_width(cr, map_style::BandWidth * l.unit * (s->elevator ? 1 : 2));
+            cairo_set_line_width(cr, 2 * triggerReach);
             cairo_stroke_preserve(cr);
         }
         cairo_new_path(cr);
