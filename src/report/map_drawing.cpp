@@ -29,6 +29,53 @@ struct Key4Hash {
     }
 };
 
+// Keys seen, in one flat table probed in turn: a large level's walls and markers are each
+// looked up once per pass, and a node per key would cost more than the drawing they spare.
+class KeySet {
+  public:
+    explicit KeySet(std::size_t expected) {
+        std::size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        keys_.resize(size);
+        used_.assign(size, false);
+    }
+    // True when the key was not there yet.
+    bool insert(const Key4& key) {
+        if (2 * (count_ + 1) > keys_.size()) grow();
+        const std::size_t mask = keys_.size() - 1;
+        for (std::size_t at = spread(Key4Hash{}(key)) & mask;; at = (at + 1) & mask) {
+            if (!used_[at]) {
+                keys_[at] = key;
+                used_[at] = true;
+                ++count_;
+                return true;
+            }
+            if (keys_[at] == key) return false;
+        }
+    }
+
+  private:
+    // The key hash mixes whole doubles, whose low bits are often zero; the table takes low bits.
+    static std::size_t spread(std::uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        return static_cast<std::size_t>(h);
+    }
+    void grow() {
+        std::vector<Key4> keys = std::move(keys_);
+        std::vector<bool> used = std::move(used_);
+        keys_.assign(2 * keys.size(), Key4{});
+        used_.assign(2 * keys.size(), false);
+        count_ = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (used[i]) insert(keys[i]);
+    }
+    std::vector<Key4> keys_;
+    std::vector<bool> used_;
+    std::size_t count_ = 0;
+};
+
 PagePoint toPage(const MapLayout& l, const MapPoint& p) {
     return {l.pageX(p.x), l.pageY(p.z)};
 }
@@ -154,7 +201,7 @@ constexpr std::size_t StrokeBatch = 512;
 
 void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
                  WallPass pass, Rgb colour, double width) {
-    std::unordered_set<Key4, Key4Hash> drawn;
+    KeySet drawn(scene.walls.size());
     std::size_t pending = 0;
     const auto stroke = [&] {
         if (pending == 0) return;
@@ -169,7 +216,7 @@ void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
         const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
         const MapPoint& p = forward ? w.a : w.b;
         const MapPoint& q = forward ? w.b : w.a;
-        if (!drawn.insert({p.x, p.z, q.x, q.z, 0}).second) continue;
+        if (!drawn.insert({p.x, p.z, q.x, q.z, 0})) continue;
         PagePoint a = toPage(l, p);
         PagePoint b = toPage(l, q);
         if (!clipSegment(a, b, guard)) continue;
@@ -209,7 +256,7 @@ void drawLabels(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
 }
 
 void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
-    std::unordered_set<Key4, Key4Hash> drawn;
+    KeySet drawn(scene.markers.size());
     const double radius = map_style::MarkerRadius * l.unit;
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
         if (!scene.markerHidden.empty() && scene.markerHidden[i]) continue;
@@ -217,7 +264,7 @@ void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
         const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
-        if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
+        if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag})) continue;
         drawMarker(cr, m.kind, m.keyColour, x, y, radius);
     }
 }
@@ -323,14 +370,14 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
     std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
     const auto cellOf = [radius](double v) { return static_cast<std::int64_t>(std::floor(v / radius)); };
     scene.markerHidden.assign(scene.markers.size(), false);
-    std::unordered_set<Key4, Key4Hash> samePixel;
+    KeySet samePixel(scene.markers.size());
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
         const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
         // Markers at the same pixel are drawn once already, and are no overlap.
-        if (!samePixel.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
+        if (!samePixel.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag})) continue;
         const std::int64_t cx = cellOf(x), cy = cellOf(y);
         bool covers = false;
         for (std::int64_t dy = -1; dy <= 1 && !covers; ++dy) {
