@@ -111,16 +111,6 @@ void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const M
     flush();
 }
 
-void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    for (const MapSector& s : scene.sectors) {
-        outlinePath(cr, scene, s, l, guard);
-        setColour(cr, s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
-                              : map_style::OtherLayer);
-        cairo_fill(cr);
-    }
-}
-
 // The smaller side of the sector's box on the page.
 double pageThickness(const MapScene& scene, const MapSector& s, const MapLayout& l) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -137,6 +127,33 @@ double pageThickness(const MapScene& scene, const MapSector& s, const MapLayout&
     return minX > maxX ? 0 : std::min(maxX - minX, maxY - minY);
 }
 
+// How far an elevator's and a trigger's band reach into the sector.
+double elevatorReach(const MapLayout& l) { return map_style::BandWidth * l.unit; }
+double triggerReach(const MapSector& s, const MapLayout& l) {
+    return map_style::BandWidth * l.unit * (s.elevator ? 0.5 : 1);
+}
+
+// Whether the sector's bands cover all of it: no point of a shape lies farther from its edge
+// than half its box's smaller side.
+bool bandsCoverAll(const MapScene& scene, const MapSector& s, const MapLayout& l) {
+    if (!s.focus || (!s.elevator && !s.trigger)) return false;
+    const double thickness = pageThickness(scene, s, l);
+    return (!s.elevator || thickness <= 2 * elevatorReach(l)) &&
+           (!s.trigger || thickness <= 2 * triggerReach(s, l));
+}
+
+// A sector that its bands cover whole is drawn by them alone (see bandSectors).
+void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (const MapSector& s : scene.sectors) {
+        if (bandsCoverAll(scene, s, l)) continue;
+        outlinePath(cr, scene, s, l, guard);
+        setColour(cr, s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
+                              : map_style::OtherLayer);
+        cairo_fill(cr);
+    }
+}
+
 // Elevator and trigger sectors get a band along the inside of their outline: the outline
 // stroked twice as wide as the band and clipped to the sector. A band at least half as wide
 // as the sector is thick covers all of it (no point of a shape lies farther from its edge
@@ -147,10 +164,8 @@ void bandSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
         const MapSector* s = &sector;
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
         const double thickness = pageThickness(scene, *s, l);
-        const double elevatorReach = map_style::BandWidth * l.unit;
-        const double triggerReach = map_style::BandWidth * l.unit * (s->elevator ? 0.5 : 1);
         const auto covers = [thickness](double reach) { return thickness <= 2 * reach; };
-        if ((!s->elevator || covers(elevatorReach)) && (!s->trigger || covers(triggerReach))) {
+        if (bandsCoverAll(scene, *s, l)) {
             outlinePath(cr, scene, *s, l, guard);
             setColour(cr, s->trigger ? map_style::Trigger : map_style::Elevator);
             cairo_fill(cr);
@@ -158,19 +173,19 @@ void bandSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
         }
         cairo_save(cr);
         outlinePath(cr, scene, *s, l, guard);
-        if (s->elevator && covers(elevatorReach)) {
+        if (s->elevator && covers(elevatorReach(l))) {
             setColour(cr, map_style::Elevator);
             cairo_fill_preserve(cr);
         }
         cairo_clip_preserve(cr);
-        if (s->elevator && !covers(elevatorReach)) {
+        if (s->elevator && !covers(elevatorReach(l))) {
             setColour(cr, map_style::Elevator);
-            cairo_set_line_width(cr, 2 * elevatorReach);
+            cairo_set_line_width(cr, 2 * elevatorReach(l));
             cairo_stroke_preserve(cr);
         }
         if (s->trigger) {
             setColour(cr, map_style::Trigger);
-            cairo_set_line_width(cr, 2 * triggerReach);
+            cairo_set_line_width(cr, 2 * triggerReach(*s, l));
             cairo_stroke_preserve(cr);
         }
         cairo_new_path(cr);
