@@ -225,8 +225,10 @@ void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
         cairo_stroke(cr);
         pending = 0;
     };
-    for (const MapWall& w : scene.walls) {
+    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+        const MapWall& w = scene.walls[i];
         if (!inPass(w, pass)) continue;
+        if (!scene.wallHidden.empty() && scene.wallHidden[i]) continue;
         // Either direction is the same segment.
         const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
         const MapPoint& p = forward ? w.a : w.b;
@@ -418,7 +420,33 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
 
 }  // namespace
 
+// The walls of a sector smaller than a pixel each way: strokes far wider than the sector
+// itself, none telling anything its fill does not. The walls of every larger sector stay,
+// however short, and so do the walls of the sector beside it that it shares.
+void thinWalls(MapScene& scene, const MapLayout& l) {
+    scene.wallHidden.assign(scene.walls.size(), false);
+    for (const MapSector& s : scene.sectors) {
+        if (s.wallCount == 0) continue;
+        const double inf = std::numeric_limits<double>::infinity();
+        double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
+        for (std::uint32_t w = 0; w < s.wallCount; ++w) {
+            const MapWall& wall = scene.walls[s.firstWall + w];
+            for (const PagePoint at : {toPage(l, wall.a), toPage(l, wall.b)}) {
+                minX = std::min(minX, at.x);
+                maxX = std::max(maxX, at.x);
+                minY = std::min(minY, at.y);
+                maxY = std::max(maxY, at.y);
+            }
+        }
+        if (maxX - minX >= 1 || maxY - minY >= 1) continue;
+        for (std::uint32_t w = 0; w < s.wallCount; ++w) scene.wallHidden[s.firstWall + w] = true;
+        scene.leftOut[static_cast<std::size_t>(LeftOut::TinySectorWall)] += static_cast<std::int32_t>(
+            std::min<std::uint32_t>(s.wallCount, std::numeric_limits<std::int32_t>::max()));
+    }
+}
+
 void thinMap(MapScene& scene, const MapLayout& layout, bool labels) {
+    thinWalls(scene, layout);
     if (labels) thinLabels(scene, layout);
     thinMarkers(scene, layout);
 }
