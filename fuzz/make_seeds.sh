@@ -131,4 +131,26 @@ cp "$demo/TESTBED.LEV" "$mp/testbed"
     printf 'ITEM: LINE NAME: tiny NUM: 3\n SEQ\n  CLASS: TRIGGER SWITCH1\n SEQEND\n'
 } >"$mp/hostile"
 
+# ---- asset decoders: the demo's sounds, tunes, models and paths as the build made them, and
+# the small worked layouts.
+gobreport="$root/build/src/gobreport"
+demogob="$root/build/DEMO.GOB"
+[ -x "$gobreport" ] && [ -f "$demogob" ] || { echo "make_seeds: build the demo first" >&2; exit 1; }
+asset_targets=(voc_fuzz gmd_fuzz model3d_fuzz vue_fuzz)
+for target in "${asset_targets[@]}"; do
+    rm -rf "${seeds:?}/$target"
+    mkdir -p "$seeds/$target"
+done
+demo_asset() { "$gobreport" cat "$demogob" "$1" >"$seeds/$2/${1,,}"; }
+for m in ALARM.VOC DOOROPN.VOC LIFTRUN.VOC SWITCH.VOC; do demo_asset "$m" voc_fuzz; done
+for m in CITADEL.GMD OUTPOST.GMD REFINERY.GMD; do demo_asset "$m" gmd_fuzz; done
+for m in ANTENNA.3DO CRATE.3DO; do demo_asset "$m" model3d_fuzz; done
+for m in CRANE.VUE SHUTTLE.VUE; do "$gobreport" cat "$demogob" "$m" | head -c 2048 | sed '$d' >"$seeds/vue_fuzz/${m,,}"; done
+voc_head='Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11'
+printf "$voc_head"'\x01\x06\x00\x00\xa5\x00\x80\xff\x00\x80\x03\x03\x00\x00\x63\x00\xa5\x00' >"$seeds/voc_fuzz/example"
+printf "$voc_head"'\x08\x04\x00\x00\x3a\xd2\x00\x01\x01\x04\x00\x00\x00\x00\x80\x80\x09\x10\x00\x00\x40\x1f\x00\x00\x10\x01\x04\x00\x00\x00\x00\x00\x01\x00\xff\xff' >"$seeds/voc_fuzz/stereo-wide"
+printf 'MIDI\x00\x00\x00\x22MDpg\x00\x00\x00\x00MThd\x00\x00\x00\x06\x00\x02\x00\x01\x01\xe0MTrk\x00\x00\x00\x04\x00\xff\x2f\x00' >"$seeds/gmd_fuzz/example"
+printf 'vue 1\nframe 0\ntransform "ship" 1 0 0 0 1 0 0 0 1 10.0 20.0 -5.0\ncamera 1 2 3 4 5 6 0 50\n' >"$seeds/vue_fuzz/example"
+targets+=("${asset_targets[@]}")
+
 for target in "${targets[@]}"; do du -sh "$seeds/$target" | sed "s|$root/||"; done

@@ -22,6 +22,30 @@ class ByteCursor {
         return true;
     }
 
+    std::optional<std::uint8_t> u8() {
+        if (remaining() < 1) return std::nullopt;
+        return bytes_[pos_++];
+    }
+
+    std::optional<std::uint16_t> u16() {
+        if (remaining() < 2) return std::nullopt;
+        const std::uint8_t* p = bytes_.data() + pos_;
+        pos_ += 2;
+        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    }
+
+    std::optional<std::int16_t> i16() {
+        const std::optional<std::uint16_t> v = u16();
+        if (!v) return std::nullopt;
+        return static_cast<std::int16_t>(*v);
+    }
+
+    std::optional<std::int32_t> i32() {
+        const std::optional<std::uint32_t> v = u32();
+        if (!v) return std::nullopt;
+        return static_cast<std::int32_t>(*v);
+    }
+
     std::optional<std::uint32_t> u32() {
         if (remaining() < 4) return std::nullopt;
         const std::uint8_t* p = bytes_.data() + pos_;

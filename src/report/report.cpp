@@ -30,6 +30,7 @@ const std::string ProgramExamples = R"(Examples:
   gobreport grep --count DEMO.GOB LOGIC '#3' OUTPOST.O
   gobreport check MYMOD.GOB OUTPOST --with BASE.GOB --json
   gobreport map DEMO.GOB OUTPOST -o outpost.svg
+  gobreport show DEMO.GOB LIFTRUN.VOC
 
 MEMBER is a member name (the first row of that name, any letter case) or #N for row N.
 Exit status: 0 done, 1 when the archive, a member or a level cannot be had or a write fails
@@ -46,6 +47,7 @@ struct Arguments {
     report::CheckOptions check;
     report::MapCommand map;
     std::string mapDifficulty;
+    report::ShowOptions show;
 };
 
 CLI::App* command(CLI::App& app, const std::string& name, const std::string& description,
@@ -74,6 +76,10 @@ int dispatch(CLI::App& app, report::Output& o, Arguments& a) {
         return report::runExtract(o, a.archive, a.extract);
     }
     if (app.got_subcommand("check")) return report::runCheck(o, a.archive, a.check);
+    if (app.got_subcommand("show")) {
+        a.show.member = a.member;
+        return report::runShow(o, a.archive, a.show);
+    }
     if (app.got_subcommand("map")) {
         a.map.level = a.level;
         if (!a.mapDifficulty.empty()) a.map.options.difficulty = report::difficultyOf(a.mapDifficulty);
@@ -207,6 +213,19 @@ int runReport(int argc, const char* const* argv, std::ostream& out, std::ostream
     check->add_flag("--werror", a.check.werror, "Exit status 1 on warnings too");
     check->add_flag("--json", a.json, "Write one JSON document (fields: docs/checks.md)");
     addMap(app, a);
+
+    CLI::App* show = command(
+        app, "show",
+        "What a member is and holds: pictures, sounds, music, 3D models, paths, text",
+        "  gobreport show DEMO.GOB LIFTRUN.VOC\n"
+        "  gobreport show DEMO.GOB CRATE.3DO --json\n"
+        "  gobreport show MYMOD.GOB CRANE.VUE --with BASE.GOB",
+        a);
+    show->add_option("MEMBER", a.member, "Member name or #N for row N")->required();
+    show->add_option("--with", a.show.with,
+                     "An archive to look in for the member and the textures it names (repeatable)")
+        ->allow_extra_args(false);
+    addJson(show, a);
 
     try {
         app.parse(argc, argv);

@@ -65,6 +65,14 @@ struct MapCommand {
 };
 int runMap(Output& o, const std::string& archive, const MapCommand& command);
 
+struct ShowOptions {
+    std::string member;
+    std::vector<std::string> with;  // archives to find the member (by name) and its textures in
+};
+// What a member is and holds, from its decoder. Status 1 also when the member does not
+// decode: the message says why.
+int runShow(Output& o, const std::string& archive, const ShowOptions& options);
+
 // "easy", "medium" or "hard" as 0, 1 or 2.
 std::optional<int> difficultyOf(std::string_view name);
 

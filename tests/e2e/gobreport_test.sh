@@ -22,7 +22,7 @@ expect_status 0 "$report" summary "$demo"
 expect_out "Members      : 45"
 [ ! -s "$E2E_TMP/err" ] || e2e_fail "a successful run wrote to stderr"
 
-for command in "" summary list level cat extract grep map; do
+for command in "" summary list level cat extract grep map show; do
     expect_status 0 "$report" $command --help
     expect_out "Examples:"
     expect_status 0 "$report" $command --version
@@ -77,6 +77,14 @@ expect_status 0 "$report" map "$demo" citadel -o maps/citadel.svg
 [ "$(head -c 8 maps/outpost.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     e2e_fail "outpost.png is no PNG"
 expect_status 2 "$report" map "$demo" OUTPOST -o maps/outpost.gif
+
+# A sound of the demo, and a member that does not decode.
+expect_status 0 "$report" show "$demo" LIFTRUN.VOC
+expect_out "plays endless"
+printf 'GOB\n\x17\x00\x00\x00Creative Voice \x01\x00\x00\x00\x08\x00\x00\x00\x0f\x00\x00\x00BAD.VOC\x00\x00\x00\x00\x00\x00' >BAD.GOB
+expect_status 1 "$report" show BAD.GOB BAD.VOC
+expect_err "BAD.VOC: VOC: 15 bytes, shorter than the 26-byte header"
+expect_no_out
 
 # A member whose name and text hold an escape byte, listed and searched on a real terminal.
 printf 'GOB\n\x17\x00\x00\x00red \x1b[31m here\n\x01\x00\x00\x00\x08\x00\x00\x00\x0f\x00\x00\x00ESC\x1b.TXT\x00\x00\x00\x00\x00' >ESC.GOB
