@@ -5,6 +5,7 @@
 #include "model/level_reader.h"
 #include "report/map_output.h"
 #include "report/map_scene.h"
+#include "report/map_thinning.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 

@@ -2,83 +2,16 @@
 // wall) is stroked once, and markers that would cover the same pixel are drawn once.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "report/map_clip.h"
 #include "report/map_drawing.h"
-#include "report/map_repeats.h"
+#include "report/map_page.h"
 
 namespace gob::report {
 namespace {
 
-struct Key4 {
-    double a, b, c, d;
-    std::uint32_t tag;
-    bool operator==(const Key4& o) const {
-        return a == o.a && b == o.b && c == o.c && d == o.d && tag == o.tag;
-    }
-};
-struct Key4Hash {
-    std::size_t operator()(const Key4& k) const {
-        std::uint64_t h = k.tag;
-        for (const double v : {k.a, k.b, k.c, k.d}) h = hashMix(h, v);
-        return static_cast<std::size_t>(h);
-    }
-};
-
-// Keys seen, in one flat table probed in turn: a large level's walls and markers are each
-// looked up once per pass, and a node per key would cost more than the drawing they spare.
-class KeySet {
-  public:
-    explicit KeySet(std::size_t expected) {
-        std::size_t size = 16;
-        while (size < 2 * expected) size *= 2;
-        keys_.resize(size);
-        used_.assign(size, false);
-    }
-    // True when the key was not there yet.
-    bool insert(const Key4& key) {
-        if (2 * (count_ + 1) > keys_.size()) grow();
-        const std::size_t mask = keys_.size() - 1;
-        for (std::size_t at = spread(Key4Hash{}(key)) & mask;; at = (at + 1) & mask) {
-            if (!used_[at]) {
-                keys_[at] = key;
-                used_[at] = true;
-                ++count_;
-                return true;
-            }
-            if (keys_[at] == key) return false;
-        }
-    }
-
-  private:
-    // The key hash mixes whole doubles, whose low bits are often zero; the table takes low bits.
-    static std::size_t spread(std::uint64_t h) {
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
-    }
-    void grow() {
-        std::vector<Key4> keys = std::move(keys_);
-        std::vector<bool> used = std::move(used_);
-        keys_.assign(2 * keys.size(), Key4{});
-        used_.assign(2 * keys.size(), false);
-        count_ = 0;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (used[i]) insert(keys[i]);
-    }
-    std::vector<Key4> keys_;
-    std::vector<bool> used_;
-    std::size_t count_ = 0;
-};
-
-PagePoint toPage(const MapLayout& l, const MapPoint& p) {
-    return {l.pageX(p.x), l.pageY(p.z)};
-}
 
 // The sector's outline as a path of closed loops: a wall that does not start where the last
 // one ended begins a new loop.
@@ -113,18 +46,8 @@ void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const M
 
 // The smaller side of the sector's box on the page.
 double pageThickness(const MapScene& scene, const MapSector& s, const MapLayout& l) {
-    const double inf = std::numeric_limits<double>::infinity();
-    double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
-    for (std::uint32_t w = 0; w < s.wallCount; ++w) {
-        const MapWall& wall = scene.walls[s.firstWall + w];
-        for (const PagePoint at : {toPage(l, wall.a), toPage(l, wall.b)}) {
-            minX = std::min(minX, at.x);
-            maxX = std::max(maxX, at.x);
-            minY = std::min(minY, at.y);
-            maxY = std::max(maxY, at.y);
-        }
-    }
-    return minX > maxX ? 0 : std::min(maxX - minX, maxY - minY);
+    const PageRect box = pageBox(scene, s, l);
+    return std::min(box.width, box.height);
 }
 
 // How far an elevator's and a trigger's band reach into the sector.
@@ -308,148 +231,8 @@ void fillAndEdge(cairo_t* cr, Rgb fill, Rgb edge, double width) {
     cairo_stroke(cr);
 }
 
-// Boxes on the page, found by the cells of a grid they touch.
-class BoxGrid {
-  public:
-    explicit BoxGrid(double cell) : cell_(cell > 0 ? cell : 1) {}
-    bool overlaps(const PageRect& r) const {
-        bool hit = false;
-        forCells(r, [&](std::int64_t key) {
-            const auto found = cells_.find(key);
-            if (found == cells_.end()) return;
-            for (const PageRect& o : found->second)
-                hit = hit || (r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height &&
-                              o.y < r.y + r.height);
-        });
-        return hit;
-    }
-    void add(const PageRect& r) {
-        forCells(r, [&](std::int64_t key) { cells_[key].push_back(r); });
-    }
-
-  private:
-    template <class Visit>
-    void forCells(const PageRect& r, Visit&& visit) const {
-        const auto x0 = static_cast<std::int64_t>(std::floor(r.x / cell_));
-        const auto x1 = static_cast<std::int64_t>(std::floor((r.x + r.width) / cell_));
-        const auto y0 = static_cast<std::int64_t>(std::floor(r.y / cell_));
-        const auto y1 = static_cast<std::int64_t>(std::floor((r.y + r.height) / cell_));
-        for (std::int64_t y = y0; y <= y1; ++y)
-            for (std::int64_t x = x0; x <= x1; ++x) visit(y * (std::int64_t{1} << 24) + x);
-    }
-    double cell_;
-    std::unordered_map<std::int64_t, std::vector<PageRect>> cells_;
-};
-
-// The labels drawLabels would draw, left out where one would cover a label kept before it.
-void thinLabels(MapScene& scene, const MapLayout& l) {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10 * l.unit);
-    cairo_font_extents_t font;
-    cairo_font_extents(cr, &font);
-    BoxGrid kept(font.height * 4);
-    std::unordered_set<std::string> seen;
-    scene.labelHidden.assign(scene.sectors.size(), false);
-    for (std::size_t i = 0; i < scene.sectors.size(); ++i) {
-        const MapSector& s = scene.sectors[i];
-        if (!s.focus || s.name.empty()) continue;
-        const double x = l.pageX(s.labelAt.x);
-        const double y = l.pageY(s.labelAt.z);
-        if (!l.map.contains(x, y)) continue;
-        const std::string text = displayText(s.name);
-        // The same label at the same pixel is drawn once already, and is no overlap.
-        const std::string key = text + "@" + std::to_string(std::lround(x)) + "," +
-                                std::to_string(std::lround(y));
-        if (!seen.insert(key).second) continue;
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, text.c_str(), &e);
-        // With the light halo drawn around the letters.
-        const double pad = 1.5 * l.unit;
-        const PageRect box{x - e.width / 2 - pad, y - e.height / 2 - pad, e.width + 2 * pad,
-                           e.height + 2 * pad};
-        if (kept.overlaps(box)) {
-            scene.labelHidden[i] = true;
-            ++scene.leftOut[static_cast<std::size_t>(LeftOut::LabelOverlap)];
-            continue;
-        }
-        kept.add(box);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
-}
-
-// Markers left out where one would lie closer than its radius to a marker of its kind kept
-// before it: it would hide most of that one, and say nothing the first does not.
-void thinMarkers(MapScene& scene, const MapLayout& l) {
-    const double radius = map_style::MarkerRadius * l.unit;
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
-    const auto cellOf = [radius](double v) { return static_cast<std::int64_t>(std::floor(v / radius)); };
-    scene.markerHidden.assign(scene.markers.size(), false);
-    KeySet samePixel(scene.markers.size());
-    for (std::size_t i = 0; i < scene.markers.size(); ++i) {
-        const MapMarker& m = scene.markers[i];
-        const double x = l.pageX(m.at.x);
-        const double y = l.pageY(m.at.z);
-        const auto tag = static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
-        // Markers at the same pixel are drawn once already, and are no overlap.
-        if (!samePixel.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag})) continue;
-        const std::int64_t cx = cellOf(x), cy = cellOf(y);
-        bool covers = false;
-        for (std::int64_t dy = -1; dy <= 1 && !covers; ++dy) {
-            for (std::int64_t dx = -1; dx <= 1 && !covers; ++dx) {
-                const auto found = cells.find((cy + dy) * (std::int64_t{1} << 24) + cx + dx);
-                if (found == cells.end()) continue;
-                for (const std::size_t k : found->second) {
-                    const MapMarker& o = scene.markers[k];
-                    if (o.kind != m.kind || o.keyColour != m.keyColour) continue;
-                    const double ox = l.pageX(o.at.x) - x, oy = l.pageY(o.at.z) - y;
-                    if (ox * ox + oy * oy < radius * radius) covers = true;
-                }
-            }
-        }
-        if (covers) {
-            scene.markerHidden[i] = true;
-            ++scene.leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)];
-            continue;
-        }
-        cells[cy * (std::int64_t{1} << 24) + cx].push_back(i);
-    }
-}
 
 }  // namespace
-
-// The walls of a sector smaller than a pixel each way: strokes far wider than the sector
-// itself, none telling anything its fill does not. The walls of every larger sector stay,
-// however short, and so do the walls of the sector beside it that it shares.
-void thinWalls(MapScene& scene, const MapLayout& l) {
-    scene.wallHidden.assign(scene.walls.size(), false);
-    for (const MapSector& s : scene.sectors) {
-        if (s.wallCount == 0) continue;
-        const double inf = std::numeric_limits<double>::infinity();
-        double minX = inf, maxX = -inf, minY = inf, maxY = -inf;
-        for (std::uint32_t w = 0; w < s.wallCount; ++w) {
-            const MapWall& wall = scene.walls[s.firstWall + w];
-            for (const PagePoint at : {toPage(l, wall.a), toPage(l, wall.b)}) {
-                minX = std::min(minX, at.x);
-                maxX = std::max(maxX, at.x);
-                minY = std::min(minY, at.y);
-                maxY = std::max(maxY, at.y);
-            }
-        }
-        if (maxX - minX >= 1 || maxY - minY >= 1) continue;
-        for (std::uint32_t w = 0; w < s.wallCount; ++w) scene.wallHidden[s.firstWall + w] = true;
-        scene.leftOut[static_cast<std::size_t>(LeftOut::TinySectorWall)] += static_cast<std::int32_t>(
-            std::min<std::uint32_t>(s.wallCount, std::numeric_limits<std::int32_t>::max()));
-    }
-}
-
-void thinMap(MapScene& scene, const MapLayout& layout, bool labels) {
-    thinWalls(scene, layout);
-    if (labels) thinLabels(scene, layout);
-    thinMarkers(scene, layout);
-}
 
 void setColour(cairo_t* cr, Rgb c) {
     cairo_set_source_rgb(cr, c.r, c.g, c.b);

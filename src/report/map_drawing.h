@@ -21,12 +21,6 @@ struct MapTexts {
     std::vector<std::string> notes;  // what was left out
 };
 
-// Decides which sector labels (when `labels`) and markers are left out of the picture of
-// `layout`, because they would cover one drawn before them, and which walls, because their
-// sector is smaller than a pixel, and counts them in the scene's leftOut; a large level's thousands of labels and markers then cost no more than what can
-// be seen. The layout's map area does not depend on these counts (only its footer does).
-void thinMap(MapScene& scene, const MapLayout& layout, bool labels);
-
 // The whole picture.
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
              bool labels);

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "model/level_reader.h"
-#include "report/map_drawing.h"
 #include "report/map_fixture.h"
 #include "report/map_layout.h"
+#include "report/map_thinning.h"
 
 namespace gob::report {
 namespace {
