@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "level/level_stats.h"
-#include "level/pair_filter.h"
 #include "level/text_scan.h"
 
 namespace {
@@ -26,11 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const gob::LevelTexts texts{input, input, input};
     // Both forms of the walk's prefilter, the wide one where the processor has it.
-    for (const bool wide : {true, false}) {
-        gob::PairFilter::useWide(wide);
+    for (const gob::LineFeed walk :
+         {gob::LineFeed::Regions, gob::LineFeed::NarrowRegions, gob::LineFeed::KeywordPadding}) {
         for (const bool fast : {false, true}) {
-            if (!(scanned(texts, fast, gob::LineFeed::Regions) ==
-                  scanned(texts, fast, gob::LineFeed::EveryLine)))
+            if (!(scanned(texts, fast, walk) == scanned(texts, fast, gob::LineFeed::EveryLine)))
                 std::abort();
         }
     }

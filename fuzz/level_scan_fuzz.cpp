@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_lines.h"
 #include "level/level_stats.h"
 #include "level/multi_logic_lines.h"
 #include "level/scan_driver.h"
 #include "level/text_scan.h"
-#include "member_lines.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void collectInMemory(gob::LevelStats& stats, std::string_view text) {
     if (stats.multiLogicCount <= 0) return;
     stats.multiLogicStartLines.assign(static_cast<std::size_t>(stats.multiLogicCount), 0);
     gob::StartLineCollector collector(stats.multiLogicStartLines);
-    forEachMemberLine(text, [&](std::string_view line) { return collector.line(line), true; });
+    gob::forEachTextLine(text, [&](std::string_view line) { return collector.line(line), true; });
 }
 
 }  // namespace

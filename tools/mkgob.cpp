@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
                          NameSize);
         members.push_back(std::move(member));
     }
-    gob::Result<bool> written = gob::writeGobFile(argv[1], members);
+    gob::Status written = gob::writeGobFile(argv[1], members);
     if (!written) {
         std::fprintf(stderr, "mkgob: %s\n", written.error().message.c_str());
         return 1;

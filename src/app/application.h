@@ -1,8 +1,8 @@
 // The application object: owns the session and runs the hub loop over the screens.
 #pragma once
 
+#include "screens/screen_session.h"
 #include "ui/console.h"
-#include "level/session.h"
 
 namespace gob {
 
@@ -13,10 +13,10 @@ public:
     // Runs the archive summary and everything reached from it until Esc in the main menu.
     void run(Console& console);
 
-    Session& session() { return session_; }
+    ScreenSession& session() { return session_; }
 
-private:
-    Session session_;
+  private:
+    ScreenSession session_;
 };
 
 }  // namespace gob

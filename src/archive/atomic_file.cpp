@@ -44,16 +44,15 @@ std::string temporaryName(const std::string& directory) {
 }
 
 void syncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // best effort: the file itself is already on disk
-    ::close(fd);
+    const FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return;
+    ::fsync(fd.get());  // best effort: the file itself is already on disk
 }
 
 }  // namespace
 
 AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) ::close(fd_);
+    fd_.reset();
     if (!temporary_.empty()) {
         const EndingSignalsHeld held;
         ::unlink(temporary_.c_str());
@@ -70,36 +69,36 @@ void AtomicFile::forgetTemporary() {
     temporary_.clear();
 }
 
-Result<bool> AtomicFile::open(const std::string& target, mode_t mode, std::string_view shownName) {
+Status AtomicFile::open(const std::string& target, mode_t mode, std::string_view shownName) {
     target_ = target;
     directory_ = directoryOf(target);
     shown_ = std::string(shownName);
-    fd_ = ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd_ >= 0) {
+    fd_.reset(::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd_.valid()) {
         unnamed_ = true;
-        return true;
+        return Success;
     }
     // No unnamed files here (an old kernel, a file system without them): a named temporary,
     // recorded for the signal handler in the same step as it is made.
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::string name = temporaryName(directory_);
         const EndingSignalsHeld held;
-        fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-        if (fd_ >= 0) {
+        fd_.reset(::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+        if (fd_.valid()) {
             temporary_ = name;
             removal_.emplace(temporary_);
-            return true;
+            return Success;
         }
         if (errno != EEXIST) break;
     }
     return Error{"Cannot create a file in " + directory_ + ": " + std::strerror(errno)};
 }
 
-Result<bool> AtomicFile::write(std::span<const std::uint8_t> bytes) {
+Status AtomicFile::write(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* data = bytes.data();
     std::size_t length = bytes.size();
     while (length > 0) {
-        const ssize_t written = ::write(fd_, data, length);
+        const ssize_t written = ::write(fd_.get(), data, length);
         if (written < 0) {
             if (errno == EINTR) continue;
             return failure("Cannot write", errno);
@@ -107,30 +106,31 @@ Result<bool> AtomicFile::write(std::span<const std::uint8_t> bytes) {
         data += written;
         length -= static_cast<std::size_t>(written);
     }
-    return true;
+    return Success;
 }
 
 // The unnamed file gets a name through its descriptor's entry under /proc; without /proc,
 // through the descriptor itself (which needs a privilege on most systems).
 bool AtomicFile::linkTo(const std::string& path) const {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     const int procError = errno;
     if (procError != ENOENT) return false;
-    if (::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (::linkat(fd_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
     errno = procError;
     return false;
 }
 
-Result<bool> AtomicFile::commit(bool replace) {
-    if (::fsync(fd_) != 0) return failure("Cannot write", errno);
-    Result<bool> done = unnamed_ ? commitUnnamed(replace) : commitNamed();
+Status AtomicFile::commit(Placement placement) {
+    if (::fsync(fd_.get()) != 0) return failure("Cannot write", errno);
+    Status done = unnamed_ ? commitUnnamed(placement) : commitNamed();
     if (done) syncDirectory(directory_);
     return done;
 }
 
-Result<bool> AtomicFile::commitUnnamed(bool replace) {
+Status AtomicFile::commitUnnamed(Placement placement) {
+    const bool replace = placement == Placement::Replaces;
     if (!replace) {
         if (!linkTo(target_)) return failure("Cannot create", errno);
     } else {
@@ -149,28 +149,22 @@ Result<bool> AtomicFile::commitUnnamed(bool replace) {
         }
         if (!linked) return failure("Cannot replace", EEXIST);
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
+    if (!fd_.closeChecked()) {
         const int error = errno;
         if (!replace) ::unlink(target_.c_str());
         return failure("Cannot write", error);
     }
-    return replace ? commitNamed() : Result<bool>(true);
+    return replace ? commitNamed() : Status(Success);
 }
 
 // Renamed over the target: file systems without unnamed files often have no hard links
 // either, so a name that appeared since the target was checked is replaced.
-Result<bool> AtomicFile::commitNamed() {
-    if (fd_ >= 0) {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return failure("Cannot write", errno);
-    }
+Status AtomicFile::commitNamed() {
+    if (fd_.valid() && !fd_.closeChecked()) return failure("Cannot write", errno);
     const EndingSignalsHeld held;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failure("Cannot replace", errno);
     forgetTemporary();
-    return true;
+    return Success;
 }
 
 }  // namespace gob

@@ -16,9 +16,14 @@
 #include <string_view>
 
 #include "base/ending_signals.h"
+#include "base/file_descriptor.h"
 #include "base/result.h"
 
 namespace gob {
+
+// How a committed file takes its target's place: over whatever is there, or only while
+// nothing is (an extraction the user did not allow to replace a file).
+enum class Placement { Replaces, Creates };
 
 class AtomicFile {
   public:
@@ -29,19 +34,19 @@ class AtomicFile {
 
     // Starts the file that is to become `target` (a path as the file system takes it), with
     // the permission bits `mode` less the umask. Messages name the target as `shownName`.
-    Result<bool> open(const std::string& target, mode_t mode, std::string_view shownName);
+    Status open(const std::string& target, mode_t mode, std::string_view shownName);
 
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
 
-    Result<bool> write(std::span<const std::uint8_t> bytes);
+    Status write(std::span<const std::uint8_t> bytes);
 
-    // Puts the file, flushed to disk, in the target's place. With `replace` false an unnamed
+    // Puts the file, flushed to disk, in the target's place. With Placement::Creates an unnamed
     // file is linked in only while the target still does not exist.
-    Result<bool> commit(bool replace);
+    Status commit(Placement placement);
 
   private:
-    Result<bool> commitUnnamed(bool replace);
-    Result<bool> commitNamed();
+    Status commitUnnamed(Placement placement);
+    Status commitNamed();
     bool linkTo(const std::string& path) const;
     Error failure(std::string_view what, int error) const;
     void forgetTemporary();
@@ -49,7 +54,7 @@ class AtomicFile {
     std::string target_;
     std::string directory_;
     std::string shown_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     bool unnamed_ = false;
     std::string temporary_;  // a named temporary that exists now
     std::optional<RemovedOnSignal> removal_;

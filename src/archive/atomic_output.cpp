@@ -10,14 +10,14 @@ namespace gob {
 
 Result<AtomicOutput> AtomicOutput::begin(std::string_view typedName,
                                          std::string_view archivePath) {
-    const Result<bool> replaces = checkTarget(typedName, archivePath);
-    if (!replaces) return replaces.error();
+    const Result<Placement> placement = checkTarget(typedName, archivePath);
+    if (!placement) return placement.error();
     std::string target = resolveOutputTarget(typedName);
     auto file = std::make_unique<AtomicFile>();
-    if (auto started = startTargetFile(*file, target, *replaces, typedName); !started) {
+    if (auto started = startTargetFile(*file, target, *placement, typedName); !started) {
         return started.error();
     }
-    return AtomicOutput(std::move(target), std::move(file), *replaces);
+    return AtomicOutput(std::move(target), std::move(file), *placement);
 }
 
 bool AtomicOutput::write(const void* data, std::size_t length) {
@@ -30,11 +30,11 @@ bool AtomicOutput::write(const void* data, std::size_t length) {
     return true;
 }
 
-Result<bool> AtomicOutput::commit() {
+Status AtomicOutput::commit() {
     if (committed_) return Error{"Cannot write " + target_ + ": the file was already put in place"};
     if (writeError_) return *writeError_;
     committed_ = true;
-    return file_->commit(replaces_);
+    return file_->commit(placement_);
 }
 
 }  // namespace gob

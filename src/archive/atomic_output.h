@@ -29,17 +29,17 @@ class AtomicOutput {
 
     // Puts the file in place under the target's name. An Error says what failed; the target
     // is then unchanged.
-    Result<bool> commit();
+    Status commit();
 
     const std::string& target() const { return target_; }
 
   private:
-    AtomicOutput(std::string target, std::unique_ptr<AtomicFile> file, bool replaces)
-        : target_(std::move(target)), file_(std::move(file)), replaces_(replaces) {}
+    AtomicOutput(std::string target, std::unique_ptr<AtomicFile> file, Placement placement)
+        : target_(std::move(target)), file_(std::move(file)), placement_(placement) {}
 
     std::string target_;  // the resolved path
     std::unique_ptr<AtomicFile> file_;
-    bool replaces_ = false;
+    Placement placement_ = Placement::Creates;
     std::optional<Error> writeError_;  // the first failed write
     bool committed_ = false;
 };

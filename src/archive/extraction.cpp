@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "base/text.h"
 #include "base/vocabulary.h"
 #include "archive/atomic_file.h"
 #include "archive/file_layer.h"
@@ -21,10 +22,6 @@ namespace {
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 std::string systemError(std::string_view what, int error) {
@@ -40,8 +37,8 @@ mode_t currentUmask() {
 
 // Copies `size` bytes from `offset` of the archive into the output, one chunk of
 // ReadChunkSize bytes after the other through a single buffer.
-Result<bool> copyBytes(const ReadOnlyFile& archive, std::int64_t offset, std::int64_t size,
-                       AtomicFile& out) {
+Status copyBytes(const ReadOnlyFile& archive, std::int64_t offset, std::int64_t size,
+                 AtomicFile& out) {
     std::vector<std::uint8_t> buffer(
         static_cast<std::size_t>(std::min<std::int64_t>(ReadChunkSize, size)));
     std::int64_t done = 0;
@@ -57,7 +54,7 @@ Result<bool> copyBytes(const ReadOnlyFile& archive, std::int64_t offset, std::in
             return written.error();
         done += static_cast<std::int64_t>(want);
     }
-    return true;
+    return Success;
 }
 
 }  // namespace
@@ -96,7 +93,7 @@ std::string resolveOutputTarget(std::string_view typedName) {
     return base + leaf;
 }
 
-Result<bool> checkTarget(std::string_view typedName, std::string_view archivePath) {
+Result<Placement> checkTarget(std::string_view typedName, std::string_view archivePath) {
     const std::string shown(typedName);
     if (typedName.empty()) return Error{"No file name given"};
     if (hasWildcard(typedName)) return Error{"A file name cannot hold * or ?"};
@@ -105,7 +102,7 @@ Result<bool> checkTarget(std::string_view typedName, std::string_view archivePat
 
     struct stat entry {};
     if (::lstat(target.c_str(), &entry) != 0) {
-        if (errno == ENOENT) return false;
+        if (errno == ENOENT) return Placement::Creates;
         return Error{systemError("Cannot examine " + shown, errno)};
     }
     if (S_ISLNK(entry.st_mode)) return Error{shown + " is a symbolic link"};
@@ -126,14 +123,15 @@ Result<bool> checkTarget(std::string_view typedName, std::string_view archivePat
         ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         return Error{shown + " is read-only"};
     }
-    return true;
+    return Placement::Replaces;
 }
 
-Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool replaces,
-                             std::string_view shownName) {
+Status startTargetFile(AtomicFile& out, const std::string& target, Placement placement,
+                       std::string_view shownName) {
     mode_t mode = 0666 & ~currentUmask();
     struct stat existing {};
-    const bool keepsOwner = replaces && ::stat(target.c_str(), &existing) == 0;
+    const bool keepsOwner =
+        placement == Placement::Replaces && ::stat(target.c_str(), &existing) == 0;
     if (keepsOwner) mode = existing.st_mode & 0777;
 
     if (auto opened = out.open(target, mode, shownName); !opened) return opened.error();
@@ -143,7 +141,7 @@ Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool re
     if (keepsOwner && ::fchown(out.descriptor(), existing.st_uid, existing.st_gid) != 0) {
         // Only the owner's own extraction or root may keep another owner: the file is ours.
     }
-    return true;
+    return Success;
 }
 
 Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& archive,
@@ -152,8 +150,8 @@ Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& 
         return Error{"No member " + std::to_string(row) + " in the archive"};
     }
     const MemberEntry& member = archive.row(row);
-    auto replaces = checkTarget(typedName, archivePath);
-    if (!replaces) return replaces.error();
+    const Result<Placement> placement = checkTarget(typedName, archivePath);
+    if (!placement) return placement.error();
     const std::string target = resolveOutputTarget(typedName);
 
     auto source = ReadOnlyFile::open(archivePath);
@@ -165,11 +163,11 @@ Result<std::int64_t> extractMember(std::string_view archivePath, const Archive& 
     }
 
     AtomicFile out;
-    if (auto started = startTargetFile(out, target, *replaces, typedName); !started) {
+    if (auto started = startTargetFile(out, target, *placement, typedName); !started) {
         return started.error();
     }
     if (auto copied = copyBytes(*source, offset, size, out); !copied) return copied.error();
-    if (auto placed = out.commit(*replaces); !placed) return placed.error();
+    if (auto placed = out.commit(*placement); !placed) return placed.error();
     return size;
 }
 

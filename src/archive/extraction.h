@@ -30,16 +30,16 @@ bool hasWildcard(std::string_view name);
 // is the one warned about and replaced). A new name keeps its last component as typed.
 std::string resolveOutputTarget(std::string_view typedName);
 
-// Checks a typed target name before writing. true: an existing file will be replaced;
-// false: a new file will be created. An Error (one line) for a target that is a directory,
-// a symbolic link, another kind of special file, a read-only file, or the archive itself.
-Result<bool> checkTarget(std::string_view typedName, std::string_view archivePath);
+// Checks a typed target name before writing: whether an existing file will be replaced or a
+// new one created. An Error (one line) for a target that is a directory, a symbolic link,
+// another kind of special file, a read-only file, or the archive itself.
+Result<Placement> checkTarget(std::string_view typedName, std::string_view archivePath);
 
 // Starts `out` as the file that is to become the resolved `target` (checked by checkTarget,
-// which said whether it `replaces` a file). A replaced file keeps its permissions; a new file
-// gets 0666 & ~umask.
-Result<bool> startTargetFile(AtomicFile& out, const std::string& target, bool replaces,
-                             std::string_view shownName);
+// which gave its `placement`). A replaced file keeps its permissions; a new file gets
+// 0666 & ~umask.
+Status startTargetFile(AtomicFile& out, const std::string& target, Placement placement,
+                       std::string_view shownName);
 
 // Writes the bytes of member row `row` (1-based) to the file the typed name resolves to,
 // after checkTarget. A replaced file keeps its permissions; a new file gets 0666 & ~umask.

@@ -9,22 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text.h"
+
 namespace gob {
 namespace {
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
 }
 
 std::vector<std::string_view> components(std::string_view path) {
@@ -52,7 +43,7 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, std::stri
     std::optional<std::string> best;
     while (const dirent* entry = readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (!equalsIgnoringCase(name, wanted)) continue;
+        if (!equalsUpper(name, wanted)) continue;
         if (!best || name < *best) best = std::string(name);
     }
     closedir(dir);
@@ -99,39 +90,16 @@ Result<ReadOnlyFile> ReadOnlyFile::open(std::string_view path) {
     if (!resolved) return Error{oneLineError(path, std::strerror(ENOENT))};
     // O_NONBLOCK keeps a named pipe from blocking the open; anything but a regular file is
     // refused right after.
-    int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Error{oneLineError(path, std::strerror(errno))};
+    FileDescriptor fd(::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) return Error{oneLineError(path, std::strerror(errno))};
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        std::string message = oneLineError(path, std::strerror(errno));
-        ::close(fd);
-        return Error{message};
-    }
+    if (fstat(fd.get(), &info) != 0) return Error{oneLineError(path, std::strerror(errno))};
     if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
         return Error{oneLineError(
             path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file")};
     }
-    return ReadOnlyFile(fd, static_cast<std::int64_t>(info.st_size), std::move(*resolved));
-}
-
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : fd_(other.fd_), size_(other.size_), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-}
-
-ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
-    if (this == &other) return *this;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    size_ = other.size_;
-    path_ = std::move(other.path_);
-    other.fd_ = -1;
-    return *this;
-}
-
-ReadOnlyFile::~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
+    return ReadOnlyFile(std::move(fd), static_cast<std::int64_t>(info.st_size),
+                        std::move(*resolved));
 }
 
 Result<std::size_t> ReadOnlyFile::readAt(std::uint64_t offset,
@@ -140,7 +108,7 @@ Result<std::size_t> ReadOnlyFile::readAt(std::uint64_t offset,
     if (offset > MaxOffset) return Error{oneLineError(path_, std::strerror(EINVAL))};
     std::size_t done = 0;
     while (done < buffer.size()) {
-        ssize_t got = pread(fd_, buffer.data() + done, buffer.size() - done,
+        ssize_t got = pread(fd_.get(), buffer.data() + done, buffer.size() - done,
                             static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return Error{oneLineError(path_, std::strerror(errno))};

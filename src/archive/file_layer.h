@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_descriptor.h"
 #include "base/result.h"
 
 namespace gob {
@@ -26,23 +27,17 @@ class ReadOnlyFile {
     // Resolves `path`, refuses a directory, opens with O_RDONLY.
     static Result<ReadOnlyFile> open(std::string_view path);
 
-    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
-    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ~ReadOnlyFile();
-
     std::int64_t size() const { return size_; }
     const std::string& path() const { return path_; }  // the resolved path
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
 
     // Reads up to buffer.size() bytes at `offset`; fewer only at the end of the file.
     Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
 
   private:
-    ReadOnlyFile(int fd, std::int64_t size, std::string path)
-        : fd_(fd), size_(size), path_(std::move(path)) {}
-    int fd_ = -1;
+    ReadOnlyFile(FileDescriptor fd, std::int64_t size, std::string path)
+        : fd_(std::move(fd)), size_(size), path_(std::move(path)) {}
+    FileDescriptor fd_;
     std::int64_t size_ = 0;
     std::string path_;
 };

@@ -7,6 +7,7 @@
 #include "archive/file_layer.h"
 #include "archive/tallies.h"
 #include "base/byte_cursor.h"
+#include "base/text.h"
 
 namespace gob {
 namespace {
@@ -147,14 +148,10 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
     return archive;
 }
 
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The first `length` bytes of a name field equal `upper` once upper-cased.
 bool sameField(const std::uint8_t* field, const char* upper, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
-        if (upperAscii(static_cast<char>(field[i])) != upper[i]) return false;
+        if (asciiUpper(static_cast<char>(field[i])) != upper[i]) return false;
     return true;
 }
 
@@ -212,7 +209,7 @@ std::int32_t findMember(const Archive& archive, std::string_view name) {
     // length n has a zero at n, unless n is 13.
     if (name.size() > NameSize || name.find('\0') != name.npos) return 0;
     std::array<char, NameSize> wanted{};
-    std::transform(name.begin(), name.end(), wanted.begin(), upperAscii);
+    std::transform(name.begin(), name.end(), wanted.begin(), asciiUpper);
     const std::size_t length = name.size();
     const std::size_t rows = std::min(archive.members.size(),
                                       static_cast<std::size_t>(std::max(archive.memberCount, 0)));

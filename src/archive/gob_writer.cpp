@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_descriptor.h"
+
 namespace gob {
 namespace {
 
@@ -54,26 +56,22 @@ std::string buildGob(const std::vector<GobMemberSource>& members) {
     return out;
 }
 
-Result<bool> writeGobFile(std::string_view path, const std::vector<GobMemberSource>& members) {
+Status writeGobFile(std::string_view path, const std::vector<GobMemberSource>& members) {
     const std::string target(path);
     if (archiveLength(members) > ArchiveLimit)
         return Error{"Cannot write " + target + ": the archive would be 2 GiB or more"};
     const std::string bytes = buildGob(members);
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid()) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t put = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) {
-            std::string message = "Cannot write " + target + ": " + std::strerror(errno);
-            ::close(fd);
-            return Error{message};
-        }
+        if (put < 0) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
         done += static_cast<std::size_t>(put);
     }
-    if (::close(fd) != 0) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
-    return true;
+    if (!fd.closeChecked()) return Error{"Cannot write " + target + ": " + std::strerror(errno)};
+    return Success;
 }
 
 }  // namespace gob

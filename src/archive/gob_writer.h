@@ -18,6 +18,6 @@ struct GobMemberSource {
 std::string buildGob(const std::vector<GobMemberSource>& members);
 
 // Writes the archive bytes to `path` (created or replaced).
-Result<bool> writeGobFile(std::string_view path, const std::vector<GobMemberSource>& members);
+Status writeGobFile(std::string_view path, const std::vector<GobMemberSource>& members);
 
 }  // namespace gob

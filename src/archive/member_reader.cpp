@@ -4,10 +4,8 @@
 #include <array>
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "archive/member_span.h"
+#include "base/simd.h"
 #include "base/vocabulary.h"
 
 namespace gob {
@@ -20,21 +18,8 @@ constexpr std::size_t NoFeed = static_cast<std::size_t>(-1);
 
 // Bit j set when byte j of the 64 is a line feed.
 std::uint64_t feedMask(const std::uint8_t* p) {
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < WindowSize; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        mask |= std::uint64_t{static_cast<std::uint32_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)))}
-                << i;
-    }
-    return mask;
-#else
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < WindowSize; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
-    return mask;
-#endif
+    static_assert(WindowSize == 64);
+    return bytesEqual64(p, '\n');
 }
 
 // feedMask over the `valid` (< 64) bytes at `p`, which may be all there is.
@@ -72,14 +57,8 @@ void MemberReader::openMember(std::string_view archivePath, const Archive& archi
 
 void MemberReader::openRow(std::string_view archivePath, const Archive& archive, std::int32_t row) {
     reset();
-    ioError_.reset();
-    // The archive is opened even for a missing member, so an unreadable archive shows up.
-    Result<ReadOnlyFile> opened = ReadOnlyFile::open(archivePath);
-    if (!opened) {
-        ioError_ = opened.error().message;
-        return;
-    }
-    file_.emplace(std::move(*opened));
+    file_ = openMemberArchive(archivePath, ioError_);
+    if (!file_) return;
     startRow(archive, row);
 }
 
@@ -94,10 +73,9 @@ void MemberReader::startRow(const Archive& archive, std::int32_t row) {
     if (chunk_.size() != ChunkSize) chunk_.resize(ChunkSize);
     data_ = chunk_.data();
     exhausted_ = false;
-    if (!archive.hasRow(row)) return;  // reads as an empty member
-    const MemberEntry& entry = archive.row(row);
-    memberOffset_ = std::max<std::int64_t>(entry.offset, 0);
-    memberSize_ = std::max<std::int64_t>(entry.size, 0);
+    const MemberSpan span = memberSpanOf(archive, row);
+    memberOffset_ = span.offset;
+    memberSize_ = span.size;
 }
 
 void MemberReader::openBytes(std::span<const std::uint8_t> bytes) {
@@ -122,13 +100,8 @@ bool MemberReader::refill() {
     const auto count =
         static_cast<std::size_t>(std::min<std::int64_t>(ChunkSize, memberSize_ - memberPos_));
     const auto at = static_cast<std::uint64_t>(memberOffset_ + memberPos_);
-    Result<std::size_t> got = from->readAt(at, std::span<std::uint8_t>(chunk_.data(), count));
-    if (!got) {
-        ioError_ = got.error().message;
-        return false;
-    }
-    if (*got != count) {
-        ioError_ = "Cannot read " + from->path() + ": the member ends past the end of the file";
+    if (auto failed = readMemberBytes(*from, at, std::span<std::uint8_t>(chunk_.data(), count))) {
+        ioError_ = std::move(failed);
         return false;
     }
     chunkStart_ = memberPos_;

@@ -147,8 +147,4 @@ bool takeLineAgain(MemberReader& reader, std::int64_t start, Take&& take) {
     return reader.nextPiece(piece) && takeLine(reader, piece, take);
 }
 
-// The number after the first blank of the line (see the reading rule in numeric_field.cpp),
-// rounded half to even and saturated to the 32-bit range.
-std::int32_t numericField(std::string_view line);
-
 }  // namespace gob

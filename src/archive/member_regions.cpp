@@ -4,6 +4,8 @@
 #include <cstring>
 #include <span>
 
+#include "archive/member_span.h"
+
 namespace gob {
 namespace {
 
@@ -28,25 +30,19 @@ void MemberRegions::openMember(std::string_view archivePath, const Archive& arch
 void MemberRegions::openRow(std::string_view archivePath, const Archive& archive,
                             std::int32_t row) {
     closeMember();
-    ioError_.reset();
-    // The archive is opened even for a missing member, so an unreadable archive shows up.
-    Result<ReadOnlyFile> opened = ReadOnlyFile::open(archivePath);
-    if (!opened) {
-        ioError_ = opened.error().message;
-        return;
-    }
-    file_.emplace(std::move(*opened));
+    file_ = openMemberArchive(archivePath, ioError_);
+    if (!file_) return;
     ended_ = false;
-    if (!archive.hasRow(row)) return;  // reads as an empty member
-    const MemberEntry& entry = archive.row(row);
-    memberOffset_ = std::max<std::int64_t>(entry.offset, 0);
-    memberSize_ = std::max<std::int64_t>(entry.size, 0);
+    const MemberSpan span = memberSpanOf(archive, row);
+    memberOffset_ = span.offset;
+    memberSize_ = span.size;
 }
 
-void MemberRegions::openBytes(std::string_view bytes) {
+void MemberRegions::openBytes(std::string_view bytes, std::string_view paddingFill) {
     closeMember();
     ioError_.reset();
     bytes_ = bytes;
+    paddingFill_ = paddingFill;
     memberSize_ = static_cast<std::int64_t>(bytes.size());
     ended_ = false;
 }
@@ -54,6 +50,7 @@ void MemberRegions::openBytes(std::string_view bytes) {
 void MemberRegions::closeMember() {
     file_.reset();
     bytes_ = {};
+    paddingFill_ = {};
     ended_ = true;
     memberOffset_ = 0;
     memberSize_ = 0;
@@ -74,23 +71,22 @@ bool MemberRegions::read(std::size_t at, std::size_t count) {
         return true;
     }
     const auto offset = static_cast<std::uint64_t>(memberOffset_ + memberPos_);
-    Result<std::size_t> got = file_->readAt(offset, std::span(buffer_.data() + at, count));
-    if (!got) {
-        ioError_ = got.error().message;
-        return false;
-    }
-    if (*got != count) {
-        ioError_ = "Cannot read " + file_->path() + ": the member ends past the end of the file";
+    if (auto failed = readMemberBytes(*file_, offset, std::span(buffer_.data() + at, count))) {
+        ioError_ = std::move(failed);
         return false;
     }
     memberPos_ += static_cast<std::int64_t>(count);
     return true;
 }
 
-// Hands out the buffer's bytes up to `end`; the bytes from keptFrom_ on wait for the next.
-bool MemberRegions::handOut(std::string_view& region, std::size_t end) {
-    region = {reinterpret_cast<const char*>(buffer_.data()), end};
-    return true;
+// The buffer's bytes up to `end` as the next region; the bytes from keptFrom_ on wait for
+// the next one.
+std::string_view MemberRegions::handOut(std::size_t end) {
+    if (!paddingFill_.empty()) {
+        for (std::size_t i = 0; i < RegionPadding; ++i)
+            buffer_[filled_ + i] = static_cast<std::uint8_t>(paddingFill_[i % paddingFill_.size()]);
+    }
+    return {reinterpret_cast<const char*>(buffer_.data()), end};
 }
 
 bool MemberRegions::next(std::string_view& region) {
@@ -109,7 +105,8 @@ bool MemberRegions::next(std::string_view& region) {
             // The member's last line has no line feed.
             if (filled_ == 0 || skipping_) return false;
             keptFrom_ = filled_;
-            return handOut(region, std::min(filled_, LongLineLimit));
+            region = handOut(std::min(filled_, LongLineLimit));
+            return true;
         }
         const std::size_t start = filled_;
         const auto count = static_cast<std::size_t>(
@@ -140,17 +137,20 @@ bool MemberRegions::next(std::string_view& region) {
             // A long line without its end in sight: its first bytes stand for it.
             skipping_ = true;
             keptFrom_ = filled_;
-            return handOut(region, LongLineLimit);
+            region = handOut(LongLineLimit);
+            return true;
         }
         const auto firstEnd = static_cast<std::size_t>(first - data);
         if (firstEnd > LongLineLimit) {
             // The first line is long: it alone makes this region, cut.
             keptFrom_ = firstEnd + 1;
-            return handOut(region, LongLineLimit);
+            region = handOut(LongLineLimit);
+            return true;
         }
         const std::uint8_t* last = findLast(data + firstEnd, filled_ - firstEnd);
         keptFrom_ = static_cast<std::size_t>(last - data) + 1;
-        return handOut(region, keptFrom_);
+        region = handOut(keptFrom_);
+        return true;
     }
 }
 

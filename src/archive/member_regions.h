@@ -31,7 +31,9 @@ class MemberRegions {
     // Opens member row `row` (1-based); 0 or out of range reads as empty.
     void openRow(std::string_view archivePath, const Archive& archive, std::int32_t row);
     // Reads `bytes` as the member, for readers tested in memory; they must outlive the reading.
-    void openBytes(std::string_view bytes);
+    // `paddingFill` (tests): the padding after the bytes read is filled with repeats of it
+    // rather than zeros, so that a reader that took padding for member data would show it.
+    void openBytes(std::string_view bytes, std::string_view paddingFill = {});
 
     // The next region, valid until the next call. False once the member is used up (or
     // cannot be read: see ioError); `region` is then empty.
@@ -45,11 +47,12 @@ class MemberRegions {
 
   private:
     bool read(std::size_t at, std::size_t count);
-    bool handOut(std::string_view& region, std::size_t end);
+    std::string_view handOut(std::size_t end);
 
     std::optional<std::string> ioError_;
     std::optional<ReadOnlyFile> file_;
     std::string_view bytes_;  // the member of openBytes
+    std::string_view paddingFill_;
     std::int64_t memberOffset_ = 0;
     std::int64_t memberSize_ = 0;
     std::int64_t memberPos_ = 0;  // member offset of the first byte not yet read

@@ -4,11 +4,8 @@
 #include <bit>
 #include <limits>
 
+#include "base/simd.h"
 #include "base/text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace gob {
 namespace {
@@ -192,7 +189,7 @@ inline bool isSpecial(const std::uint8_t* field, std::size_t length, std::size_t
 
 // The bytes of the name field of `entry` before its first zero byte.
 inline std::size_t nameLengthOf(const std::uint8_t* entry) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     // The 16 bytes that end with the entry's last: the name field in the top 13.
     constexpr std::size_t Lead = 16 - NameSize;
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + Size - 16));

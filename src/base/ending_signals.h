@@ -33,9 +33,6 @@ class RemovedOnSignal {
     RemovedOnSignal(const RemovedOnSignal&) = delete;
     RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
 
-    // False when the path was too long to hold (no such path can be created anyway).
-    bool armed() const { return armed_; }
-
   private:
     bool armed_ = false;
 };

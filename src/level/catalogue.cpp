@@ -36,6 +36,18 @@ std::string_view keyField(std::string_view rest) {
 
 }  // namespace
 
+std::optional<LevelListLine> readLevelListLine(std::string_view line) {
+    const std::string_view text = trimBlanks(line);
+    if (text.empty() || text.front() == '#') return std::nullopt;
+    // "LEVELS n" announces the count; the number is not needed.
+    if (startsWithLevelsWord(text)) return std::nullopt;
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = text.substr(comma + 1);
+    if (rest.empty()) return std::nullopt;
+    return LevelListLine{trimBlanks(text.substr(0, comma)), keyField(rest)};
+}
+
 LevelCatalogue collectLevelNames(const Archive& archive) {
     LevelCatalogue catalogue;
     for (const MemberEntry& member : archive.members) {
@@ -55,17 +67,9 @@ LevelListApplier::LevelListApplier(LevelCatalogue& catalogue)
     : catalogue_(catalogue), hasPlace_(catalogue.levelNames.size(), false) {}
 
 void LevelListApplier::line(std::string_view line) {
-    const std::string_view text = trimBlanks(line);
-    if (text.empty() || text.front() == '#') return;
-    // "LEVELS n" announces the count; the number is not needed.
-    if (startsWithLevelsWord(text)) return;
-    const auto comma = text.find(',');
-    if (comma == std::string_view::npos) return;
-    const std::string_view rest = text.substr(comma + 1);
-    if (rest.empty()) return;
-
-    const std::string_view title = trimBlanks(text.substr(0, comma));
-    const std::string_view key = keyField(rest);
+    const std::optional<LevelListLine> entry = readLevelListLine(line);
+    if (!entry) return;
+    const auto [title, key] = *entry;
     // Every level of that name is tried: two members may share a base name.
     for (std::size_t i = 0; i < catalogue_.levelNames.size(); ++i) {
         if (hasPlace_[i] || !equalsUpper(catalogue_.levelNames[i], key)) continue;

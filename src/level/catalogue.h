@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,18 @@ struct LevelCatalogue {
     const std::string& title(std::int32_t level) const { return levelTitles[static_cast<std::size_t>(level - 1)]; }
     std::int32_t levelAt(std::int32_t place) const { return levelOrder[static_cast<std::size_t>(place - 1)]; }
 };
+
+// What one line of "JEDI.LVL" gives: a title and the base name it belongs to.
+struct LevelListLine {
+    std::string_view title;  // blanks trimmed, letter case as written
+    std::string_view key;    // the base name as written, blanks trimmed; matched case-blind
+};
+
+// The one reading of a level-list line, the menu's and the checks': blanks (spaces only)
+// trimmed; a comment ("#" first), the "LEVELS n" line and a line without a comma or with
+// nothing after it give nothing. The key is the text after the first comma up to a second
+// one; without a second comma it runs to the line's end, less a carriage return there.
+std::optional<LevelListLine> readLevelListLine(std::string_view line);
 
 // Levels in directory order, titles empty, place k holding level k.
 LevelCatalogue collectLevelNames(const Archive& archive);

@@ -5,11 +5,14 @@
 #include <bit>
 #include <cmath>
 
-#include "base/byte_words.h"
-#include "base/vocabulary.h"
 #include "archive/member_reader.h"
-#include "level/pair_filter.h"
-#include "level/region_walk.h"
+#include "base/simd.h"
+#include "base/vocabulary.h"
+#include "level/accel/byte_masks.h"
+#include "level/accel/keyword_filter.h"
+#include "level/accel/region_walk.h"
+#include "level/line_pass.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 
@@ -67,18 +70,18 @@ constexpr bool has(std::uint32_t found, GeometryKey key) {
 // A header key, the text it fills, and how many characters after it are dropped.
 struct HeaderKey {
     GeometryKey key;
-    std::string LevelStats::*text;
+    std::string GeometryCounts::*text;
     std::size_t drop;
 };
 
 // Tried in this order; a key only fills a text that is still empty.
 constexpr std::array<HeaderKey, 6> HeaderKeys = {{
-    {GeneratedBy, &LevelStats::editorText, 0},
-    {CreatedOnMacintoshBy, &LevelStats::editorText, 0},
-    {CreatedUsing, &LevelStats::editorText, 1},
-    {Gentime, &LevelStats::gentimeText, 1},
-    {CreatedOn, &LevelStats::gentimeText, 1},
-    {Author, &LevelStats::authorText, 1},
+    {GeneratedBy, &GeometryCounts::editorText, 0},
+    {CreatedOnMacintoshBy, &GeometryCounts::editorText, 0},
+    {CreatedUsing, &GeometryCounts::editorText, 1},
+    {Gentime, &GeometryCounts::gentimeText, 1},
+    {CreatedOn, &GeometryCounts::gentimeText, 1},
+    {Author, &GeometryCounts::authorText, 1},
 }};
 
 // Inside a number, blanks, tabs and line ends are passed over.
@@ -199,14 +202,10 @@ std::uint32_t readFlagWord(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-GeometryScanner::GeometryScanner(LevelStats& stats, std::int32_t level, bool fastLoad)
+GeometryScanner::GeometryScanner(GeometryCounts& stats, std::int32_t level, bool fastLoad)
     : stats_(stats), fastLoad_(fastLoad) {
     stats_.sectorCount = 0;
     stats_.textureCount = 0;
-    stats_.objectCount = 0;
-    stats_.vueCount = 0;
-    stats_.infItemCount = 0;
-    stats_.generatorCount = 0;
     stats_.editorText.clear();
     stats_.gentimeText.clear();
     stats_.authorText.clear();
@@ -219,13 +218,16 @@ GeometryScanner::GeometryScanner(LevelStats& stats, std::int32_t level, bool fas
         stats_.sectorFlagCounts[static_cast<std::size_t>(row_)] = SectorFlagRow{};
 }
 
-bool GeometryScanner::line(std::string_view line) {
+void GeometryScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    return this->line(text,
-                      stats_.sectorCount != 0 ? BodyKeys.find(text) : GeometryKeys.find(text));
+    this->line(text, stats_.sectorCount != 0 ? BodyKeys.find(text) : GeometryKeys.find(text));
 }
 
-bool GeometryScanner::line(std::string_view line, std::uint32_t found) {
+void GeometryScanner::line(std::string_view line, std::uint32_t found) {
+    if (!take(line, found)) done_ = true;
+}
+
+bool GeometryScanner::take(std::string_view line, std::uint32_t found) {
     const bool outside =
         outsideComments(comments_, has(found, OpensComment), has(found, ClosesComment));
     const std::size_t blanks = leadingBlanks(line);
@@ -291,7 +293,7 @@ void GeometryScanner::bodyLine(std::string_view text, std::uint32_t found) {
 // field follows counts nothing. The two damage bits together count once, as "Both = GAS".
 void GeometryScanner::countFlags(std::string_view text) {
     if (row_ < 0) return;
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (text.size() <= 16) {
         countShortFlags(text);
         return;
@@ -315,7 +317,7 @@ void GeometryScanner::countFlags(std::string_view text) {
     countFlagWord(digits && size <= 9 ? value : readFlagWord(std::string_view(word, size)));
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // The same for a text of at most sixteen bytes, from the masks of its blanks and digits.
 void GeometryScanner::countShortFlags(std::string_view text) {
     const __m128i block = loadBlock(text.data(), text.size());
@@ -365,12 +367,12 @@ void GeometryScanner::countFlagWord(std::uint32_t word) {
     }
 }
 
-void GeometryScanner::finish(bool readToEnd) {
+void GeometryScanner::finish(bool complete) {
     if (row_ < 0 || cached_) return;
     const auto r = static_cast<std::size_t>(row_);
     stats_.levelGeometry[r] =
         LevelGeometry{vertexTotal_, wallTotal_, largestWalls_, lowestLayer_, highestLayer_};
-    if (readsBody_ && readToEnd) stats_.geometryCached[r] = true;
+    if (readsBody_ && complete) stats_.geometryCached[r] = true;
 }
 
 namespace {
@@ -388,16 +390,17 @@ constexpr std::array<FilterKey, BodyKeyCount> BodyFilterKeys = {{
     {GeometryKeywords[Layer], 3, Layer},
     {GeometryKeywords[Flags], 4, Flags},
 }};
-constexpr PairFilter BodyFilter({0, 4, 5}, 0, 1, BodyFilterKeys, true);
+constexpr KeywordFilter BodyFilter(
+    {.offsets = {0, 4, 5}, .colonAt = 0, .alsoAt = 1, .lastByLowNibble = true}, BodyFilterKeys);
 
 struct GeometryWalk {
     GeometryScanner& scanner;
-    const LevelStats& stats;
-    bool wide = PairFilter::avx2();
+    const GeometryCounts& stats;
+    bool wide;
 
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
-        if (stats.sectorCount != 0 && wide) return BodyFilter.windows(p, count, picked, feeds);
+        if (stats.sectorCount != 0 && wide) return BodyFilter.candidates(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
             picked[k] = stats.sectorCount == 0 ? GeometryKeys.windowCandidates(p)
                                                : BodyKeys.windowCandidates(p);
@@ -408,36 +411,24 @@ struct GeometryWalk {
         return stats.sectorCount != 0 ? BodyFilter.keywordsAt(region, at)
                                       : GeometryKeys.keywordsAt(region, at);
     }
-    bool line(std::string_view line, std::uint32_t found) { return scanner.line(line, found); }
+    bool line(std::string_view line, std::uint32_t found) {
+        scanner.line(line, found);
+        return !scanner.done();
+    }
 };
 
 }  // namespace
 
-bool GeometryScanner::walk(MemberRegions& regions) {
-    GeometryWalk pass{*this, stats_};
-    return walkMember(regions, pass);
-}
-
-std::optional<std::string> readGeometryMember(GeometryScanner& scanner, const LevelSource& source,
-                                              std::int32_t level) {
-    MemberRegions regions;
-    regions.openMember(source.archivePath, source.archive, source.catalogue.name(level) + ".LEV");
-    const bool readToEnd = scanner.walk(regions);
-    std::optional<std::string> failure = regions.ioError();
-    scanner.finish(readToEnd && !failure);
-    regions.closeMember();
-    return failure;
+void GeometryScanner::walk(MemberRegions& regions, FilterWidth width) {
+    GeometryWalk pass{*this, stats_, KeywordFilter::wide(width)};
+    walkMember(regions, pass);
 }
 
 std::optional<std::string> runGeometryPass(LevelStats& stats, const LevelSource& source,
                                            std::int32_t level, bool fastLoad,
                                            ProgressSink& progress) {
     GeometryScanner scanner(stats, level, fastLoad);
-    progress.write("Checking Level File ..");
-    std::optional<std::string> failure = readGeometryMember(scanner, source, level);
-    progress.write("Done");
-    progress.lineEnd();
-    return failure;
+    return runLinePass(scanner, source, level, ".LEV", "Checking Level File ..", progress);
 }
 
 }  // namespace gob

@@ -5,18 +5,16 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "archive/member_reader.h"
-#include "base/byte_words.h"
+#include "base/simd.h"
 #include "base/vocabulary.h"
-#include "level/class_table.h"
-#include "level/keyword_probes.h"
+#include "level/accel/byte_masks.h"
+#include "level/accel/class_table.h"
+#include "level/accel/keyword_filter.h"
+#include "level/accel/keyword_probes.h"
+#include "level/accel/region_walk.h"
 #include "level/line_pass.h"
-#include "level/pair_filter.h"
-#include "level/region_walk.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 
@@ -50,56 +48,39 @@ constexpr bool has(std::uint32_t found, unsigned key) {
     return (found >> key) & 1u;
 }
 
+#if GOB_SSE2
 constexpr ClassTexts Classes;
 
 // The counter by a pointer chosen without a branch: class lines of all groups come mixed.
-void countClass(const ClassText& text, LevelStats& stats) {
+void countClass(const ClassText& text, InfCounts& stats) {
     std::int32_t* const counters = text.group == ClassGroup::Trigger ? stats.triggerCounts.data()
                                    : text.group == ClassGroup::Elevator
                                        ? stats.elevatorCounts.data()
                                        : &stats.teleporterChuteCount;
     countOne(counters[text.index]);
 }
-
-// `text` equals the upper-case `key` once its letters a to z are upper-cased.
-bool equalsUpper(std::string_view text, std::string_view key) {
-    if (text.size() != key.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != key[i]) return false;
-    }
-    return true;
-}
+#endif
 
 template <std::size_t N>
-void countMatches(const std::array<std::string_view, N>& classes, std::string_view name,
-                  std::array<std::int32_t, N>& counts) {
+std::optional<CountedClass> matchOf(const std::array<std::string_view, N>& classes,
+                                    std::string_view name, ClassGroup group) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (equalsUpper(name, classes[i])) countOne(counts[i]);
+        if (equalsUpper(name, classes[i])) return CountedClass{group, static_cast<std::uint8_t>(i)};
     }
+    return std::nullopt;
 }
 
-// The plain reading, for any text: cut at the first carriage return or "#", less blanks,
-// split at the first blank into the kind word and the name (less blanks); a text without a
-// blank counts only as the bare "TRIGGER", the class of TriggerClasses entry 0.
-void classifyPlain(std::string_view text, LevelStats& stats) {
-    std::size_t cut = 0;
-    while (cut < text.size() && text[cut] != '\r' && text[cut] != '#') ++cut;
-    text = trimBlanks(text.substr(0, cut));
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) {
-        if (equalsUpper(text, "TRIGGER")) countOne(stats.triggerCounts[0]);
-        return;
-    }
-    const std::string_view kind = text.substr(0, blank);
-    const std::string_view name = trimLeadingBlanks(text.substr(blank + 1));
-    if (equalsUpper(kind, "TELEPORTER") && equalsUpper(name, "CHUTE"))
-        countOne(stats.teleporterChuteCount);
-    if (equalsUpper(kind, "ELEVATOR")) countMatches(ElevatorClasses, name, stats.elevatorCounts);
-    if (equalsUpper(kind, "TRIGGER")) countMatches(TriggerClasses, name, stats.triggerCounts);
+void classifyPlain(std::string_view text, InfCounts& stats) {
+    const std::optional<CountedClass> counted = countedClassOf(text);
+    if (!counted) return;
+    std::int32_t* const counters =
+        counted->group == ClassGroup::Trigger    ? stats.triggerCounts.data()
+        : counted->group == ClassGroup::Elevator ? stats.elevatorCounts.data()
+                                                 : &stats.teleporterChuteCount;
+    countOne(counters[counted->index]);
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Bit j set where byte j of the block is `a` or `b`.
 inline std::uint32_t bytesOf(__m128i block, char a, char b) {
     return blockBytes(block, a) | blockBytes(block, b);
@@ -128,7 +109,7 @@ alignas(16) constexpr std::array<unsigned char, 64> KeepBytes = [] {
 // bytes: no blank before it, cut or ended within them. `low` and `high` hold the text's first
 // 32 bytes; what they hold past its `n` bytes is never looked at. True when this decided the
 // count.
-bool classifyBlocks(__m128i low, __m128i high, std::size_t n, LevelStats& stats) {
+bool classifyBlocks(__m128i low, __m128i high, std::size_t n, InfCounts& stats) {
     const std::uint32_t cuts = (bytesOf(low, '\r', '#') | bytesOf(high, '\r', '#') << 16) &
                                lowBits(std::min(n, ClassTextMax));
     if (cuts == 0 && n > ClassTextMax) return false;
@@ -162,7 +143,7 @@ bool classifyBlocks(__m128i low, __m128i high, std::size_t n, LevelStats& stats)
     return (gaps & (gaps - 1)) == 0;
 }
 
-bool classifyShort(std::string_view text, LevelStats& stats) {
+bool classifyShort(std::string_view text, InfCounts& stats) {
     const std::size_t n = text.size();
     const __m128i low = loadBlock(text.data(), n);
     const __m128i high = n > 16 ? loadBlock(text.data() + 16, n - 16) : _mm_setzero_si128();
@@ -176,14 +157,32 @@ inline __m128i load16(const char* p) {
 
 }  // namespace
 
-void classifyClass(std::string_view text, LevelStats& stats) {
-#if defined(__SSE2__)
+std::optional<CountedClass> countedClassOf(std::string_view text) {
+    std::size_t cut = 0;
+    while (cut < text.size() && text[cut] != '\r' && text[cut] != '#') ++cut;
+    text = trimBlanks(text.substr(0, cut));
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) {
+        if (equalsUpper(text, "TRIGGER")) return CountedClass{ClassGroup::Trigger, 0};
+        return std::nullopt;
+    }
+    const std::string_view kind = text.substr(0, blank);
+    const std::string_view name = trimLeadingBlanks(text.substr(blank + 1));
+    if (equalsUpper(kind, "TELEPORTER") && equalsUpper(name, "CHUTE"))
+        return CountedClass{ClassGroup::Chute, 0};
+    if (equalsUpper(kind, "ELEVATOR")) return matchOf(ElevatorClasses, name, ClassGroup::Elevator);
+    if (equalsUpper(kind, "TRIGGER")) return matchOf(TriggerClasses, name, ClassGroup::Trigger);
+    return std::nullopt;
+}
+
+void classifyClass(std::string_view text, InfCounts& stats) {
+#if GOB_SSE2
     if (classifyShort(text, stats)) return;
 #endif
     classifyPlain(text, stats);
 }
 
-InfScanner::InfScanner(LevelStats& stats) : stats_(stats) {
+InfScanner::InfScanner(InfCounts& stats) : stats_(stats) {
     stats_.infItemCount = 0;
     stats_.teleporterChuteCount = 0;
 }
@@ -238,7 +237,7 @@ constexpr std::uint64_t ClassHead = packedBytes("class:");
 // and the item count taken: its blanks, "#", first colon and class text read from loads of
 // sixteen bytes that the region's padding allows past the line.
 inline void InfScanner::walkLine(std::string_view line, std::uint32_t keywords) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     constexpr std::uint32_t Marks = 1u << 0 | 1u << 1 | 1u << ItemsMark;
     const std::size_t size = line.size();
     if ((keywords & Marks) == 0 && comments_.commentDepth == 0 && size != 0) {
@@ -260,6 +259,8 @@ inline void InfScanner::walkLine(std::string_view line, std::uint32_t keywords) 
                     : (blockBytes(load16(text), ':') | blockBytes(load16(text + 16), ':') << 16) &
                           lowBits(std::min(n, ClassTextMax));
             if (colons != 0) {
+                static_assert(ClassTextMax <= RegionPadding,
+                              "the class text's loads stay in the region's padding");
                 const auto start = static_cast<std::size_t>(std::countr_zero(colons)) + 2;
                 if (start >= n) return;
                 // The class text lies inside the line, so 32 bytes from it are readable.
@@ -309,10 +310,11 @@ constexpr std::array<FilterKey, 18> HeaderFilterKeys = [] {
     keys.back() = {PlainKeywords[ItemsMark], 1, ItemsMark};
     return keys;
 }();
-constexpr PairFilter InfFilter({0, 1, 2}, 2, -1, InfFilterKeys);
-constexpr PairFilter HeaderFilter({0, 1, 2}, 2, -1, HeaderFilterKeys);
+constexpr FilterConfig InfFilterConfig{.offsets = {0, 1, 2}, .colonAt = 2, .alsoAt = -1};
+constexpr KeywordFilter InfFilter(InfFilterConfig, InfFilterKeys);
+constexpr KeywordFilter HeaderFilter(InfFilterConfig, HeaderFilterKeys);
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // The walk's exact test of a picked position: both sets of the filters in one.
 constexpr std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> ProbeKeys = [] {
     std::array<ProbeKey, PlainKeywords.size() + colonKeywords().size()> keys{};
@@ -330,15 +332,17 @@ static_assert(InfFilter.colonAt() == 2 && HeaderFilter.colonAt() == 2,
 
 struct InfWalk {
     InfScanner& scanner;
-    const LevelStats& stats;
-    bool wide = PairFilter::avx2();
+    const InfCounts& stats;
+    bool wide;
     // The item count's keyword only while the count is not taken, as filter() picks it.
     std::uint32_t keys = ~std::uint32_t{0};
 
-    const PairFilter& filter() const { return stats.infItemCount == 0 ? HeaderFilter : InfFilter; }
+    const KeywordFilter& filter() const {
+        return stats.infItemCount == 0 ? HeaderFilter : InfFilter;
+    }
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
-        if (wide) return filter().windows(p, count, picked, feeds);
+        if (wide) return filter().candidates(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
             picked[k] =
                 PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + InfFilter.colonAt());
@@ -346,7 +350,7 @@ struct InfWalk {
         }
     }
     std::uint32_t keywordsAt(std::string_view region, std::size_t at) const {
-#if defined(__SSE2__)
+#if GOB_SSE2
         if (at >= KeywordProbes::Before && region.size() - at >= KeywordProbes::After)
             return Probes.at(region.data() + at) & keys;
 #endif
@@ -361,8 +365,8 @@ struct InfWalk {
 
 }  // namespace
 
-void InfScanner::walk(MemberRegions& regions) {
-    InfWalk pass{*this, stats_};
+void InfScanner::walk(MemberRegions& regions, FilterWidth width) {
+    InfWalk pass{*this, stats_, KeywordFilter::wide(width)};
     walkMember(regions, pass);
 }
 

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
+#include "level/accel/keyword_filter.h"
+#include "level/level_source.h"
 #include "level/level_stats.h"
 #include "level/line_rules.h"
-#include "level/scan_driver.h"
 
 namespace gob {
 
@@ -18,12 +19,12 @@ namespace gob {
 // after it, letters a to z matching their upper-case letters): "ELEVATOR <class>",
 // "TRIGGER <class>", a bare "TRIGGER" (the class of TriggerClasses entry 0) or
 // "TELEPORTER CHUTE". Anything else counts nothing.
-void classifyClass(std::string_view text, LevelStats& stats);
+void classifyClass(std::string_view text, InfCounts& stats);
 
 // Takes the member's lines one at a time. Construction sets back the counts this pass owns.
 class InfScanner {
   public:
-    explicit InfScanner(LevelStats& stats);
+    explicit InfScanner(InfCounts& stats);
     void line(std::string_view line);
     // The same, given the keywords the line holds: bit 0 "/*", bit 1 "*/", bit 2 "ITEMS",
     // bits 3 and 4 "SET_BITS" and "CLEAR_BITS", then the colon keywords from bit 5 on
@@ -35,12 +36,15 @@ class InfScanner {
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.
-    void walk(MemberRegions& regions);
+    void walk(MemberRegions& regions, FilterWidth width = FilterWidth::Widest);
+
+    bool done() const { return false; }  // every line of the member can count
+    void finish(bool) {}
 
   private:
     void countKeywords(std::uint32_t keywords);
 
-    LevelStats& stats_;
+    InfCounts& stats_;
     CommentState comments_;
 };
 

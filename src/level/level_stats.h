@@ -50,15 +50,12 @@ using DifficultyCounts = std::array<std::int32_t, DifficultyCount>;
 template <class T, std::size_t N, std::size_t M>
 using Table2 = std::array<std::array<T, M>, N>;
 
-struct LevelStats {
-    std::int32_t currentLevel = 0;   // 1-based level index; 0 until a level is chosen
-    std::int32_t levelSize = 0;      // sizes of the ".LEV", ".O" and ".INF" members, summed
-    std::string difficultySettings;  // "Easy-Med-Hard", "Easy-Med", "Easy-Hard" or "NO"
-    // Set by a scan that could not read one of the members: the reader's error line. The
-    // counters are then incomplete and currentLevel is 0.
-    std::optional<std::string> readError;
+// The part of LevelStats each pass fills, and the only part it is given: the three passes
+// of a scan run side by side on disjoint members, by their types.
 
-    // Geometry pass (".LEV"). Header texts keep their letter case and a trailing CR.
+// Geometry pass (".LEV").
+struct GeometryCounts {
+    // Header texts keep their letter case and a trailing CR.
     std::string editorText;
     std::string gentimeText;
     std::string authorText;
@@ -72,7 +69,24 @@ struct LevelStats {
     std::vector<SectorFlagRow> sectorFlagCounts;
     std::vector<bool> geometryCached;
 
-    // Object pass (".O").
+    bool operator==(const GeometryCounts&) const = default;
+
+    // Grows the per-level rows to hold levels 1 to levelCount; existing rows keep their values.
+    void ensureLevelRows(std::int32_t levelCount) {
+        if (levelCount <= 0 || static_cast<std::size_t>(levelCount) <= levelGeometry.size()) return;
+        const auto n = static_cast<std::size_t>(levelCount);
+        levelGeometry.resize(n);
+        sectorFlagCounts.resize(n, SectorFlagRow{});
+        geometryCached.resize(n, false);
+    }
+
+    bool hasRow(std::int32_t level) const {
+        return level >= 1 && static_cast<std::size_t>(level) <= levelGeometry.size();
+    }
+};
+
+// Object pass (".O").
+struct ObjectCounts {
     std::int32_t objectCount = 0;
     std::int32_t podCount = 0;
     std::int32_t frameCount = 0;
@@ -88,19 +102,7 @@ struct LevelStats {
         generatorStats{};
     Table2<std::int32_t, DifficultyCount, EnemyLogicCount> multiLogicCounts{};  // [d][first logic]
 
-    // Line numbers (1-based) of the ".O" member at which the multiple-logic pages begin.
-    // Entry 0 <= 0 (or an empty list) means: not collected for the current level.
-    std::vector<std::int32_t> multiLogicStartLines =
-        std::vector<std::int32_t>(InitialStartLineSlots, 0);
-
-    // INF pass (".INF").
-    std::int32_t infItemCount = 0;
-    std::array<std::int32_t, ElevatorClassCount> elevatorCounts{};
-    std::array<std::int32_t, TriggerClassCount> triggerCounts{};
-    std::int32_t teleporterChuteCount = 0;
-    std::array<std::int32_t, InfKeywordCount> infKeywordCounts{};
-
-    bool operator==(const LevelStats&) const = default;
+    bool operator==(const ObjectCounts&) const = default;
 
     // One generator statistic of an enemy logic, per difficulty.
     DifficultyCounts generatorCountsOf(int stat, int logic) const {
@@ -117,19 +119,35 @@ struct LevelStats {
             v[d] = multiLogicCounts[d][static_cast<std::size_t>(logic)];
         return v;
     }
+};
 
-    // Grows the per-level rows to hold levels 1 to levelCount; existing rows keep their values.
-    void ensureLevelRows(std::int32_t levelCount) {
-        if (levelCount <= 0 || static_cast<std::size_t>(levelCount) <= levelGeometry.size()) return;
-        const auto n = static_cast<std::size_t>(levelCount);
-        levelGeometry.resize(n);
-        sectorFlagCounts.resize(n, SectorFlagRow{});
-        geometryCached.resize(n, false);
-    }
+// INF pass (".INF").
+struct InfCounts {
+    std::int32_t infItemCount = 0;
+    std::array<std::int32_t, ElevatorClassCount> elevatorCounts{};
+    std::array<std::int32_t, TriggerClassCount> triggerCounts{};
+    std::int32_t teleporterChuteCount = 0;
+    std::array<std::int32_t, InfKeywordCount> infKeywordCounts{};
 
-    bool hasRow(std::int32_t level) const {
-        return level >= 1 && static_cast<std::size_t>(level) <= levelGeometry.size();
-    }
+    bool operator==(const InfCounts&) const = default;
+};
+
+// Everything the screens show of the current level: the passes' parts and what the driver
+// derives from them.
+struct LevelStats : GeometryCounts, ObjectCounts, InfCounts {
+    std::int32_t currentLevel = 0;   // 1-based level index; 0 until a level is chosen
+    std::int32_t levelSize = 0;      // sizes of the ".LEV", ".O" and ".INF" members, summed
+    std::string difficultySettings;  // "Easy-Med-Hard", "Easy-Med", "Easy-Hard" or "NO"
+    // Set by a scan that could not read one of the members: the reader's error line. The
+    // counters are then incomplete and currentLevel is 0.
+    std::optional<std::string> readError;
+
+    // Line numbers (1-based) of the ".O" member at which the multiple-logic pages begin.
+    // Entry 0 <= 0 (or an empty list) means: not collected for the current level.
+    std::vector<std::int32_t> multiLogicStartLines =
+        std::vector<std::int32_t>(InitialStartLineSlots, 0);
+
+    bool operator==(const LevelStats&) const = default;
 
     // The rows of the current level; zeros when no level has been scanned.
     const LevelGeometry& geometry() const {

@@ -22,7 +22,8 @@ StartLineCollector::~StartLineCollector() = default;
 
 void StartLineCollector::line(std::string_view line) {
     if (lineNumber_ < std::numeric_limits<std::int32_t>::max()) ++lineNumber_;
-    if (!classifier_->scanner.line(line)) return;
+    classifier_->scanner.line(line);
+    if (!classifier_->scanner.completedMultiLogic()) return;
     if (static_cast<std::size_t>(recorded_) >= startLines_.size()) return;
     startLines_[static_cast<std::size_t>(recorded_)] = lineNumber_ - 1;
     ++recorded_;

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "archive/member_reader.h"
+#include "base/simd.h"
 #include "base/vocabulary.h"
+#include "level/accel/keyword_filter.h"
+#include "level/accel/region_walk.h"
 #include "level/line_pass.h"
 #include "level/logic_line.h"
-#include "level/pair_filter.h"
-#include "level/region_walk.h"
+#include "level/numeric_field.h"
 
 namespace gob {
 
@@ -97,7 +99,7 @@ bool diffKeyAt(const char* p, std::size_t at) {
     return (head | 0x20202020u) == Folded && p[at + 4] == ':';
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Bit j set when the key may begin at p + j, for j below 16: a colon with an F before it.
 // Reads the twenty bytes from p on.
 std::uint64_t diffPlaces(const unsigned char* p) {
@@ -147,7 +149,7 @@ std::size_t firstDiffKey(std::string_view text) {
 // the F before it pick the candidates, 64 or 16 places at a time; a text too short for a
 // block of sixteen is read byte by byte.
 std::size_t firstDiffKey(std::string_view text) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (text.size() >= 64 + DiffKey.size() - 1) return firstDiffKey<4>(text);
     if (text.size() >= 16 + DiffKey.size() - 1) return firstDiffKey<1>(text);
 #endif
@@ -180,14 +182,14 @@ std::int32_t diffCodeOfRest(std::string_view rest) {
 namespace {
 
 // classifyLogic, inlined into the object rules.
-[[gnu::always_inline]] inline bool classify(std::string_view line, LogicState& state,
-                                            LevelStats& stats) {
+[[gnu::always_inline]] inline bool classify(std::string_view line, ClassificationState& state,
+                                            ObjectCounts& stats) {
     LogicLine named;
     readLogicLine(line, named);
 
     // A generator line names its logic itself, whatever the sequence state; the second logic
     // of an object is never taken as a generator.
-    const bool generatorLine = named.generator != 0 && state.logicState != 2;
+    const bool generatorLine = named.generator && state.logicState != 2;
     if (generatorLine) {
         addSaturated(stats.generatorCount, 1);
         state.generatorLogic = PendingGenerator;
@@ -236,11 +238,14 @@ namespace {
 
 }  // namespace
 
-bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats) {
+bool classifyLogic(std::string_view line, ClassificationState& state, ObjectCounts& stats) {
     return classify(line, state, stats);
 }
 
-ObjectScanner::ObjectScanner(LevelStats& stats) : stats_(stats) {
+ObjectScanner::ObjectScanner(ObjectCounts& stats) : stats_(stats) {
+    stats_.objectCount = 0;
+    stats_.vueCount = 0;
+    stats_.generatorCount = 0;
     stats_.podCount = 0;
     stats_.frameCount = 0;
     stats_.spriteCount = 0;
@@ -254,9 +259,9 @@ bool ObjectScanner::enemyGeneratorOpen() const {
 }
 
 // The first rule in this order that the line's keywords meet takes the line.
-bool ObjectScanner::line(std::string_view line) {
+void ObjectScanner::line(std::string_view line) {
     const std::string_view text = trimLeadingBlanks(line);
-    return this->line(text, keywordsOf(text));
+    this->line(text, keywordsOf(text));
 }
 
 // Inlined into the walk's loop, which then makes no call for most lines.
@@ -334,8 +339,8 @@ bool ObjectScanner::line(std::string_view line) {
     return false;
 }
 
-bool ObjectScanner::line(std::string_view line, std::uint32_t found) {
-    return rules(line, found, std::string_view::npos);
+void ObjectScanner::line(std::string_view line, std::uint32_t found) {
+    completedMultiLogic_ = rules(line, found, std::string_view::npos);
 }
 
 // Statistic 1 gets the smaller of the pair's values: MAX_ALIVE is cut to an earlier
@@ -407,17 +412,18 @@ constexpr std::array<FilterKey, ObjectKeyCount> ObjectFilterKeys = {{
     {ColonKeywords[Vue - FirstColonKey], 4, Vue, true},
     {ColonKeywords[VueAppend - FirstColonKey], 4, VueAppend, true},
 }};
-constexpr PairFilter ObjectFilter({0, 1, 3}, 1, -1, ObjectFilterKeys, true);
+constexpr KeywordFilter ObjectFilter(
+    {.offsets = {0, 1, 3}, .colonAt = 1, .alsoAt = -1, .lastByLowNibble = true}, ObjectFilterKeys);
 
 }  // namespace
 
 struct ObjectScanner::Walk {
     ObjectScanner& scanner;
-    bool wide = PairFilter::avx2();
+    bool wide;
 
     void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
                     std::uint64_t* feeds) const {
-        if (wide) return ObjectFilter.windows(p, count, picked, feeds);
+        if (wide) return ObjectFilter.candidates(p, count, picked, feeds);
         for (std::size_t k = 0; k < count; ++k, p += WalkWindow) {
             picked[k] =
                 PlainKeys.windowCandidates(p) | ColonKeys.windowAnchors(p + ObjectFilter.colonAt());
@@ -437,8 +443,8 @@ struct ObjectScanner::Walk {
     }
 };
 
-void ObjectScanner::walk(MemberRegions& regions) {
-    Walk pass{*this};
+void ObjectScanner::walk(MemberRegions& regions, FilterWidth width) {
+    Walk pass{*this, KeywordFilter::wide(width)};
     walkMember(regions, pass);
 }
 

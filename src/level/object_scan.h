@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "archive/member_regions.h"
+#include "level/accel/keyword_filter.h"
+#include "level/difficulty.h"
+#include "level/level_source.h"
 #include "level/level_stats.h"
 #include "level/line_rules.h"
-#include "level/scan_driver.h"
 
 namespace gob {
 
@@ -20,7 +22,7 @@ inline constexpr std::int32_t NoGenerator = -1;
 inline constexpr std::int32_t PendingGenerator = -2;
 
 // The classification state of one pass over an object member.
-struct LogicState {
+struct ClassificationState {
     // 1: no enemy logic since the last SEQEND; 2: one seen (firstLogic); 0: the object was
     // already counted as a multiple-logic object.
     std::int32_t logicState = 1;
@@ -34,24 +36,28 @@ struct LogicState {
 // Classifies one line holding "LOGIC:" or "TYPE:", letters in either case (see LogicLine).
 // Returns true when the line made its object a multiple-logic object (the object's second
 // enemy logic).
-bool classifyLogic(std::string_view line, LogicState& state, LevelStats& stats);
+bool classifyLogic(std::string_view line, ClassificationState& state, ObjectCounts& stats);
 
 // Takes the member's lines one at a time. Construction sets back the counts this pass owns.
 // The multiple-logic start lines are collected by running this same scanner over the member.
 class ObjectScanner {
   public:
-    explicit ObjectScanner(LevelStats& stats);
+    explicit ObjectScanner(ObjectCounts& stats);
 
-    // Returns true when this line completed a multiple-logic object.
-    bool line(std::string_view line);
+    void line(std::string_view line);
     // The same, given the keywords of the pass's table that the line holds.
-    bool line(std::string_view line, std::uint32_t keywords);
+    void line(std::string_view line, std::uint32_t keywords);
+    // Whether the last line given to line() made its object a multiple-logic object (its
+    // second enemy logic): where the multiple logics list finds its pages.
+    bool completedMultiLogic() const { return completedMultiLogic_; }
+    bool done() const { return false; }  // every line of the member can count
+    void finish(bool) {}
 
     // The member's lines that can change anything, region by region: what calling line()
     // for every line does, quicker.
-    void walk(MemberRegions& regions);
+    void walk(MemberRegions& regions, FilterWidth width = FilterWidth::Widest);
 
-    const LogicState& state() const { return state_; }
+    const ClassificationState& state() const { return state_; }
 
   private:
     struct Walk;
@@ -62,8 +68,9 @@ class ObjectScanner {
     void pairStep(std::int32_t value);
     bool enemyGeneratorOpen() const;
 
-    LevelStats& stats_;
-    LogicState state_;
+    ObjectCounts& stats_;
+    ClassificationState state_;
+    bool completedMultiLogic_ = false;
     CommentState comments_;
 };
 

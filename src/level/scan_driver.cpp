@@ -4,17 +4,18 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <limits>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <limits>
-#include <string>
 
 #include "archive/member_reader.h"
-#include "level/line_rules.h"
 #include "level/geometry_scan.h"
 #include "level/inf_scan.h"
 #include "level/line_pass.h"
+#include "level/line_rules.h"
+#include "level/numeric_field.h"
 #include "level/object_scan.h"
 
 namespace gob {
@@ -175,7 +176,7 @@ std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& sourc
 
     progress.write("Checking Level File ..");
     // Should this throw, the jobs' destructors wait for the other passes first.
-    failures[0] = readGeometryMember(geometry, source, level);
+    failures[0] = readLevelMember(geometry, source, level, ".LEV");
     writeDone(progress);
     progress.write("Checking Object File ..");
     objectJob.join();

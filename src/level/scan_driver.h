@@ -10,36 +10,11 @@
 
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
+#include "level/difficulty.h"
+#include "level/level_source.h"
 #include "level/level_stats.h"
 
 namespace gob {
-
-// Where a level's members are read from. Every pass opens the archive anew.
-struct LevelSource {
-    std::string_view archivePath;
-    const Archive& archive;
-    const LevelCatalogue& catalogue;
-};
-
-// The progress texts of a scan. The screen side writes them where its cursor stands.
-class ProgressSink {
-  public:
-    virtual ~ProgressSink() = default;
-    virtual void home() = 0;                        // cursor to row 1, column 1
-    virtual void write(std::string_view text) = 0;  // e.g. "Checking Level File .." then "Done"
-    virtual void lineEnd() = 0;
-};
-
-// A sink that drops everything (tools, benchmarks, tests that do not look at progress).
-class NullProgress final : public ProgressSink {
-  public:
-    void home() override {}
-    void write(std::string_view) override {}
-    void lineEnd() override {}
-};
-
-// Which difficulties (0 Easy, 1 Medium, 2 Hard) an object with a "DIFF:" code counts for.
-using DifficultySet = std::array<bool, DifficultyCount>;
 
 // Makes the level at menu place `place` (1-based, through levelOrder) the current one.
 // Returns false without scanning when it already is (or the place is out of range);
@@ -72,24 +47,6 @@ std::string_view difficultySettingsOf(const LevelStats& stats);
 
 // Sum of the sizes of the level's three members; a missing member adds 0. Saturates.
 std::int32_t levelSizeOf(const LevelSource& source, std::int32_t level);
-
-// Easy when code < 2; Medium when code < 3 and code != -1; Hard when code > -1 or code = -3.
-inline DifficultySet difficultiesOf(std::int32_t code) {
-    return {code < 2, code < 3 && code != -1, code > -1 || code == -3};
-}
-
-// The code of a "DIFF:" line: the number that follows "DIFF:" less one dropped character and
-// leading blanks, up to its first blank ("DIFF: -1 " gives -1, "DIFF: 12 X" gives 12); 0 when
-// nothing follows or the line holds no "DIFF:". The key is matched as written, so callers
-// pass the upper-cased line, as the object pass does.
-std::int32_t diffCodeOf(std::string_view line);
-// The same from the text right after the key. Letter case does not matter here: the number
-// rule reads "&h", "e" and "d" as "&H", "E" and "D".
-std::int32_t diffCodeAfterKey(std::string_view rest);
-
-// The label of a "DIFF:" code on the multiple logics pages: -1 "Easy", -2 "Easy-Medium",
-// -3, 0, 1 "Easy-Medium-Hard", 2 "Medium-Hard", 3 "Hard"; any other code keeps `previous`.
-std::string_view difficultyLabel(std::int32_t code, std::string_view previous);
 
 // Collects stats.multiLogicStartLines from the current level's ".O" member when entry 0 <= 0
 // (or the list is empty) and multiLogicCount > 0: the list is made multiLogicCount entries

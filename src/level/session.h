@@ -1,5 +1,5 @@
 // The opened archive and what is known of it: the state both programs start from. gobinspect
-// owns one in its application object; the screens read and change it.
+// owns one, with its screens' settings (screens/screen_session.h), in its application object.
 #pragma once
 
 #include <string>
@@ -11,14 +11,6 @@
 
 namespace gob {
 
-struct UiSettings {
-    int sizeColumnWidth = SizeColumnStartWidth;  // widened by the summary, never shrinks
-    bool fastLoadKey = false;
-    bool fastLoad = false;
-    int screenBackground = 0;  // the two background colours of the level screens: black
-    int textBackground = 0;
-};
-
 struct Session {
     std::string archivePath;      // as resolved at start-up; every reader opens it anew
     std::string archiveFileName;  // shown on the summary and as the main menu title
@@ -26,7 +18,6 @@ struct Session {
     ArchiveTallies tallies;
     LevelCatalogue catalogue;
     LevelStats stats;
-    UiSettings ui;
 };
 
 // The archive name as the command line gives it.

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "archive/member_regions.h"
+#include "base/text_lines.h"
 #include "level/geometry_scan.h"
 #include "level/inf_scan.h"
 #include "level/object_scan.h"
@@ -12,40 +13,30 @@
 namespace gob {
 namespace {
 
-// Calls fn(line) for each line of `text` as the member regions cut it; fn returns false to
-// stop. Returns false when stopped.
+// Each line of `text` as the member regions cut it: lines longer than LongLineLimit as their
+// first LongLineLimit bytes. fn returns false to stop; false when stopped.
 template <class Fn>
 bool forEachLine(std::string_view text, Fn&& fn) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, std::min(end, LongLineLimit));
-        if (!fn(line)) return false;
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return true;
+    return forEachTextLine(text, [&](std::string_view line) {
+        return fn(line.substr(0, std::min(line.size(), LongLineLimit)));
+    });
 }
 
 template <class Scanner>
-bool feed(Scanner& scanner, std::string_view text, LineFeed how) {
-    if (how == LineFeed::Regions) {
+void feed(Scanner& scanner, std::string_view text, LineFeed how) {
+    if (how != LineFeed::EveryLine) {
         MemberRegions regions;
-        regions.openBytes(text);
-        if constexpr (std::is_same_v<Scanner, GeometryScanner>) {
-            return scanner.walk(regions);
-        } else {
-            scanner.walk(regions);
-            return true;
-        }
-    }
-    return forEachLine(text, [&](std::string_view line) {
-        if constexpr (std::is_same_v<Scanner, GeometryScanner>) {
-            return scanner.line(line);
-        } else {
+        regions.openBytes(text, how == LineFeed::KeywordPadding ? KeywordPaddingFill : "");
+        const FilterWidth width =
+            how == LineFeed::NarrowRegions ? FilterWidth::Narrow : FilterWidth::Widest;
+        scanner.walk(regions, width);
+    } else {
+        forEachLine(text, [&](std::string_view line) {
             scanner.line(line);
-            return true;
-        }
-    });
+            return !scanner.done();
+        });
+    }
+    scanner.finish(true);
 }
 
 }  // namespace
@@ -56,9 +47,9 @@ void scanLevelTexts(LevelStats& stats, std::int32_t level, const LevelTexts& tex
     GeometryScanner geometry(stats, level, fastLoad);
     ObjectScanner objects(stats);
     InfScanner inf(stats);
-    geometry.finish(feed(geometry, texts.geometry, how));
-    feed(objects, texts.objects, how);
-    feed(inf, texts.inf, how);
+    feed(geometry, texts.lev.value_or(""), how);
+    feed(objects, texts.obj.value_or(""), how);
+    feed(inf, texts.inf.value_or(""), how);
 }
 
 }  // namespace gob

@@ -19,6 +19,7 @@ inline constexpr std::string_view OpenOutline = "open-outline";
 inline constexpr std::string_view ObjectData = "object-data";
 inline constexpr std::string_view ObjectOutside = "object-outside";
 inline constexpr std::string_view Difficulty = "difficulty";
+inline constexpr std::string_view DiffReading = "diff-reading";
 inline constexpr std::string_view UnknownLogic = "unknown-logic";
 inline constexpr std::string_view Unclosed = "unclosed";
 inline constexpr std::string_view InfPlace = "inf-place";
@@ -35,11 +36,11 @@ inline constexpr std::string_view LongLine = "long-line";
 inline constexpr std::string_view SectorNumber = "sector-number";
 inline constexpr std::string_view ObjectClass = "object-class";
 
-inline constexpr std::array<std::string_view, 25> All = {
-    Members,      CountMismatch,  VertexRange,  TextureRange,        AdjoinRange,
-    AdjoinMirror, AdjoinGeometry, OpenOutline,  ObjectData,          ObjectOutside,
-    Difficulty,   UnknownLogic,   Unclosed,     InfPlace,            InfClass,
-    DuplicateSectorName, MissingFile, UnlistedLevel, DuplicateMember, BadNumber,
-    MissingField, UnknownLine,    LongLine,     SectorNumber,        ObjectClass};
+inline constexpr std::array<std::string_view, 26> All = {
+    Members,         CountMismatch, VertexRange,  TextureRange,        AdjoinRange, AdjoinMirror,
+    AdjoinGeometry,  OpenOutline,   ObjectData,   ObjectOutside,       Difficulty,  UnknownLogic,
+    Unclosed,        InfPlace,      InfClass,     DuplicateSectorName, MissingFile, UnlistedLevel,
+    DuplicateMember, BadNumber,     MissingField, UnknownLine,         LongLine,    SectorNumber,
+    ObjectClass,     DiffReading};
 
 }  // namespace gob::check_id

@@ -1,12 +1,14 @@
 // The checks of the archive as a whole: the level list against the ".LEV" members, and
 // member names that differ only in letter case.
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "archive/member_reader.h"
 #include "base/text.h"
+#include "level/catalogue.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
@@ -16,14 +18,18 @@ namespace {
 
 constexpr std::string_view LevelList = "JEDI.LVL";
 
-std::string_view trimSpace(std::string_view text) {
+// The key with tabs and carriage returns taken off its ends as well as blanks: what the
+// author of a list line most likely meant, which the level menu does not read.
+std::string_view looseKey(std::string_view key) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
+    while (!key.empty() && space(key.front())) key.remove_prefix(1);
+    while (!key.empty() && space(key.back())) key.remove_suffix(1);
+    return key;
 }
 
 // The base names the level list names, upper-cased, each checked against the ".LEV" members.
+// The lines are read as the level menu reads them; a key that matches a level only once tabs
+// or carriage returns around it are dropped is one warning, and that level counts as listed.
 std::unordered_set<std::string> checkLevelList(std::string_view archivePath, const Archive& archive,
                                                FindingList& out) {
     std::unordered_set<std::string> listed;
@@ -36,19 +42,29 @@ std::unordered_set<std::string> checkLevelList(std::string_view archivePath, con
     LineNumber number = 0;
     while (reader.nextLine(line)) {
         ++number;
-        const std::string_view t = trimSpace(line.substr(0, 4096));
-        if (t.empty() || t.front() == '#' || equalsUpper(t.substr(0, 6), "LEVELS")) continue;
-        const std::size_t comma = t.find(',');
-        if (comma == std::string_view::npos) continue;
-        std::string_view rest = t.substr(comma + 1);
-        rest = trimSpace(rest.substr(0, rest.find(',')));
-        if (rest.empty()) continue;
-        const std::string key = toUpper(rest);
+        const std::optional<LevelListLine> entry = readLevelListLine(line.substr(0, 4096));
+        if (!entry || entry->key.empty()) continue;
+        const std::string key = toUpper(entry->key);
+        if (findMember(archive, key + ".LEV") != 0) {
+            listed.insert(key);
+            continue;
+        }
+        const std::string loose = toUpper(looseKey(entry->key));
+        if (!loose.empty() && loose != key && findMember(archive, loose + ".LEV") != 0) {
+            listed.insert(loose);
+            const bool tab = entry->key.find('\t') != std::string_view::npos;
+            out.add(member, number, Severity::Warning, check_id::Members,
+                    "the level list names " + model::quoted(entry->key) + " with a " +
+                        (tab ? "tab" : "carriage return") +
+                        " in it; the level menu reads the name as written and does not match "
+                        "level " +
+                        loose);
+            continue;
+        }
         listed.insert(key);
-        if (findMember(archive, key + ".LEV") != 0) continue;
         out.add(member, number, Severity::Error, check_id::Members,
-                "the level list names level " + model::quoted(rest) + ", but the archive has no " +
-                    key + ".LEV");
+                "the level list names level " + model::quoted(entry->key) +
+                    ", but the archive has no " + key + ".LEV");
     }
     if (reader.ioError()) out.add(member, 0, Severity::Error, check_id::Members, *reader.ioError());
     reader.closeMember();

@@ -24,11 +24,11 @@ bool samePoint(const LevelVertex& a, const LevelVertex& b) {
 class GeometryChecks {
   public:
     GeometryChecks(const LevelModel& m, FindingList& out)
-        : m_(m), out_(out), lev_(m.memberNames[0]), textures_(m.header.textures.size()) {}
+        : model_(m), out_(out), lev_(m.memberNames[0]), textures_(m.header.textures.size()) {}
 
     void run() {
-        for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
-            const LevelSector& sector = m_.sectors[s];
+        for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
+            const LevelSector& sector = model_.sectors[s];
             surfaceTexture(s, sector.floorTexture, sector.floorTextureLine, "floor");
             surfaceTexture(s, sector.ceilingTexture, sector.ceilingTextureLine, "ceiling");
             for (std::size_t w = 0; w < sector.walls.size(); ++w) wall(s, w);
@@ -37,7 +37,7 @@ class GeometryChecks {
     }
 
   private:
-    const LevelModel& m_;
+    const LevelModel& model_;
     FindingList& out_;
     const std::string& lev_;
     std::size_t textures_;
@@ -56,20 +56,20 @@ class GeometryChecks {
     void surfaceTexture(std::size_t s, std::int32_t index, LineNumber line, std::string_view what) {
         if (line == 0 || inRange(index, textures_)) return;
         error(line, check_id::TextureRange,
-              sectorLabel(m_, s) + " has " + std::string(what) + " texture " +
+              sectorLabel(model_, s) + " has " + std::string(what) + " texture " +
                   std::to_string(index) + ", but " + textureBounds());
     }
 
     void wall(std::size_t s, std::size_t w) {
-        const LevelSector& sector = m_.sectors[s];
+        const LevelSector& sector = model_.sectors[s];
         const LevelWall& wall = sector.walls[w];
         const std::size_t vertices = sector.vertices.size();
         for (const auto& [field, value, name] :
              {std::tuple{WallField::Left, wall.left, "LEFT"}, std::tuple{WallField::Right, wall.right, "RIGHT"}}) {
             if (!wall.has(field) || inRange(value, vertices)) continue;
             error(wall.line, check_id::VertexRange,
-                  wallLabel(m_, s, w) + " has " + name + " " + std::to_string(value) + ", but the sector has " +
-                      std::to_string(vertices) + " vertices");
+                  wallLabel(model_, s, w) + " has " + name + " " + std::to_string(value) +
+                      ", but the sector has " + std::to_string(vertices) + " vertices");
         }
         for (const auto& [field, value, name] :
              {std::tuple{WallField::Mid, wall.mid, "MID"}, std::tuple{WallField::Top, wall.top, "TOP"},
@@ -77,32 +77,34 @@ class GeometryChecks {
             if (!wall.has(field) || inRange(value, textures_)) continue;
             if (field == WallField::Sign && value == -1) continue;
             error(wall.line, check_id::TextureRange,
-                  wallLabel(m_, s, w) + " has " + name + " texture " + std::to_string(value) + ", but " +
-                      textureBounds());
+                  wallLabel(model_, s, w) + " has " + name + " texture " + std::to_string(value) +
+                      ", but " + textureBounds());
         }
         adjoin(s, w);
     }
 
     void adjoin(std::size_t s, std::size_t w) {
-        const LevelWall& wall = m_.sectors[s].walls[w];
-        const std::size_t sectors = m_.sectors.size();
+        const LevelWall& wall = model_.sectors[s].walls[w];
+        const std::size_t sectors = model_.sectors.size();
         const auto sectorBounds = ", but the level has " + std::to_string(sectors) + " sectors";
         if (wall.has(WallField::Walk) && wall.walk != -1 && !inRange(wall.walk, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(m_, s, w) + " walks to sector " + std::to_string(wall.walk) + sectorBounds);
+                  wallLabel(model_, s, w) + " walks to sector " + std::to_string(wall.walk) +
+                      sectorBounds);
         }
         if (!wall.has(WallField::Adjoin) || wall.adjoin == -1) return;
         if (!inRange(wall.adjoin, sectors)) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(m_, s, w) + " adjoins sector " + std::to_string(wall.adjoin) + sectorBounds);
+                  wallLabel(model_, s, w) + " adjoins sector " + std::to_string(wall.adjoin) +
+                      sectorBounds);
             return;
         }
         const auto other = static_cast<std::size_t>(wall.adjoin);
-        const LevelSector& o = m_.sectors[other];
+        const LevelSector& o = model_.sectors[other];
         if (!inRange(wall.mirror, o.walls.size())) {
             error(wall.line, check_id::AdjoinRange,
-                  wallLabel(m_, s, w) + " adjoins " + sectorLabel(m_, other) + " through MIRROR " +
-                      std::to_string(wall.mirror) + ", but that sector has " +
+                  wallLabel(model_, s, w) + " adjoins " + sectorLabel(model_, other) +
+                      " through MIRROR " + std::to_string(wall.mirror) + ", but that sector has " +
                       std::to_string(o.walls.size()) + " walls");
             return;
         }
@@ -110,12 +112,12 @@ class GeometryChecks {
         const LevelWall& mirror = o.walls[mw];
         if (mirror.adjoin != static_cast<std::int64_t>(s) || mirror.mirror != static_cast<std::int64_t>(w)) {
             error(wall.line, check_id::AdjoinMirror,
-                  wallLabel(m_, s, w) + " mirrors " + wallLabel(m_, other, mw) +
+                  wallLabel(model_, s, w) + " mirrors " + wallLabel(model_, other, mw) +
                       ", which adjoins sector " + std::to_string(mirror.adjoin) + " wall " +
                       std::to_string(mirror.mirror) + " instead");
             return;
         }
-        const LevelSector& here = m_.sectors[s];
+        const LevelSector& here = model_.sectors[s];
         if (!inRange(wall.left, here.vertices.size()) || !inRange(wall.right, here.vertices.size()) ||
             !inRange(mirror.left, o.vertices.size()) || !inRange(mirror.right, o.vertices.size()))
             return;
@@ -127,15 +129,15 @@ class GeometryChecks {
         if ((samePoint(a, d) && samePoint(b, c)) || std::make_pair(other, mw) < std::make_pair(s, w))
             return;
         warning(wall.line, check_id::AdjoinGeometry,
-                wallLabel(m_, s, w) + " and its mirror " + wallLabel(m_, other, mw) +
+                wallLabel(model_, s, w) + " and its mirror " + wallLabel(model_, other, mw) +
                     " do not share their two end points");
     }
 
     void outline(std::size_t s) {
-        const LevelSector& sector = m_.sectors[s];
+        const LevelSector& sector = model_.sectors[s];
         const LineNumber line = sector.declaredWalls.line != 0 ? sector.declaredWalls.line : sector.line;
         if (sector.walls.empty()) {
-            warning(line, check_id::OpenOutline, sectorLabel(m_, s) + " has no walls");
+            warning(line, check_id::OpenOutline, sectorLabel(model_, s) + " has no walls");
             return;
         }
         const std::size_t n = sector.vertices.size();
@@ -148,7 +150,7 @@ class GeometryChecks {
         for (std::size_t v = 0; v < n; ++v) {
             if (asLeft[v] == 1 && asRight[v] == 1) continue;
             warning(line, check_id::OpenOutline,
-                    sectorLabel(m_, s) + ": vertex " + std::to_string(v) + " is the LEFT of " +
+                    sectorLabel(model_, s) + ": vertex " + std::to_string(v) + " is the LEFT of " +
                         std::to_string(asLeft[v]) + " walls and the RIGHT of " +
                         std::to_string(asRight[v]) + ", so the walls do not form closed loops");
             return;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "base/vocabulary.h"
+#include "level/inf_class.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
@@ -32,28 +32,18 @@ bool namesSector(InfReferenceKind kind) {
     return kind != InfReferenceKind::Sound && kind != InfReferenceKind::Page;
 }
 
-// Whether a CLASS: line names a class the game knows.
+// Whether a CLASS: line names a class the INF pass counts, read as the pass reads it.
 bool knownClass(const LevelModel& m, const InfClass& c) {
-    const std::string name = toUpper(m.text(c.className));
-    switch (c.kind) {
-        case InfClassKind::Elevator:
-            for (std::string_view e : ElevatorClasses)
-                if (e == name) return true;
-            return false;
-        case InfClassKind::Trigger:
-            if (name.empty()) return true;
-            for (std::size_t t = 1; t < TriggerClasses.size(); ++t)
-                if (TriggerClasses[t] == name) return true;
-            return false;
-        case InfClassKind::Teleporter: return name == "CHUTE";
-        case InfClassKind::Other: return false;
-    }
-    return false;
+    if (c.kind == InfClassKind::Other) return false;
+    std::string text(m.text(c.kindName));
+    if (c.className != NoName) text += " " + std::string(m.text(c.className));
+    return countedClassOf(text).has_value();
 }
 
 class InfChecks {
   public:
-    InfChecks(const LevelModel& m, FindingList& out) : m_(m), out_(out), inf_(m.memberNames[2]) {
+    InfChecks(const LevelModel& m, FindingList& out)
+        : model_(m), out_(out), inf_(m.memberNames[2]) {
         for (std::size_t s = 0; s < m.sectors.size(); ++s) {
             const NameId name = m.sectors[s].name.name;
             if (name != NoName) sectorsByName_[toUpper(m.text(name))].push_back(static_cast<std::int32_t>(s));
@@ -61,12 +51,12 @@ class InfChecks {
     }
 
     void run() {
-        for (const InfItem& item : m_.infItems) {
+        for (const InfItem& item : model_.infItems) {
             if (item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line) {
                 place(item.name, item.kind == InfItemKind::Line ? item.wall : -1, item.line, "ITEM:");
             }
             classes(item);
-            for (const InfReference& r : m_.referencesOf(item)) {
+            for (const InfReference& r : model_.referencesOf(item)) {
                 if (namesSector(r.kind) && r.name != NoName)
                     place(r.name, r.wall, r.line, referenceKeyword(r.kind));
             }
@@ -74,7 +64,7 @@ class InfChecks {
     }
 
   private:
-    const LevelModel& m_;
+    const LevelModel& model_;
     FindingList& out_;
     const std::string& inf_;
     std::unordered_map<std::string, std::vector<std::int32_t>> sectorsByName_;
@@ -84,10 +74,10 @@ class InfChecks {
 
     // The sectors of a name, looked up once per name.
     const std::vector<std::int32_t>* sectorsNamed(NameId name) {
-        if (resolved_.size() <= name) resolved_.resize(m_.names.size(), {false, nullptr});
+        if (resolved_.size() <= name) resolved_.resize(model_.names.size(), {false, nullptr});
         auto& [done, sectors] = resolved_[name];
         if (!done) {
-            const auto found = sectorsByName_.find(toUpper(m_.text(name)));
+            const auto found = sectorsByName_.find(toUpper(model_.text(name)));
             sectors = found == sectorsByName_.end() ? nullptr : &found->second;
             done = true;
         }
@@ -97,7 +87,7 @@ class InfChecks {
     bool classKnown(const InfClass& c) {
         const auto key = (static_cast<std::uint64_t>(c.className) << 8) | static_cast<std::uint8_t>(c.kind);
         auto [entry, fresh] = classKnown_.try_emplace(key, false);
-        if (fresh) entry->second = knownClass(m_, c);
+        if (fresh) entry->second = knownClass(model_, c);
         return entry->second;
     }
 
@@ -105,28 +95,29 @@ class InfChecks {
         const std::vector<std::int32_t>* named = sectorsNamed(name);
         if (!named) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
-                return std::string(keyword) + " names sector " + model::quoted(m_.text(name)) +
+                return std::string(keyword) + " names sector " + model::quoted(model_.text(name)) +
                        ", which the level does not have";
             });
             return;
         }
         const std::vector<std::int32_t>& sectors = *named;
-        if (sectors.size() > 1 && duplicatesSaid_.insert(toUpper(m_.text(name))).second) {
+        if (sectors.size() > 1 && duplicatesSaid_.insert(toUpper(model_.text(name))).second) {
             std::string which;
             for (std::size_t i = 0; i < sectors.size() && i < 5; ++i)
                 which += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
             if (sectors.size() > 5) which += ", ...";
             out_.add(inf_, line, Severity::Warning, check_id::DuplicateSectorName,
-                     std::string(keyword) + " names " + model::quoted(m_.text(name)) + ", which " +
-                         std::to_string(sectors.size()) + " sectors bear (" + which + ")");
+                     std::string(keyword) + " names " + model::quoted(model_.text(name)) +
+                         ", which " + std::to_string(sectors.size()) + " sectors bear (" + which +
+                         ")");
         }
         if (wall < 0) return;
-        const LevelSector& s = m_.sectors[static_cast<std::size_t>(sectors.front())];
+        const LevelSector& s = model_.sectors[static_cast<std::size_t>(sectors.front())];
         if (static_cast<std::size_t>(wall) >= s.walls.size()) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names wall " + std::to_string(wall) + " of " +
-                       sectorLabel(m_, static_cast<std::size_t>(sectors.front())) + ", which has " +
-                       std::to_string(s.walls.size()) + " walls";
+                       sectorLabel(model_, static_cast<std::size_t>(sectors.front())) +
+                       ", which has " + std::to_string(s.walls.size()) + " walls";
             });
         }
     }
@@ -134,17 +125,17 @@ class InfChecks {
     void classes(const InfItem& item) {
         if (item.seqLine == 0) {
             out_.add(inf_, item.line, Severity::Warning, check_id::InfClass,
-                     "item " + model::quoted(m_.text(item.name)) + " has no SEQ block");
+                     "item " + model::quoted(model_.text(item.name)) + " has no SEQ block");
             return;
         }
         if (item.classCount == 0) {
             out_.add(inf_, item.line, Severity::Warning, check_id::InfClass,
-                     "item " + model::quoted(m_.text(item.name)) + " has no CLASS: line");
+                     "item " + model::quoted(model_.text(item.name)) + " has no CLASS: line");
         }
-        for (const InfClass& c : m_.classesOf(item)) {
+        for (const InfClass& c : model_.classesOf(item)) {
             if (classKnown(c)) continue;
-            std::string text(m_.text(c.kindName));
-            if (c.className != NoName) text += " " + std::string(m_.text(c.className));
+            std::string text(model_.text(c.kindName));
+            if (c.className != NoName) text += " " + std::string(model_.text(c.className));
             out_.add(inf_, c.line, Severity::Warning, check_id::InfClass,
                      "CLASS: " + model::quoted(text) + " is no elevator, trigger or teleporter class the game knows");
         }

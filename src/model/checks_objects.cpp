@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "base/text.h"
-#include "base/vocabulary.h"
+#include "level/logic_line.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
@@ -16,21 +16,11 @@ namespace {
 constexpr std::array<std::string_view, 5> EverydayLogics = {"PLAYER", "ANIM", "UPDATE", "KEY",
                                                             "SCENERY"};
 
-constexpr std::string_view GeneratorPrefix = "GENERATOR";
-constexpr std::string_view ItemPrefix = "ITEM";
-
-// Whether a logic text (as after "LOGIC:") names a logic the game knows.
+// Whether a logic text (as after "LOGIC:") names a logic the game knows: one the counting
+// passes read as they read it, or an everyday logic named on its own.
 bool knownLogic(std::string_view text) {
-    std::string name = toUpper(trimBlanks(text));
-    if (name.size() > GeneratorPrefix.size() && name.starts_with(GeneratorPrefix))
-        name = std::string(trimBlanks(std::string_view(name).substr(GeneratorPrefix.size())));
-    else if (name.size() > ItemPrefix.size() && name.starts_with(ItemPrefix))
-        name = std::string(trimBlanks(std::string_view(name).substr(ItemPrefix.size())));
-    if (name.empty()) return false;
-    const std::string_view stem = std::string_view(name).substr(0, name.size() - 1);
-    if (stem == "I_OFFICER" || stem == "CODE") return true;
-    for (std::string_view n : LogicNames)
-        if (n == name) return true;
+    if (classifyLogicName(text).logic >= 0) return true;
+    const std::string name = toUpper(trimBlanks(text));
     for (std::string_view n : EverydayLogics)
         if (n == name) return true;
     return false;
@@ -68,6 +58,14 @@ void checkObjects(const LevelModel& m, FindingList& out) {
         if (o.difficulty < -3 || o.difficulty > 3) {
             out.add(member, o.line, Severity::Warning, check_id::Difficulty,
                     label() + " has DIFF " + std::to_string(o.difficulty) + ", outside -3 to 3");
+        }
+        if ((o.given & static_cast<std::uint16_t>(ObjectField::Diff)) &&
+            o.countedDifficulty != o.difficulty) {
+            out.add(member, o.line, Severity::Warning, check_id::DiffReading,
+                    label() + " has DIFF " + std::to_string(o.difficulty) +
+                        ", which the level statistics count as DIFF " +
+                        std::to_string(o.countedDifficulty) +
+                        ": they drop the character after the colon; write a blank there");
         }
         if (!placesStopped && !m.sectors.empty()) {
             const std::optional<std::int32_t> at = locator.sectorAt(o.x, o.z);

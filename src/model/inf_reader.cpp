@@ -51,13 +51,13 @@ bool isNumber(std::string_view word) { return parseReal(word).has_value(); }
 }  // namespace
 
 void InfReader::line(std::string_view raw, std::size_t fullLength) {
-    const std::optional<std::string_view> text = f_.next(raw, fullLength);
+    const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
     if (inSeq_) {
         // Most lines of a block are the classes' parameters: their first word tells.
         const std::string_view first = firstWord(*text);
         if (isKeyword(first, "SEQEND")) {
-            m_.infItems.back().seqEndLine = f_.line();
+            model_.infItems.back().seqEndLine = frame_.lineNumber();
             inSeq_ = false;
             return;
         }
@@ -71,78 +71,80 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
     if (w.empty()) return;
     const std::string_view key = w[0];
     if (isKeyword(key, "ITEM:")) return itemLine(w);
-    const LineNumber line = f_.line();
+    const LineNumber line = frame_.lineNumber();
     if (isKeyword(key, "SEQ")) {
         if (!inItem_) {
-            f_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any ITEM:");
+            frame_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any ITEM:");
             return;
         }
-        InfItem& item = m_.infItems.back();
+        InfItem& item = model_.infItems.back();
         if (item.seqLine != 0) {
-            f_.report(Severity::Warning, check_id::UnknownLine,
-                      "second SEQ block of the item at line " + std::to_string(item.line));
+            frame_.report(Severity::Warning, check_id::UnknownLine,
+                          "second SEQ block of the item at line " + std::to_string(item.line));
         }
         item.seqLine = line;
         inSeq_ = true;
     } else if (isKeyword(key, "ITEMS")) {
-        if (const auto n = f_.integer(w, 1, "ITEMS")) m_.declaredItems = {*n, line};
+        if (const auto n = frame_.integer(w, 1, "ITEMS")) model_.declaredItems = {*n, line};
     } else if (isKeyword(key, "INF")) {
-        m_.infVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
+        model_.infVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
     } else if (isKeyword(key, "LEVELNAME")) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
-        f_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(upper(key)) + " outside an item's SEQ block");
+        frame_.report(Severity::Warning, check_id::UnknownLine,
+                      "unknown line " + quoted(upper(key)) + " outside an item's SEQ block");
     }
 }
 
 void InfReader::itemLine(const Words& w) {
-    m_.infItems.emplace_back();
+    model_.infItems.emplace_back();
     inItem_ = true;
-    InfItem& item = m_.infItems.back();
-    item.line = f_.line();
-    item.firstClass = static_cast<std::uint32_t>(m_.infClasses.size());
-    item.firstReference = static_cast<std::uint32_t>(m_.infReferences.size());
-    item.kindName = m_.names.intern(w[1]);
+    InfItem& item = model_.infItems.back();
+    item.line = frame_.lineNumber();
+    item.firstClass = static_cast<std::uint32_t>(model_.infClasses.size());
+    item.firstReference = static_cast<std::uint32_t>(model_.infReferences.size());
+    item.kindName = model_.names.intern(w[1]);
     for (const KindName& k : ItemKinds) {
         if (isKeyword(w[1], k.text)) item.kind = k.kind;
     }
     if (item.kind == InfItemKind::Other) {
-        f_.report(Severity::Warning, check_id::UnknownLine,
-                  "ITEM: " + quoted(w[1]) + " is neither LEVEL, SECTOR nor LINE");
+        frame_.report(Severity::Warning, check_id::UnknownLine,
+                      "ITEM: " + quoted(w[1]) + " is neither LEVEL, SECTOR nor LINE");
     }
     bool named = false;
     for (std::size_t i = 2; i < w.size(); ++i) {
         if (isKeyword(w[i], "NAME:")) {
-            if (!w[i + 1].empty() && w[i + 1].back() != ':') item.name = m_.names.intern(w[++i]);
+            if (!w[i + 1].empty() && w[i + 1].back() != ':')
+                item.name = model_.names.intern(w[++i]);
             named = true;
         } else if (isKeyword(w[i], "NUM:")) {
-            if (const auto n = f_.integer(w, i + 1, "ITEM: NUM:")) {
+            if (const auto n = frame_.integer(w, i + 1, "ITEM: NUM:")) {
                 item.wall = clamp32(*n);
                 ++i;
             }
         } else {
-            f_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown field " + quoted(upper(w[i])) + " on an ITEM: line");
+            frame_.report(Severity::Warning, check_id::UnknownLine,
+                          "unknown field " + quoted(upper(w[i])) + " on an ITEM: line");
         }
     }
     if (!named || item.name == NoName)
-        f_.report(Severity::Error, check_id::MissingField, "ITEM: line has no NAME:");
+        frame_.report(Severity::Error, check_id::MissingField, "ITEM: line has no NAME:");
     if (item.kind == InfItemKind::Line && item.wall < 0)
-        f_.report(Severity::Error, check_id::MissingField, "ITEM: LINE has no NUM: wall number");
+        frame_.report(Severity::Error, check_id::MissingField,
+                      "ITEM: LINE has no NUM: wall number");
 }
 
 void InfReader::seqLine(const Words& w, std::string_view key) {
-    InfItem& item = m_.infItems.back();
+    InfItem& item = model_.infItems.back();
     if (isKeyword(key, "CLASS:")) {
         InfClass c;
-        c.line = f_.line();
-        c.kindName = m_.names.intern(w[1]);
-        c.className = m_.names.intern(w.rest(2));
+        c.line = frame_.lineNumber();
+        c.kindName = model_.names.intern(w[1]);
+        c.className = model_.names.intern(w.rest(2));
         if (isKeyword(w[1], "ELEVATOR")) c.kind = InfClassKind::Elevator;
         else if (isKeyword(w[1], "TRIGGER")) c.kind = InfClassKind::Trigger;
         else if (isKeyword(w[1], "TELEPORTER")) c.kind = InfClassKind::Teleporter;
-        m_.infClasses.push_back(c);
+        model_.infClasses.push_back(c);
         ++item.classCount;
         return;
     }
@@ -165,9 +167,9 @@ void InfReader::seqLine(const Words& w, std::string_view key) {
                 for (std::size_t side = 0; side < 2; ++side) {
                     addReference(k.kind, w[2 + 2 * side]);
                     if (const auto n = parseInteger(w[3 + 2 * side]))
-                        m_.infReferences.back().wall = clamp32(*n);
+                        model_.infReferences.back().wall = clamp32(*n);
                     else
-                        f_.badNumber(w[3 + 2 * side], "ADJOIN: wall number");
+                        frame_.badNumber(w[3 + 2 * side], "ADJOIN: wall number");
                 }
                 break;
             case InfReferenceKind::Sound:
@@ -185,34 +187,35 @@ void InfReader::seqLine(const Words& w, std::string_view key) {
 void InfReader::addReference(InfReferenceKind kind, std::string_view word) {
     InfReference r;
     r.kind = kind;
-    r.line = f_.line();
+    r.line = frame_.lineNumber();
     // "name(3)" names wall 3 of the sector.
     if (const std::size_t open = word.find('('); open != std::string_view::npos && word.back() == ')') {
         if (const auto n = parseInteger(word.substr(open + 1, word.size() - open - 2)))
             r.wall = clamp32(*n);
         word = word.substr(0, open);
     }
-    r.name = m_.names.intern(word);
-    if (word.empty()) f_.report(Severity::Error, check_id::MissingField, "the line names no place or file");
-    m_.infReferences.push_back(r);
-    ++m_.infItems.back().referenceCount;
+    r.name = model_.names.intern(word);
+    if (word.empty())
+        frame_.report(Severity::Error, check_id::MissingField, "the line names no place or file");
+    model_.infReferences.push_back(r);
+    ++model_.infItems.back().referenceCount;
 }
 
 void InfReader::closeSeq() {
-    const InfItem& item = m_.infItems.back();
-    f_.report(item.seqLine, Severity::Warning, check_id::Unclosed,
-              "SEQ of the item at line " + std::to_string(item.line) + " has no SEQEND");
+    const InfItem& item = model_.infItems.back();
+    frame_.report(item.seqLine, Severity::Warning, check_id::Unclosed,
+                  "SEQ of the item at line " + std::to_string(item.line) + " has no SEQEND");
     inSeq_ = false;
 }
 
 void InfReader::finish() {
     if (inSeq_) closeSeq();
-    f_.finish();
-    const DeclaredCount& d = m_.declaredItems;
-    if (d.line != 0 && d.value != static_cast<std::int64_t>(m_.infItems.size())) {
-        f_.report(d.line, Severity::Error, check_id::CountMismatch,
-                  "ITEMS " + std::to_string(d.value) + " but " + std::to_string(m_.infItems.size()) +
-                      " items follow");
+    frame_.finish();
+    const DeclaredCount& d = model_.declaredItems;
+    if (d.line != 0 && d.value != static_cast<std::int64_t>(model_.infItems.size())) {
+        frame_.report(d.line, Severity::Error, check_id::CountMismatch,
+                      "ITEMS " + std::to_string(d.value) + " but " +
+                          std::to_string(model_.infItems.size()) + " items follow");
     }
 }
 

@@ -94,14 +94,15 @@ std::string keyName(std::string_view word) {
 }  // namespace
 
 std::string LevReader::sectorLabel() const {
-    const auto index = m_.sectors.size() - 1;
+    const auto index = model_.sectors.size() - 1;
     std::string label = "sector " + std::to_string(index);
-    if (m_.sectors.back().name.name != NoName) label += " " + quoted(m_.text(m_.sectors.back().name.name));
+    if (model_.sectors.back().name.name != NoName)
+        label += " " + quoted(model_.text(model_.sectors.back().name.name));
     return label;
 }
 
 void LevReader::line(std::string_view raw, std::size_t fullLength) {
-    const std::optional<std::string_view> text = f_.next(raw, fullLength);
+    const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
     const Words w(*text);
     if (w.empty()) return;
@@ -111,18 +112,19 @@ void LevReader::line(std::string_view raw, std::size_t fullLength) {
     if (isKeyword(key, "WALL")) return wallLine(w);
     if (isKeyword(key, "SECTOR")) {
         endSector();
-        m_.sectors.emplace_back();
-        LevelSector& s = m_.sectors.back();
-        s.line = f_.line();
+        model_.sectors.emplace_back();
+        LevelSector& s = model_.sectors.back();
+        s.line = frame_.lineNumber();
         inSector_ = true;
         sectorLines_ = 0;
-        if (const auto k = f_.integer(w, 1, "SECTOR")) {
+        if (const auto k = frame_.integer(w, 1, "SECTOR")) {
             s.number = clamp32(*k);
-            const auto index = static_cast<std::int64_t>(m_.sectors.size() - 1);
+            const auto index = static_cast<std::int64_t>(model_.sectors.size() - 1);
             if (*k != index) {
-                f_.report(Severity::Warning, check_id::SectorNumber,
-                          "SECTOR " + std::to_string(*k) + " is sector " + std::to_string(index) +
-                              " of the level; adjoins count sectors in order from 0");
+                frame_.report(Severity::Warning, check_id::SectorNumber,
+                              "SECTOR " + std::to_string(*k) + " is sector " +
+                                  std::to_string(index) +
+                                  " of the level; adjoins count sectors in order from 0");
             }
         }
         return;
@@ -132,123 +134,124 @@ void LevReader::line(std::string_view raw, std::size_t fullLength) {
 }
 
 void LevReader::headerLine(const Words& w, std::string_view key) {
-    LevelHeader& h = m_.header;
-    const LineNumber line = f_.line();
+    LevelHeader& h = model_.header;
+    const LineNumber line = frame_.lineNumber();
     if (isKeyword(key, "TEXTURE:")) {
-        h.textures.push_back({m_.names.intern(w[1]), line});
-        if (w[1].empty()) f_.report(Severity::Error, check_id::MissingField, "TEXTURE: names no texture");
+        h.textures.push_back({model_.names.intern(w[1]), line});
+        if (w[1].empty())
+            frame_.report(Severity::Error, check_id::MissingField, "TEXTURE: names no texture");
     } else if (isKeyword(key, "TEXTURES")) {
-        if (const auto n = f_.integer(w, 1, "TEXTURES")) h.declaredTextures = {*n, line};
+        if (const auto n = frame_.integer(w, 1, "TEXTURES")) h.declaredTextures = {*n, line};
     } else if (isKeyword(key, "NUMSECTORS")) {
-        if (const auto n = f_.integer(w, 1, "NUMSECTORS")) h.declaredSectors = {*n, line};
+        if (const auto n = frame_.integer(w, 1, "NUMSECTORS")) h.declaredSectors = {*n, line};
     } else if (isKeyword(key, "LEV")) {
         h.version = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
         h.versionLine = line;
     } else if (isKeyword(key, "LEVELNAME")) {
-        h.levelName = {m_.names.intern(w[1]), line};
+        h.levelName = {model_.names.intern(w[1]), line};
     } else if (isKeyword(key, "PALETTE")) {
-        h.palette = {m_.names.intern(w[1]), line};
+        h.palette = {model_.names.intern(w[1]), line};
     } else if (isKeyword(key, "MUSIC")) {
-        h.music = {m_.names.intern(w[1]), line};
+        h.music = {model_.names.intern(w[1]), line};
     } else if (isKeyword(key, "PARALLAX")) {
         h.parallaxLine = line;
-        if (const auto x = f_.real(w, 1, "PARALLAX")) h.parallaxX = *x;
-        if (const auto z = f_.real(w, 2, "PARALLAX")) h.parallaxZ = *z;
+        if (const auto x = frame_.real(w, 1, "PARALLAX")) h.parallaxX = *x;
+        if (const auto z = frame_.real(w, 2, "PARALLAX")) h.parallaxZ = *z;
     } else {
-        f_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(keyName(key)) + " in the level header");
+        frame_.report(Severity::Warning, check_id::UnknownLine,
+                      "unknown line " + quoted(keyName(key)) + " in the level header");
     }
 }
 
 void LevReader::sectorLine(const Words& w, std::string_view key) {
-    LevelSector& s = m_.sectors.back();
-    const LineNumber line = f_.line();
+    LevelSector& s = model_.sectors.back();
+    const LineNumber line = frame_.lineNumber();
     if (isKeyword(key, "NAME")) {
-        s.name = {m_.names.intern(w[1]), line};
+        s.name = {model_.names.intern(w[1]), line};
     } else if (isKeyword(key, "AMBIENT")) {
         s.ambientLine = line;
-        if (const auto n = f_.integer(w, 1, "AMBIENT")) s.ambient = clamp32(*n);
+        if (const auto n = frame_.integer(w, 1, "AMBIENT")) s.ambient = clamp32(*n);
     } else if (isKeyword(key, "FLOOR")) {
         surfaceLine(w, true);
     } else if (isKeyword(key, "CEILING")) {
         surfaceLine(w, false);
     } else if (isKeyword(key, "SECOND") && isKeyword(w[1], "ALTITUDE")) {
         s.secondAltitudeLine = line;
-        if (const auto a = f_.real(w, 2, "SECOND ALTITUDE")) s.secondAltitude = *a;
+        if (const auto a = frame_.real(w, 2, "SECOND ALTITUDE")) s.secondAltitude = *a;
     } else if (isKeyword(key, "FLAGS")) {
         s.flagsLine = line;
         sectorLines_ |= FlagsLine;
         for (std::size_t i = 0; i < s.flags.size(); ++i) {
-            if (const auto n = f_.integer(w, i + 1, "FLAGS")) s.flags[i] = *n;
+            if (const auto n = frame_.integer(w, i + 1, "FLAGS")) s.flags[i] = *n;
         }
     } else if (isKeyword(key, "LAYER")) {
         s.layerLine = line;
-        if (const auto n = f_.integer(w, 1, "LAYER")) s.layer = clamp32(*n);
+        if (const auto n = frame_.integer(w, 1, "LAYER")) s.layer = clamp32(*n);
     } else if (isKeyword(key, "VERTICES")) {
         sectorLines_ |= VerticesLine;
         s.declaredVertices.line = line;
-        if (const auto n = f_.integer(w, 1, "VERTICES")) s.declaredVertices.value = *n;
+        if (const auto n = frame_.integer(w, 1, "VERTICES")) s.declaredVertices.value = *n;
     } else if (isKeyword(key, "WALLS")) {
         sectorLines_ |= WallsLine;
         s.declaredWalls.line = line;
-        if (const auto n = f_.integer(w, 1, "WALLS")) s.declaredWalls.value = *n;
+        if (const auto n = frame_.integer(w, 1, "WALLS")) s.declaredWalls.value = *n;
     } else {
-        f_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
+        frame_.report(Severity::Warning, check_id::UnknownLine,
+                      "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
     }
 }
 
 void LevReader::surfaceLine(const Words& w, bool floor) {
-    LevelSector& s = m_.sectors.back();
+    LevelSector& s = model_.sectors.back();
     const std::string_view surface = floor ? "FLOOR" : "CEILING";
-    const LineNumber line = f_.line();
+    const LineNumber line = frame_.lineNumber();
     if (isKeyword(w[1], "TEXTURE")) {
         sectorLines_ |= floor ? FloorTextureLine : CeilingTextureLine;
         (floor ? s.floorTextureLine : s.ceilingTextureLine) = line;
-        if (const auto t = f_.integer(w, 2, std::string(surface) + " TEXTURE"))
+        if (const auto t = frame_.integer(w, 2, std::string(surface) + " TEXTURE"))
             (floor ? s.floorTexture : s.ceilingTexture) = clamp32(*t);
     } else if (isKeyword(w[1], "ALTITUDE")) {
         sectorLines_ |= floor ? FloorAltitudeLine : CeilingAltitudeLine;
         (floor ? s.floorAltitudeLine : s.ceilingAltitudeLine) = line;
-        if (const auto a = f_.real(w, 2, std::string(surface) + " ALTITUDE"))
+        if (const auto a = frame_.real(w, 2, std::string(surface) + " ALTITUDE"))
             (floor ? s.floorAltitude : s.ceilingAltitude) = *a;
     } else {
-        f_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(keyName(w[0]) + " " + keyName(w[1])) + " in " +
-                      sectorLabel());
+        frame_.report(
+            Severity::Warning, check_id::UnknownLine,
+            "unknown line " + quoted(keyName(w[0]) + " " + keyName(w[1])) + " in " + sectorLabel());
     }
 }
 
 void LevReader::vertexLine(const Words& w) {
     if (!inSector_) {
-        f_.report(Severity::Warning, check_id::UnknownLine, "vertex line outside a sector");
+        frame_.report(Severity::Warning, check_id::UnknownLine, "vertex line outside a sector");
         return;
     }
-    LevelVertex v{NotANumber, NotANumber, f_.line()};
-    if (const auto x = f_.real(w, 1, "vertex X:")) v.x = *x;
+    LevelVertex v{NotANumber, NotANumber, frame_.lineNumber()};
+    if (const auto x = frame_.real(w, 1, "vertex X:")) v.x = *x;
     if (isKeyword(w[2], "Z:")) {
-        if (const auto z = f_.real(w, 3, "vertex Z:")) v.z = *z;
+        if (const auto z = frame_.real(w, 3, "vertex Z:")) v.z = *z;
     } else {
-        f_.report(Severity::Error, check_id::MissingField,
-                  "vertex " + std::to_string(m_.sectors.back().vertices.size()) + " of " +
-                      sectorLabel() + " has no Z:");
+        frame_.report(Severity::Error, check_id::MissingField,
+                      "vertex " + std::to_string(model_.sectors.back().vertices.size()) + " of " +
+                          sectorLabel() + " has no Z:");
     }
-    m_.sectors.back().vertices.push_back(v);
+    model_.sectors.back().vertices.push_back(v);
 }
 
 void LevReader::wallLine(const Words& w) {
     if (!inSector_) {
-        f_.report(Severity::Warning, check_id::UnknownLine, "wall line outside a sector");
+        frame_.report(Severity::Warning, check_id::UnknownLine, "wall line outside a sector");
         return;
     }
-    LevelSector& s = m_.sectors.back();
+    LevelSector& s = model_.sectors.back();
     LevelWall wall;
-    wall.line = f_.line();
+    wall.line = frame_.lineNumber();
     // Messages are built only when there is something to say.
     const auto label = [&] { return "wall " + std::to_string(s.walls.size()) + " of " + sectorLabel(); };
     const auto number = [&](std::size_t i, const WallKey& k) -> std::optional<std::int32_t> {
         if (const auto n = parseInteger(w[i])) return clamp32(*n);
-        f_.badNumber(w[i], label() + " " + std::string(k.text));
+        frame_.badNumber(w[i], label() + " " + std::string(k.text));
         return std::nullopt;
     };
     for (std::size_t i = 1; i < w.size(); ++i) {
@@ -256,8 +259,8 @@ void LevReader::wallLine(const Words& w) {
         if (word.back() != ':') continue;  // the further numbers of a texture field
         const WallKey* k = wallKeyOf(word);
         if (!k) {
-            f_.report(Severity::Warning, check_id::UnknownLine,
-                      label() + " has an unknown field " + quoted(keyName(word)));
+            frame_.report(Severity::Warning, check_id::UnknownLine,
+                          label() + " has an unknown field " + quoted(keyName(word)));
             continue;
         }
         wall.given |= static_cast<std::uint16_t>(k->field);
@@ -276,10 +279,11 @@ void LevReader::wallLine(const Words& w) {
         }
     }
     if (wall.given != AllWallFields) {
-        f_.report(Severity::Error, check_id::MissingField, [&] {
+        frame_.report(Severity::Error, check_id::MissingField, [&] {
             std::string missing;
             for (const WallKey& k : WallKeys) {
-                if (!wall.has(k.field)) missing += (missing.empty() ? "" : ", ") + std::string(k.text);
+                if (!wall.has(k.field))
+                    missing += (missing.empty() ? "" : ", ") + std::string(k.text);
             }
             return label() + " has no " + missing;
         });
@@ -289,20 +293,20 @@ void LevReader::wallLine(const Words& w) {
 
 void LevReader::endSector() {
     if (!inSector_) return;
-    const LevelSector& s = m_.sectors.back();
+    const LevelSector& s = model_.sectors.back();
     std::string missing;
     for (const SectorLineName& l : ExpectedSectorLines) {
         if (!(sectorLines_ & l.bit)) missing += (missing.empty() ? "" : ", ") + std::string(l.text);
     }
     if (!missing.empty()) {
-        f_.report(s.line, Severity::Error, check_id::MissingField,
-                  sectorLabel() + " has no " + missing + " line");
+        frame_.report(s.line, Severity::Error, check_id::MissingField,
+                      sectorLabel() + " has no " + missing + " line");
     }
     const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view what) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
-        f_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                  sectorLabel() + " declares " + std::to_string(declared.value) + " " +
-                      std::string(what) + " but " + std::to_string(actual) + " follow");
+        frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
+                      sectorLabel() + " declares " + std::to_string(declared.value) + " " +
+                          std::string(what) + " but " + std::to_string(actual) + " follow");
     };
     check(s.declaredVertices, s.vertices.size(), "vertices");
     check(s.declaredWalls, s.walls.size(), "walls");
@@ -311,22 +315,22 @@ void LevReader::endSector() {
 
 void LevReader::finish() {
     endSector();
-    f_.finish();
-    const LevelHeader& h = m_.header;
+    frame_.finish();
+    const LevelHeader& h = model_.header;
     const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view what,
                            std::string_view keyword) {
         if (declared.line == 0) {
-            f_.report(1, Severity::Error, check_id::MissingField,
-                      "the level has no " + std::string(keyword) + " line");
+            frame_.report(1, Severity::Error, check_id::MissingField,
+                          "the level has no " + std::string(keyword) + " line");
             return;
         }
         if (declared.value == static_cast<std::int64_t>(actual)) return;
-        f_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                  std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                      std::to_string(actual) + " " + std::string(what) + " follow");
+        frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
+                      std::string(keyword) + " " + std::to_string(declared.value) + " but " +
+                          std::to_string(actual) + " " + std::string(what) + " follow");
     };
     check(h.declaredTextures, h.textures.size(), "textures", "TEXTURES");
-    check(h.declaredSectors, m_.sectors.size(), "sectors", "NUMSECTORS");
+    check(h.declaredSectors, model_.sectors.size(), "sectors", "NUMSECTORS");
 }
 
 }  // namespace gob::model

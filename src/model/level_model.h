@@ -194,6 +194,9 @@ struct LevelObject {
     std::uint32_t firstVue = 0;  // into LevelModel::objectVues
     std::uint32_t vueCount = 0;
     std::uint16_t given = 0;  // ObjectField bits
+    // DIFF as the level statistics read it, which drops the byte after the colon (diffCodeOf):
+    // "DIFF:-1" is 1 there. Differs from `difficulty` only on such lines.
+    std::int32_t countedDifficulty = 0;
 };
 
 enum class ObjectField : std::uint16_t {
@@ -297,9 +300,6 @@ struct LevelModel {
     std::string_view text(NameId id) const { return names.text(id); }
     std::span<const ObjectLogic> logicsOf(const LevelObject& o) const {
         return std::span(objectLogics).subspan(o.firstLogic, o.logicCount);
-    }
-    std::span<const NamedLine> vuesOf(const LevelObject& o) const {
-        return std::span(objectVues).subspan(o.firstVue, o.vueCount);
     }
     std::span<const InfClass> classesOf(const InfItem& item) const {
         return std::span(infClasses).subspan(item.firstClass, item.classCount);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "archive/member_reader.h"
+#include "base/text_lines.h"
 #include "model/member_readers.h"
 #include "model/model_budget.h"
 
@@ -25,16 +26,12 @@ ModelError tooLarge(const LevelModel& m, std::size_t budget) {
 // False when the part went past the budget (the reading stopped there).
 template <class Reader>
 bool readText(Reader& reader, std::string_view text, ModelMeter* meter) {
-    while (!text.empty()) {
+    const bool whole = forEachTextLine(text, [&](std::string_view line) {
         if (meter && !meter->within()) return false;
-        const std::size_t feed = text.find('\n');
-        if (feed == std::string_view::npos) {
-            reader.line(text);  // a last line without its line feed
-            break;
-        }
-        reader.line(text.substr(0, feed));
-        text.remove_prefix(feed + 1);
-    }
+        reader.line(line);
+        return true;
+    });
+    if (!whole) return false;
     reader.finish();
     return !meter || meter->measure();
 }

@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "level/scan_driver.h"
+#include "level/level_source.h"
+#include "level/level_texts.h"
 #include "model/level_model.h"
 
 namespace gob {
@@ -28,13 +29,6 @@ struct ModelError {
 // readLevelModel within a budget of `budgetBytes`, saying which of the two failed.
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes);
-
-// The three members' texts, for tests and fuzzing; a member that is not there is nullopt.
-struct LevelTexts {
-    std::optional<std::string_view> lev;
-    std::optional<std::string_view> obj;
-    std::optional<std::string_view> inf;
-};
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".

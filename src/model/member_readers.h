@@ -12,14 +12,14 @@ namespace gob::model {
 
 class LevReader {
   public:
-    explicit LevReader(LevelModel& model) : f_(model, LevelMember::Lev), m_(model) {}
+    explicit LevReader(LevelModel& model) : frame_(model, LevelMember::Lev), model_(model) {}
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
 
   private:
-    LineFrame f_;
-    LevelModel& m_;
+    LineFrame frame_;
+    LevelModel& model_;
     bool inSector_ = false;
     std::uint8_t sectorLines_ = 0;  // SectorLine bits given in the current sector
 
@@ -34,32 +34,32 @@ class LevReader {
 
 class ObjectReader {
   public:
-    explicit ObjectReader(LevelModel& model) : f_(model, LevelMember::Obj), m_(model) {}
+    explicit ObjectReader(LevelModel& model) : frame_(model, LevelMember::Obj), model_(model) {}
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
 
   private:
-    LineFrame f_;
-    LevelModel& m_;
+    LineFrame frame_;
+    LevelModel& model_;
     bool inObject_ = false;
     bool inSeq_ = false;
 
-    void objectLine(const Words& w);
+    void objectLine(const Words& w, std::string_view text);
     void seqLine(const Words& w, std::string_view key);
     void closeSeq();
 };
 
 class InfReader {
   public:
-    explicit InfReader(LevelModel& model) : f_(model, LevelMember::Inf), m_(model) {}
+    explicit InfReader(LevelModel& model) : frame_(model, LevelMember::Inf), model_(model) {}
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
 
   private:
-    LineFrame f_;
-    LevelModel& m_;
+    LineFrame frame_;
+    LevelModel& model_;
     bool inItem_ = false;
     bool inSeq_ = false;
 

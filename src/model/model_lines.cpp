@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "base/simd.h"
 #include "base/text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace gob::model {
 namespace {
@@ -29,7 +26,7 @@ constexpr std::array<std::uint8_t, 256> ByteKinds = [] {
     return kinds;
 }();
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Bit i of each mask: byte base + i of the line is a blank, a colon, a "#". Bytes past the
 // line's end count as blanks. The line is 16 bytes or longer, so every load stays inside it:
 // a last part of fewer than 16 bytes is read as the 16 that end the line.
@@ -67,7 +64,7 @@ ByteMasks masksOf(const unsigned char* line, std::size_t n, std::size_t base) {
 }  // namespace
 
 Words::Words(std::string_view text) : line_(text.data()), text_(text) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (text.size() >= 16) {
         splitInBlocks();
     } else {
@@ -108,7 +105,7 @@ void Words::splitByBytes() {
     }
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Sixty-four bytes at a time: the blanks, colons and "#" of a block as bit masks, and the
 // words read off them.
 void Words::splitInBlocks() {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/text.h"
 #include "level/block_comment.h"
 #include "model/check_ids.h"
 #include "model/level_model.h"
@@ -56,13 +57,14 @@ std::string_view firstWord(std::string_view text);
 inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
     if (word.size() != upperKeyword.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-        if (upper != upperKeyword[i]) return false;
+        if (asciiUpper(word[i]) != upperKeyword[i]) return false;
     }
     return true;
 }
 
+// The structural model's numbers, strict where numericField (level/numeric_field.h) is
+// lenient: one word, nothing passed over inside it, so "1 2" or "12x" is a bad-number finding
+// rather than 12 or a silent 0; the checks must see what the counts forgive.
 // A whole number; reals with no fraction are taken too. Saturated to 64 bits' range.
 std::optional<std::int64_t> parseInteger(std::string_view word);
 // A real number in the usual forms; non-finite values and overflow are refused.
@@ -81,7 +83,7 @@ class LineFrame {
 
     // The text of the next line that carries something (nullopt for a comment or blank line).
     std::optional<std::string_view> next(std::string_view raw, std::size_t fullLength = 0);
-    LineNumber line() const { return line_; }
+    LineNumber lineNumber() const { return line_; }
     // At the end of the member: an open block comment is a finding.
     void finish();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "level/difficulty.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
@@ -70,6 +71,19 @@ ResourceList* resourceList(LevelModel& m, std::string_view key, bool& nameLine) 
     return nullptr;
 }
 
+// The DIFF of an object line as the counting passes read it: after the line's first "DIFF:"
+// in any letter case.
+std::int32_t countedDiffOf(std::string_view text) {
+    constexpr std::string_view Key = "DIFF:";
+    // From colon to colon: an object line has a few, one after each field's key.
+    for (std::size_t colon = text.find(':', Key.size() - 1); colon != std::string_view::npos;
+         colon = text.find(':', colon + 1)) {
+        if (isKeyword(text.substr(colon + 1 - Key.size(), Key.size()), Key))
+            return diffCodeAfterKey(text.substr(colon + 1));
+    }
+    return 0;
+}
+
 std::string upper(std::string_view word) {
     std::string k(word);
     for (char& c : k) c = asciiUpper(c);
@@ -79,13 +93,13 @@ std::string upper(std::string_view word) {
 }  // namespace
 
 void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
-    const std::optional<std::string_view> text = f_.next(raw, fullLength);
+    const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
     if (inSeq_) {
         // Most lines of a block are the logics' parameters: their first word tells.
         const std::string_view first = firstWord(*text);
         if (isKeyword(first, "SEQEND")) {
-            m_.objects.back().seqEndLine = f_.line();
+            model_.objects.back().seqEndLine = frame_.lineNumber();
             inSeq_ = false;
             return;
         }
@@ -100,54 +114,55 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     const Words w(*text);
     if (w.empty()) return;
     const std::string_view key = w[0];
-    if (isKeyword(key, "CLASS:")) return objectLine(w);
+    if (isKeyword(key, "CLASS:")) return objectLine(w, *text);
     if (isKeyword(key, "SEQ")) {
         if (!inObject_) {
-            f_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
+            frame_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
             return;
         }
-        LevelObject& o = m_.objects.back();
+        LevelObject& o = model_.objects.back();
         if (o.seqLine != 0) {
-            f_.report(Severity::Warning, check_id::UnknownLine,
-                      "second SEQ block of the object at line " + std::to_string(o.line));
+            frame_.report(Severity::Warning, check_id::UnknownLine,
+                          "second SEQ block of the object at line " + std::to_string(o.line));
         }
-        o.seqLine = f_.line();
+        o.seqLine = frame_.lineNumber();
         inSeq_ = true;
         return;
     }
-    const LineNumber line = f_.line();
+    const LineNumber line = frame_.lineNumber();
     bool nameLine = false;
-    if (ResourceList* list = resourceList(m_, key, nameLine)) {
+    if (ResourceList* list = resourceList(model_, key, nameLine)) {
         if (nameLine) {
-            list->names.push_back({m_.names.intern(w[1]), line});
+            list->names.push_back({model_.names.intern(w[1]), line});
             if (w[1].empty())
-                f_.report(Severity::Error, check_id::MissingField, upper(key) + " names no file");
-        } else if (const auto n = f_.integer(w, 1, upper(key))) {
+                frame_.report(Severity::Error, check_id::MissingField,
+                              upper(key) + " names no file");
+        } else if (const auto n = frame_.integer(w, 1, upper(key))) {
             list->declared = {*n, line};
         }
         return;
     }
     if (isKeyword(key, "OBJECTS")) {
-        if (const auto n = f_.integer(w, 1, "OBJECTS")) m_.declaredObjects = {*n, line};
+        if (const auto n = frame_.integer(w, 1, "OBJECTS")) model_.declaredObjects = {*n, line};
     } else if (isKeyword(key, "O")) {
-        m_.objectVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
+        model_.objectVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
     } else if (isKeyword(key, "LEVELNAME")) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
-        f_.report(Severity::Warning, check_id::UnknownLine,
-                  "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
+        frame_.report(Severity::Warning, check_id::UnknownLine,
+                      "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
     }
 }
 
-void ObjectReader::objectLine(const Words& w) {
-    m_.objects.emplace_back();
+void ObjectReader::objectLine(const Words& w, std::string_view text) {
+    model_.objects.emplace_back();
     inObject_ = true;
-    LevelObject& o = m_.objects.back();
-    o.line = f_.line();
-    o.firstLogic = static_cast<std::uint32_t>(m_.objectLogics.size());
-    o.firstVue = static_cast<std::uint32_t>(m_.objectVues.size());
+    LevelObject& o = model_.objects.back();
+    o.line = frame_.lineNumber();
+    o.firstLogic = static_cast<std::uint32_t>(model_.objectLogics.size());
+    o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
     o.x = o.y = o.z = NotANumber;
-    const auto label = [&] { return "object " + std::to_string(m_.objects.size() - 1); };
+    const auto label = [&] { return "object " + std::to_string(model_.objects.size() - 1); };
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string_view word = w[i];
         if (word.back() != ':') continue;
@@ -159,19 +174,19 @@ void ObjectReader::objectLine(const Words& w) {
             }
         }
         if (!k) {
-            f_.report(Severity::Warning, check_id::UnknownLine,
-                      label() + " has an unknown field " + quoted(upper(word)));
+            frame_.report(Severity::Warning, check_id::UnknownLine,
+                          label() + " has an unknown field " + quoted(upper(word)));
             continue;
         }
         o.given |= static_cast<std::uint16_t>(k->field);
         const std::string_view value = w[i + 1];
         if (k->field == ObjectField::Class) {
             if (value.empty() || value.back() == ':') {
-                f_.badNumber(value, label() + " CLASS:");
+                frame_.badNumber(value, label() + " CLASS:");
                 continue;
             }
             ++i;
-            o.className = m_.names.intern(value);
+            o.className = model_.names.intern(value);
             for (const ClassName& c : ClassNames) {
                 if (isKeyword(value, c.text)) {
                     o.kind = c.kind;
@@ -179,24 +194,29 @@ void ObjectReader::objectLine(const Words& w) {
                 }
             }
             if (o.kind == ObjectClass::Other) {
-                f_.report(Severity::Warning, check_id::ObjectClass,
-                          label() + " has an unknown class " + quoted(value));
+                frame_.report(Severity::Warning, check_id::ObjectClass,
+                              label() + " has an unknown class " + quoted(value));
             }
             continue;
         }
         if (k->field == ObjectField::Data || k->field == ObjectField::Diff) {
             const auto n = parseInteger(value);
             if (!n) {
-                f_.badNumber(value, label() + " " + std::string(k->text));
+                frame_.badNumber(value, label() + " " + std::string(k->text));
                 continue;
             }
             ++i;
-            (k->field == ObjectField::Data ? o.data : o.difficulty) = clamp32(*n);
+            if (k->field == ObjectField::Data) {
+                o.data = clamp32(*n);
+            } else {
+                o.difficulty = clamp32(*n);
+                o.countedDifficulty = countedDiffOf(text);
+            }
             continue;
         }
         const auto r = parseReal(value);
         if (!r) {
-            f_.badNumber(value, label() + " " + std::string(k->text), false);
+            frame_.badNumber(value, label() + " " + std::string(k->text), false);
             continue;
         }
         ++i;
@@ -211,7 +231,7 @@ void ObjectReader::objectLine(const Words& w) {
         }
     }
     if (o.given != AllObjectFields) {
-        f_.report(Severity::Error, check_id::MissingField, [&] {
+        frame_.report(Severity::Error, check_id::MissingField, [&] {
             std::string missing;
             for (const ObjectKey& k : ObjectKeys) {
                 if (!(o.given & static_cast<std::uint16_t>(k.field)))
@@ -223,44 +243,45 @@ void ObjectReader::objectLine(const Words& w) {
 }
 
 void ObjectReader::seqLine(const Words& w, std::string_view key) {
-    LevelObject& o = m_.objects.back();
+    LevelObject& o = model_.objects.back();
     const bool logic = isKeyword(key, "LOGIC:");
     if (logic || isKeyword(key, "TYPE:")) {
-        m_.objectLogics.push_back({m_.names.intern(w.rest(1)), f_.line(), !logic});
+        model_.objectLogics.push_back(
+            {model_.names.intern(w.rest(1)), frame_.lineNumber(), !logic});
         ++o.logicCount;
         return;
     }
     if (isKeyword(key, "VUE:") || isKeyword(key, "VUE_APPEND:")) {
-        m_.objectVues.push_back({m_.names.intern(w[1]), f_.line()});
+        model_.objectVues.push_back({model_.names.intern(w[1]), frame_.lineNumber()});
         ++o.vueCount;
         if (w[1].empty())
-            f_.report(Severity::Error, check_id::MissingField, upper(key) + " names no file");
+            frame_.report(Severity::Error, check_id::MissingField, upper(key) + " names no file");
     }
     // Every other line of the block is a parameter of the logic.
 }
 
 void ObjectReader::closeSeq() {
-    const LevelObject& o = m_.objects.back();
-    f_.report(o.seqLine, Severity::Warning, check_id::Unclosed,
-              "SEQ of the object at line " + std::to_string(o.line) + " has no SEQEND");
+    const LevelObject& o = model_.objects.back();
+    frame_.report(o.seqLine, Severity::Warning, check_id::Unclosed,
+                  "SEQ of the object at line " + std::to_string(o.line) + " has no SEQEND");
     inSeq_ = false;
 }
 
 void ObjectReader::finish() {
     if (inSeq_) closeSeq();
-    f_.finish();
+    frame_.finish();
     const auto check = [&](const DeclaredCount& declared, std::size_t actual,
                            std::string_view keyword, std::string_view what) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
-        f_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                  std::string(keyword) + " " + std::to_string(declared.value) + " but " +
-                      std::to_string(actual) + " " + std::string(what) + " follow");
+        frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
+                      std::string(keyword) + " " + std::to_string(declared.value) + " but " +
+                          std::to_string(actual) + " " + std::string(what) + " follow");
     };
-    check(m_.pods.declared, m_.pods.names.size(), "PODS", "POD: lines");
-    check(m_.sprites.declared, m_.sprites.names.size(), "SPRS", "SPR: lines");
-    check(m_.frames.declared, m_.frames.names.size(), "FMES", "FME: lines");
-    check(m_.sounds.declared, m_.sounds.names.size(), "SOUNDS", "SOUND: lines");
-    check(m_.declaredObjects, m_.objects.size(), "OBJECTS", "objects");
+    check(model_.pods.declared, model_.pods.names.size(), "PODS", "POD: lines");
+    check(model_.sprites.declared, model_.sprites.names.size(), "SPRS", "SPR: lines");
+    check(model_.frames.declared, model_.frames.names.size(), "FMES", "FME: lines");
+    check(model_.sounds.declared, model_.sounds.names.size(), "SOUNDS", "SOUND: lines");
+    check(model_.declaredObjects, model_.objects.size(), "OBJECTS", "objects");
 }
 
 }  // namespace gob::model

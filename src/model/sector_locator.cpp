@@ -17,14 +17,14 @@ bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<st
 
 }  // namespace
 
-SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkBudget) {
+SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(WorkBudget) {
     const double inf = std::numeric_limits<double>::infinity();
-    boxes_.assign(m_.sectors.size(), Box{inf, inf, -inf, -inf});
+    boxes_.assign(model_.sectors.size(), Box{inf, inf, -inf, -inf});
     all_ = Box{inf, inf, -inf, -inf};
-    edgeStart_.reserve(m_.sectors.size() + 1);
+    edgeStart_.reserve(model_.sectors.size() + 1);
     edgeStart_.push_back(0);
-    for (std::size_t s = 0; s < m_.sectors.size(); ++s) {
-        const LevelSector& sector = m_.sectors[s];
+    for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
+        const LevelSector& sector = model_.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
             if (validIndex(w.left, sector.vertices.size()) && validIndex(w.right, sector.vertices.size())) {
@@ -50,7 +50,7 @@ SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkB
         all_.maxZ = std::max(all_.maxZ, b.maxZ);
     }
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
-    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(m_.sectors.size())));
+    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
     const double spanX = all_.maxX - all_.minX;
     const double spanZ = all_.maxZ - all_.minZ;
@@ -85,7 +85,7 @@ SectorLocator::SectorLocator(const LevelModel& model) : m_(model), budget_(WorkB
         if (isWide[s]) continue;
         forCells(s, [&](std::size_t c) {
             cellSectors_[fill[c]++] = {boxes_[s], static_cast<std::int32_t>(s),
-                                        static_cast<std::uint32_t>(m_.sectors[s].walls.size())};
+                                        static_cast<std::uint32_t>(model_.sectors[s].walls.size())};
         });
     }
 }
@@ -135,7 +135,7 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     }
     for (std::size_t i = 0; i < wide_.size() && found < 0; ++i) {
         const auto s = static_cast<std::size_t>(wide_[i]);
-        if (test(wide_[i], boxes_[s], m_.sectors[s].walls.size(), x, z)) found = wide_[i];
+        if (test(wide_[i], boxes_[s], model_.sectors[s].walls.size(), x, z)) found = wide_[i];
     }
     haveLast_ = true;
     lastX_ = x;

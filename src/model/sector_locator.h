@@ -38,7 +38,7 @@ class SectorLocator {
         std::int32_t sector;
         std::uint32_t walls;  // the sector's wall count, what a test costs of the budget
     };
-    const LevelModel& m_;
+    const LevelModel& model_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
     std::vector<std::uint32_t> edgeStart_;   // sector s's walls: edges_[start[s], start[s+1])
     std::vector<Edge> edges_;                // walls whose two vertex indices are valid

@@ -283,12 +283,12 @@ int runExtract(Output& o, const std::string& archive, const ExtractOptions& opti
         complain(o.err, "Wildcards * and ? Not Allowed in Filename!");
         return 1;
     }
-    const Result<bool> exists = checkTarget(target, session->archivePath);
+    const Result<Placement> exists = checkTarget(target, session->archivePath);
     if (!exists) {
         complain(o.err, exists.error().message);
         return 1;
     }
-    if (*exists && !options.force) {
+    if (*exists == Placement::Replaces && !options.force) {
         complain(o.err, target + " already exists, left alone (--force replaces it)");
         return 1;
     }

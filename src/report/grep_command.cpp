@@ -168,8 +168,7 @@ class GrepWriter {
 
 
 // The matches from the first one not kept on, searched and written again.
-Result<bool> writeRest(GrepWriter& w, MemberReader& reader, TextSearch& search,
-                       const FirstPass& pass) {
+Status writeRest(GrepWriter& w, MemberReader& reader, TextSearch& search, const FirstPass& pass) {
     reader.seek(pass.notKeptAt);
     std::int32_t lineNumber = pass.notKeptLine - 1;
     LinePiece piece;
@@ -187,7 +186,7 @@ Result<bool> writeRest(GrepWriter& w, MemberReader& reader, TextSearch& search,
         }
     }
     if (reader.ioError()) return Error{*reader.ioError()};
-    return true;
+    return Success;
 }
 
 // The rows to search: the named ones in the order given, or every member.
@@ -266,7 +265,7 @@ int runGrep(Output& o, const std::string& archive, const GrepOptions& options) {
             from = end;
         }
         if (pass->notKeptAt >= 0) {
-            const Result<bool> rest = writeRest(writer, reader, search, *pass);
+            const Status rest = writeRest(writer, reader, search, *pass);
             if (!rest) {
                 writer.abandon();
                 complain(o.err, rest.error().message);

@@ -23,22 +23,7 @@ constexpr std::array<std::string_view, GeneratorStatCount> GeneratorStatNames = 
 constexpr std::array<std::string_view, GeneratorStatCount> GeneratorStatHeadings = {
     "Generators", "Max_Alive", "Num_Terminate", "Eternals"};
 
-// Per difficulty, the totals of a column of triples.
-class TripleTotal {
-  public:
-    const Triple& add(const Triple& v) {
-        for (std::size_t d = 0; d < v.size(); ++d) sums_[d] += v[d];
-        return v;
-    }
-    Triple value() const {
-        Triple t{};
-        for (std::size_t d = 0; d < t.size(); ++d) t[d] = saturate32(sums_[d]);
-        return t;
-    }
-
-  private:
-    std::array<std::int64_t, DifficultyCount> sums_{};
-};
+using TripleTotal = ColumnTotal<DifficultyCount>;
 
 // The trigger class as a name: class 0 is the placeholder of triggers that name none.
 std::string_view triggerClassName(std::size_t t) {

@@ -104,8 +104,7 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         complain(o.err, out.error().message);
         return 1;
     }
-    const Result<bool> written =
-        writeMap({*scene, layout, texts, command.options.labels}, *format, *out);
+    const Status written = writeMap({*scene, layout, texts, command.options.labels}, *format, *out);
     if (!written) {
         complain(o.err, written.error().message);
         return 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "report/cairo_handles.h"
 #include "report/map_drawing.h"
 #include "report/report_text.h"
 
@@ -130,15 +131,14 @@ void drawLegend(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
             setColour(cr, map_style::FloorMiddle);
             return cairo_fill(cr);
         }
-        cairo_pattern_t* ramp = cairo_pattern_create_linear(x, 0, x + w, 0);
+        const CairoPattern ramp(cairo_pattern_create_linear(x, 0, x + w, 0));
         for (const auto& [at, c] : {std::pair{0.0, map_style::FloorHigh},
                                     std::pair{0.5, map_style::FloorMiddle},
                                     std::pair{1.0, map_style::FloorLow}}) {
-            cairo_pattern_add_color_stop_rgb(ramp, at, c.r, c.g, c.b);
+            cairo_pattern_add_color_stop_rgb(ramp.get(), at, c.r, c.g, c.b);
         }
-        cairo_set_source(cr, ramp);
+        cairo_set_source(cr, ramp.get());
         cairo_fill(cr);
-        cairo_pattern_destroy(ramp);
     });
     legendRow(cr, l, y, "wall", [&](double x, double sy, double w, double h) {
         lineSwatch(cr, x, sy, w, h, map_style::SolidWall, map_style::SolidWallWidth * u,

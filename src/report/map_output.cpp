@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "base/text.h"
+#include "report/cairo_handles.h"
+
 namespace gob::report {
 namespace {
 
@@ -64,65 +67,59 @@ std::string failure(std::string_view what, cairo_status_t status) {
 }
 
 // Draws onto the surface and finishes it; the first error of the drawing or the surface.
-Result<bool> drawOn(cairo_surface_t* surface, const MapPicture& p) {
-    cairo_t* cr = cairo_create(surface);
-    drawMap(cr, p.scene, p.layout, p.texts, p.labels);
-    const cairo_status_t drawn = cairo_status(cr);
-    cairo_destroy(cr);
+Status drawOn(cairo_surface_t* surface, const MapPicture& p) {
+    const CairoContext cr(cairo_create(surface));
+    drawMap(cr.get(), p.scene, p.layout, p.texts, p.labels);
+    const cairo_status_t drawn = cairo_status(cr.get());
     if (drawn != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot draw the map", drawn)};
-    return true;
+    return Success;
 }
 
-Result<bool> writeVector(const MapPicture& p, MapFormat format, AtomicOutput& out) {
+Status writeVector(const MapPicture& p, MapFormat format, AtomicOutput& out) {
     Sink sink{out, format == MapFormat::Svg ? xmlEscaped(p.texts.heading) : std::string(), {}, false};
-    cairo_surface_t* surface =
-        format == MapFormat::Svg
-            ? cairo_svg_surface_create_for_stream(writeToSink, &sink, p.layout.width, p.layout.height)
-            : cairo_pdf_surface_create_for_stream(writeToSink, &sink, p.layout.width, p.layout.height);
+    const CairoSurface surface(format == MapFormat::Svg
+                                   ? cairo_svg_surface_create_for_stream(
+                                         writeToSink, &sink, p.layout.width, p.layout.height)
+                                   : cairo_pdf_surface_create_for_stream(
+                                         writeToSink, &sink, p.layout.width, p.layout.height));
     if (format == MapFormat::Pdf) {
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, p.texts.heading.c_str());
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "gobreport");
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                       p.texts.heading.c_str());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "gobreport");
     }
-    Result<bool> drawn = drawOn(surface, p);
-    cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+    Status drawn = drawOn(surface.get(), p);
+    cairo_surface_finish(surface.get());
+    const cairo_status_t status = cairo_surface_status(surface.get());
     if (!drawn) return drawn;
     if (status != CAIRO_STATUS_SUCCESS || !sink.finish()) {
         return Error{failure("Cannot write " + out.target(), status)};
     }
-    return true;
+    return Success;
 }
 
-Result<bool> writePng(const MapPicture& p, AtomicOutput& out) {
+Status writePng(const MapPicture& p, AtomicOutput& out) {
     const int width = static_cast<int>(std::ceil(p.layout.width));
     const int height = static_cast<int>(std::ceil(p.layout.height));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (const cairo_status_t made = cairo_surface_status(surface); made != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    const CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (const cairo_status_t made = cairo_surface_status(surface.get());
+        made != CAIRO_STATUS_SUCCESS) {
         return Error{failure("Cannot make a picture of " + std::to_string(width) + " by " +
                                  std::to_string(height) + " pixels",
                              made)};
     }
-    Result<bool> drawn = drawOn(surface, p);
+    Status drawn = drawOn(surface.get(), p);
     Sink sink{out, {}, {}, false};
     const cairo_status_t written =
-        drawn ? cairo_surface_write_to_png_stream(surface, writeToSink, &sink) : CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
+        drawn ? cairo_surface_write_to_png_stream(surface.get(), writeToSink, &sink)
+              : CAIRO_STATUS_SUCCESS;
     if (!drawn) return drawn;
     if (written != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot write " + out.target(), written)};
-    return true;
+    return Success;
 }
 
 bool endsWithUpper(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    name.remove_prefix(name.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != suffix[i]) return false;
-    }
-    return true;
+    return name.size() >= suffix.size() &&
+           equalsUpper(name.substr(name.size() - suffix.size()), suffix);
 }
 
 }  // namespace
@@ -134,8 +131,8 @@ std::optional<MapFormat> mapFormatOf(std::string_view fileName) {
     return std::nullopt;
 }
 
-Result<bool> writeMap(const MapPicture& picture, MapFormat format, AtomicOutput& out) {
-    Result<bool> written =
+Status writeMap(const MapPicture& picture, MapFormat format, AtomicOutput& out) {
+    Status written =
         format == MapFormat::Png ? writePng(picture, out) : writeVector(picture, format, out);
     if (!written) return written;
     return out.commit();

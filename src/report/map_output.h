@@ -25,6 +25,6 @@ struct MapPicture {
 
 // Draws the picture into `out` and commits it. An Error says in one line what failed; the
 // target is then unchanged.
-Result<bool> writeMap(const MapPicture& picture, MapFormat format, AtomicOutput& out);
+Status writeMap(const MapPicture& picture, MapFormat format, AtomicOutput& out);
 
 }  // namespace gob::report

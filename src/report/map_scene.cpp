@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/saturating_sum.h"
+#include "base/text.h"
 #include "report/map_markers.h"
 #include "report/map_repeats.h"
 
@@ -25,14 +26,6 @@ void count(MapScene& scene, LeftOut why, std::int64_t n = 1) {
 bool placeable(double x, double z) {
     return std::isfinite(x) && std::isfinite(z) && std::fabs(x) <= MaxMapCoordinate &&
            std::fabs(z) <= MaxMapCoordinate;
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
 }
 
 // What the INF items mark: per sector, elevator and trigger; per wall, trigger.
@@ -59,7 +52,8 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
     std::unordered_map<std::string, std::vector<std::uint32_t>> byName;
     for (std::size_t s = 0; s < sectorCount; ++s) {
         const NameId name = model.sectors[s].name.name;
-        if (name != NoName) byName[upper(model.text(name))].push_back(static_cast<std::uint32_t>(s));
+        if (name != NoName)
+            byName[toUpper(model.text(name))].push_back(static_cast<std::uint32_t>(s));
     }
     for (const InfItem& item : model.infItems) {
         bool elevator = false;
@@ -73,7 +67,7 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
             (item.kind != InfItemKind::Sector && !onLine)) {
             continue;
         }
-        const auto found = byName.find(upper(model.text(item.name)));
+        const auto found = byName.find(toUpper(model.text(item.name)));
         if (found == byName.end()) {
             count(scene, LeftOut::InfPlace);
             continue;

@@ -66,8 +66,7 @@ std::string wordsOf(std::string_view key) {
 }
 
 std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty()) text[0] = asciiUpper(text[0]);
     return text;
 }
 

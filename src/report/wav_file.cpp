@@ -116,14 +116,14 @@ Result<std::vector<std::uint8_t>> wavBytes(const WavSound& sound) {
     return std::move(file.bytes);
 }
 
-Result<bool> writeWavFile(const std::string& path, std::string_view shownName,
-                          const WavSound& sound, bool replace) {
+Status writeWavFile(const std::string& path, std::string_view shownName, const WavSound& sound,
+                    Placement placement) {
     Result<std::vector<std::uint8_t>> bytes = wavBytes(sound);
     if (!bytes) return bytes.error();
     AtomicFile file;
-    if (Result<bool> opened = file.open(path, 0666, shownName); !opened) return opened.error();
-    if (Result<bool> written = file.write(*bytes); !written) return written.error();
-    return file.commit(replace);
+    if (Status opened = file.open(path, 0666, shownName); !opened) return opened.error();
+    if (Status written = file.write(*bytes); !written) return written.error();
+    return file.commit(placement);
 }
 
 }  // namespace gob::report

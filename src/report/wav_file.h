@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/atomic_file.h"
 #include "assets/sound.h"
 #include "base/result.h"
 
@@ -38,8 +39,8 @@ WavSound wavOf(const assets::Sound& sound);
 Result<std::vector<std::uint8_t>> wavBytes(const WavSound& sound);
 
 // Writes the file at `path` (shown in messages as `shownName`); an existing file is replaced
-// only when `replace`.
-Result<bool> writeWavFile(const std::string& path, std::string_view shownName,
-                          const WavSound& sound, bool replace);
+// only with Placement::Replaces.
+Status writeWavFile(const std::string& path, std::string_view shownName, const WavSound& sound,
+                    Placement placement);
 
 }  // namespace gob::report

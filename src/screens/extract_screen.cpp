@@ -88,7 +88,7 @@ void runExtract(Console& console, const Session& session) {
     screen.writeGlyphs(member.name);
     screen.lineEnd();
     screen.writeLine("Length:" + formatPlain(member.size));
-    if (const Result<bool> target = checkTarget(*outputName, session.archivePath); !target) {
+    if (const Result<Placement> target = checkTarget(*outputName, session.archivePath); !target) {
         refuse(console, target.error().message);
         return;
     }

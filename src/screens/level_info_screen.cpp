@@ -68,7 +68,7 @@ void drawHeaderText(Screen& screen, int row, std::string_view label, std::string
 
 }  // namespace
 
-void drawLevelInfo(Screen& screen, const Session& session) {
+void drawLevelInfo(Screen& screen, const ScreenSession& session) {
     const LevelStats& s = session.stats;
     const UiSettings& ui = session.ui;
     const bool known = session.catalogue.levelCount() >= s.currentLevel && s.currentLevel >= 1;
@@ -106,7 +106,7 @@ void drawLevelInfo(Screen& screen, const Session& session) {
     chooseColour(screen, MenuFg, ui.textBackground);
 }
 
-int showLevelInfo(Console& console, Session& session) {
+int showLevelInfo(Console& console, ScreenSession& session) {
     Screen& screen = console.screen();
     drawLevelInfo(screen, session);
     const std::vector<std::string> items(LevelMenuEntries.begin(), LevelMenuEntries.end());

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "screens/screen_session.h"
 #include "ui/console.h"
-#include "level/session.h"
 
 namespace gob {
 
@@ -34,10 +34,10 @@ inline constexpr int InfReport = 8;
 }  // namespace levelmenu
 
 // Clears the screen to the screen background and draws the statistics of the current level.
-void drawLevelInfo(Screen& screen, const Session& session);
+void drawLevelInfo(Screen& screen, const ScreenSession& session);
 
 // Draws the screen, runs the level menu over it and returns the selection box result. On
 // return the colour is light grey as chosen on the text background.
-int showLevelInfo(Console& console, Session& session);
+int showLevelInfo(Console& console, ScreenSession& session);
 
 }  // namespace gob

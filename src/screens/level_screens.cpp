@@ -20,7 +20,7 @@ int nextBackground(int colour) {
 }
 
 // The reports clear the screen to the screen background first; each waits for a key.
-void runReport(Console& console, Session& session, int entry) {
+void runReport(Console& console, ScreenSession& session, int entry) {
     Screen& screen = console.screen();
     chooseColour(screen, 7, session.ui.screenBackground);
     screen.clear();
@@ -89,7 +89,7 @@ bool writeArchiveText(Screen& screen, std::string_view text) {
     return false;
 }
 
-void runLevelScreens(Console& console, Session& session, std::int32_t place) {
+void runLevelScreens(Console& console, ScreenSession& session, std::int32_t place) {
     Screen& screen = console.screen();
     session.ui.fastLoad = session.ui.fastLoadKey;
     // The progress texts go over the summary, in the main menu's colours.

@@ -7,15 +7,15 @@
 #include <string_view>
 
 #include "level/scan_driver.h"
+#include "screens/screen_session.h"
 #include "ui/console.h"
-#include "level/session.h"
 
 namespace gob {
 
 // Entered from the main menu with the level's place in the menu (1-based). Scans the level
 // unless it is already the current one, then runs the level information screen and its
 // menu; returns when the user goes back to the main menu.
-void runLevelScreens(Console& console, Session& session, std::int32_t place);
+void runLevelScreens(Console& console, ScreenSession& session, std::int32_t place);
 
 // Writes the scan's progress texts at the screen's cursor and shows each as it appears.
 class ScreenProgress final : public ProgressSink {

@@ -45,20 +45,7 @@ std::string nameCell(int logic) {
 }
 
 // The totals of the four blocks of three columns, summed as the rows are drawn.
-class ColumnTotals {
-  public:
-    Triple add(int blockIndex, const Triple& v) {
-        for (std::size_t d = 0; d < v.size(); ++d) {
-            Triple& t = totals_[static_cast<std::size_t>(blockIndex)];
-            t[d] = saturatedSum(t[d], v[d]);
-        }
-        return v;
-    }
-    const Triple& of(int blockIndex) const { return totals_[static_cast<std::size_t>(blockIndex)]; }
-
-  private:
-    std::array<Triple, 4> totals_{};
-};
+using ColumnTotals = std::array<ColumnTotal<DifficultyCount>, 4>;
 
 void writeBlockAt(Screen& screen, int row, int col, const Triple& v, bool withBar) {
     screen.locate(row, col);
@@ -112,25 +99,26 @@ void drawEnemyLogics(Screen& screen, const LevelStats& s, int tb) {
         screen.locate(row, 1);
         screen.write(nameCell(i));
         chooseColour(screen, CountFg, tb);
-        writeBlockAt(screen, row, PlacedCol, totals.add(0, placed(s, i)), true);
+        writeBlockAt(screen, row, PlacedCol, totals[0].add(placed(s, i)), true);
         if (generators) {
-            writeBlockAt(screen, row, MaxAliveCol, totals.add(1, placedPlus(s, i, MaxAliveStat)),
+            writeBlockAt(screen, row, MaxAliveCol, totals[1].add(placedPlus(s, i, MaxAliveStat)),
                          true);
             writeBlockAt(screen, row, NumTerminateCol,
-                         totals.add(2, placedPlus(s, i, NumTerminateStat)), true);
+                         totals[2].add(placedPlus(s, i, NumTerminateStat)), true);
         }
-        if (multi) writeBlockAt(screen, row, multiCol, totals.add(3, s.multiLogicCountsOf(i)), true);
+        if (multi)
+            writeBlockAt(screen, row, multiCol, totals[3].add(s.multiLogicCountsOf(i)), true);
         chooseColour(screen, RowEndFg, tb);
     }
 
     screen.locate(TotalRow, 1);
     screen.write(TotalLabel);
-    writeBlockAt(screen, TotalRow, PlacedCol, totals.of(0), true);
+    writeBlockAt(screen, TotalRow, PlacedCol, totals[0].value(), true);
     if (generators) {
-        writeBlockAt(screen, TotalRow, MaxAliveCol, totals.of(1), true);
-        writeBlockAt(screen, TotalRow, NumTerminateCol, totals.of(2), true);
+        writeBlockAt(screen, TotalRow, MaxAliveCol, totals[1].value(), true);
+        writeBlockAt(screen, TotalRow, NumTerminateCol, totals[2].value(), true);
     }
-    if (multi) writeBlockAt(screen, TotalRow, multiCol, totals.of(3), true);
+    if (multi) writeBlockAt(screen, TotalRow, multiCol, totals[3].value(), true);
 }
 
 void drawGenerators(Screen& screen, const LevelStats& s, int tb) {
@@ -154,7 +142,8 @@ void drawGenerators(Screen& screen, const LevelStats& s, int tb) {
         chooseColour(screen, CountFg, tb);
         for (int stat = 0; stat < GeneratorStatCount; ++stat) {
             writeBlockAt(screen, row, Columns[static_cast<std::size_t>(stat)],
-                         totals.add(stat, s.generatorCountsOf(stat, i)), stat != EternalStat);
+                         totals[static_cast<std::size_t>(stat)].add(s.generatorCountsOf(stat, i)),
+                         stat != EternalStat);
         }
         chooseColour(screen, RowEndFg, tb);
     }
@@ -162,8 +151,8 @@ void drawGenerators(Screen& screen, const LevelStats& s, int tb) {
     screen.locate(TotalRow, 1);
     screen.write(TotalLabel);
     for (int stat = 0; stat < GeneratorStatCount; ++stat) {
-        writeBlockAt(screen, TotalRow, Columns[static_cast<std::size_t>(stat)], totals.of(stat),
-                     stat != EternalStat);
+        writeBlockAt(screen, TotalRow, Columns[static_cast<std::size_t>(stat)],
+                     totals[static_cast<std::size_t>(stat)].value(), stat != EternalStat);
     }
 }
 

@@ -47,7 +47,7 @@ void drawHeaderRow(Screen& screen, const Session& s) {
     screen.lineEnd();
 }
 
-void drawTypeRows(Screen& screen, Session& s) {
+void drawTypeRows(Screen& screen, ScreenSession& s) {
     screen.setColour(TypeFg, Bg);
     std::int64_t memberTotal = 0, byteTotal = 0;
     int& width = s.ui.sizeColumnWidth;
@@ -108,7 +108,7 @@ std::vector<std::string> mainMenuItems(const LevelCatalogue& catalogue) {
 
 }  // namespace
 
-int showArchiveSummary(Console& console, Session& session) {
+int showArchiveSummary(Console& console, ScreenSession& session) {
     Screen& screen = console.screen();
     screen.setColour(PlainFg, Bg);
     screen.clear();

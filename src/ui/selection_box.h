@@ -20,14 +20,18 @@ struct BoxGeometry {
 inline constexpr BoxGeometry MainMenuGeometry{50, 26, 7, 13};
 inline constexpr BoxGeometry LevelMenuGeometry{50, 28, 14, 6};
 
-// Results: 1..items.size() an accepted entry, 0 Esc or Left, and the command keys.
+// Results: 1..items.size() an accepted entry, or one of the commands: Esc or Left, and the
+// command keys. The commands keep the values the screens have always compared with (0 and
+// below), so an entry number and a command share one result.
 namespace box {
-inline constexpr int Cancel = 0;
-inline constexpr int View = -1;      // V
-inline constexpr int Extract = -2;   // E
-inline constexpr int Search = -3;    // S
-inline constexpr int Key1 = -4;      // 1
-inline constexpr int Key2 = -5;      // 2
+enum Command : int {
+    Cancel = 0,
+    View = -1,     // V
+    Extract = -2,  // E
+    Search = -3,   // S
+    Key1 = -4,     // 1
+    Key2 = -5,     // 2
+};
 }  // namespace box
 
 // Draws the box, runs its key loop and returns the result. F accepts like Enter and sets

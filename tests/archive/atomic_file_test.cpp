@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Result<bool> writeText(AtomicFile& file, std::string_view text) {
+Status writeText(AtomicFile& file, std::string_view text) {
     return file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
@@ -47,7 +47,7 @@ TEST(AtomicFile, HasNoNameUntilCommittedAndLeavesNothingWhenGivenUp) {
         ASSERT_TRUE(file.open(target, 0644, "OUT.TXT").ok());
         ASSERT_TRUE(writeText(file, replace ? "second" : "first").ok());
         EXPECT_EQ(test::entriesOf(dir.path()).size(), replace ? 1u : 0u);
-        ASSERT_TRUE(file.commit(replace).ok());
+        ASSERT_TRUE(file.commit(replace ? Placement::Replaces : Placement::Creates).ok());
         EXPECT_EQ(test::entriesOf(dir.path()), std::set<std::string>{"OUT.TXT"});
         EXPECT_EQ(test::readFile(target), replace ? "second" : "first");
     }
@@ -61,7 +61,7 @@ TEST(AtomicFile, ANewFileLeavesAnEntryThatAppearedMeanwhileAlone) {
     ASSERT_TRUE(file.open(target, 0644, "OUT.TXT").ok());
     ASSERT_TRUE(writeText(file, "mine").ok());
     dir.write("OUT.TXT", "theirs");
-    const Result<bool> committed = file.commit(false);
+    const Status committed = file.commit(Placement::Creates);
     ASSERT_FALSE(committed.ok());
     EXPECT_NE(committed.error().message.find("OUT.TXT"), std::string::npos);
     EXPECT_EQ(test::readFile(target), "theirs");

@@ -117,7 +117,7 @@ TEST(Extraction, ReplacesTheExistingFileWhateverTheCase) {
     EXPECT_EQ(resolveOutputTarget(typed), existing);
     const auto replaces = checkTarget(typed, path);
     ASSERT_TRUE(replaces.ok());
-    EXPECT_TRUE(*replaces);
+    EXPECT_EQ(*replaces, Placement::Replaces);
     ASSERT_TRUE(extractMember(path, *archive, 1, typed).ok());
 
     EXPECT_EQ(test::readFile(existing), "short");

@@ -14,10 +14,11 @@ namespace {
 void scan(LevelStats& stats, std::string_view text, std::int32_t level = 1, bool fast = false) {
     stats.ensureLevelRows(level);
     GeometryScanner scanner(stats, level, fast);
-    bool stopped = false;
-    test::forEachLine(text,
-                      [&](std::string_view line) { return !(stopped = !scanner.line(line)); });
-    scanner.finish(!stopped);
+    forEachTextLine(text, [&](std::string_view line) {
+        scanner.line(line);
+        return !scanner.done();
+    });
+    scanner.finish(true);
 }
 
 LevelStats scanned(std::string_view text) {
@@ -139,9 +140,10 @@ TEST(GeometryScan, CachedLevelReadsOnlyItsHeader) {
     // A second pass stops at the sector count and leaves both rows alone.
     std::vector<std::string_view> seen;
     GeometryScanner scanner(stats, 1, false);
-    test::forEachLine(Level, [&](std::string_view line) {
+    forEachTextLine(Level, [&](std::string_view line) {
         seen.push_back(line);
-        return scanner.line(line);
+        scanner.line(line);
+        return !scanner.done();
     });
     scanner.finish(false);
     EXPECT_EQ(seen.size(), 2u);

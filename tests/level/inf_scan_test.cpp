@@ -13,7 +13,7 @@ namespace {
 LevelStats scanned(std::string_view text) {
     LevelStats stats;
     InfScanner scanner(stats);
-    test::forEachLine(text, [&](std::string_view line) { scanner.line(line); });
+    forEachTextLine(text, [&](std::string_view line) { scanner.line(line); });
     return stats;
 }
 

@@ -18,58 +18,29 @@ namespace {
 
 using namespace std::literals;
 
-// The plain form: cut, trim and compare the upper-cased line as texts.
-int plainLogicIndex(std::string_view name) {
-    for (std::size_t i = 0; i < LogicNames.size(); ++i)
-        if (LogicNames[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
-int plainKeyColour(char last) {
-    constexpr std::string_view Colours = "RBY";
-    const auto at = Colours.find(last);
-    if (at != std::string_view::npos) return static_cast<int>(at);
-    return last >= '1' && last <= '9' ? 3 : -1;
-}
-
+// The plain form: the name read by classifyLogicLinePlain, the sequence rules as plain code.
 void addPlain(std::int32_t code, std::int64_t amount, auto&& counter) {
     const DifficultySet set = difficultiesOf(code);
     for (std::size_t d = 0; d < set.size(); ++d)
         if (set[d]) addSaturated(counter(d), amount);
 }
 
-bool plainClassify(std::string_view original, LogicState& state, LevelStats& stats) {
-    std::string buffer;
-    std::string_view line = upperInto(buffer, original);
-    line = line.substr(0, line.find('\r'));
-    line = trimBlanks(line.substr(0, line.find('#')));
-    const auto blank = line.find(' ');
-    if (blank == std::string_view::npos) return false;
-    std::string_view name = trimBlanks(line.substr(blank + 1));
+bool plainClassify(std::string_view original, ClassificationState& state, LevelStats& stats) {
+    const LogicLine named = classifyLogicLinePlain(original);
     bool generatorLine = false;
-    if (name.starts_with("GENERATOR")) {
-        name = trimBlanks(name.substr(9));
-        if (state.logicState != 2) {
-            addSaturated(stats.generatorCount, 1);
-            state.generatorLogic = PendingGenerator;
-            state.pairOpen = false;
-            state.pairValue = 0;
-            generatorLine = true;
-        }
+    if (named.generator && state.logicState != 2) {
+        addSaturated(stats.generatorCount, 1);
+        state.generatorLogic = PendingGenerator;
+        state.pairOpen = false;
+        state.pairValue = 0;
+        generatorLine = true;
     }
-    if (name.starts_with("ITEM")) name = trimBlanks(name.substr(4));
-    if (name.empty()) return false;
-    if (name.size() == 10 && name.starts_with("I_OFFICER")) {
-        const int colour = plainKeyColour(name.back());
-        if (colour >= 0 && state.logicState == 1)
-            addPlain(
-                state.difficultyCode, 1, [&](std::size_t d) -> auto& {
-                    return stats.keyCounts[static_cast<std::size_t>(colour)][d];
-                });
-        name = "I_OFFICER";
-    }
-    if (name.size() == 5 && name.starts_with("CODE")) name = "CODE";
-    const int i = plainLogicIndex(name);
+    if (named.keyColour >= 0 && state.logicState == 1)
+        addPlain(
+            state.difficultyCode, 1, [&](std::size_t d) -> auto& {
+                return stats.keyCounts[static_cast<std::size_t>(named.keyColour)][d];
+            });
+    const int i = named.logic;
     if (i < 0) return false;
     const bool enemy = i < EnemyLogicCount;
     if (generatorLine) {
@@ -106,7 +77,7 @@ bool plainClassify(std::string_view original, LogicState& state, LevelStats& sta
     return false;
 }
 
-bool operator==(const LogicState& a, const LogicState& b) {
+bool operator==(const ClassificationState& a, const ClassificationState& b) {
     return a.logicState == b.logicState && a.firstLogic == b.firstLogic &&
            a.generatorLogic == b.generatorLogic && a.pairOpen == b.pairOpen &&
            a.pairValue == b.pairValue && a.difficultyCode == b.difficultyCode;
@@ -161,8 +132,8 @@ class LineWriter {
         return text;
     }
 
-    LogicState state() {
-        LogicState state;
+    ClassificationState state() {
+        ClassificationState state;
         state.logicState = pick(3);
         state.firstLogic = pick(EnemyLogicCount);
         state.generatorLogic = pick(LogicCount + 2) - 2;
@@ -198,10 +169,15 @@ TEST(LogicLine, GeneratedLinesClassifyAsThePlainRules) {
     LineWriter writer(7);
     for (int n = 0; n < 40000; ++n) {
         const std::string line = writer.line();
-        LogicState state = writer.state();
-        LogicState plainState = state;
+        ClassificationState state = writer.state();
+        ClassificationState plainState = state;
         LevelStats stats;
         LevelStats plainStats;
+        const LogicLine fast = read(line);
+        const LogicLine plain = classifyLogicLinePlain(line);
+        EXPECT_EQ(fast.generator, plain.generator) << line;
+        EXPECT_EQ(fast.keyColour, plain.keyColour) << line;
+        EXPECT_EQ(fast.logic, plain.logic) << line;
         const bool completed = classifyLogic(line, state, stats);
         EXPECT_EQ(completed, plainClassify(line, plainState, plainStats)) << line;
         EXPECT_TRUE(state == plainState) << line;

@@ -71,7 +71,7 @@ TEST(MultiLogicLines, NothingToCollectWithoutMultipleLogicObjects) {
 TEST(MultiLogicLines, NeverWritesPastTheList) {
     std::vector<std::int32_t> lines(2, 0);
     StartLineCollector collector(lines);
-    test::forEachLine(Objects, [&](std::string_view line) { collector.line(line); });
+    forEachTextLine(Objects, [&](std::string_view line) { collector.line(line); });
     EXPECT_EQ(lines, (std::vector<std::int32_t>{3, 15}));
     EXPECT_EQ(collector.recorded(), 2);
 }

@@ -17,7 +17,7 @@ using Triple = std::array<std::int32_t, 3>;
 LevelStats scanned(std::string_view text) {
     LevelStats stats;
     ObjectScanner scanner(stats);
-    test::forEachLine(text, [&](std::string_view line) { scanner.line(line); });
+    forEachTextLine(text, [&](std::string_view line) { scanner.line(line); });
     return stats;
 }
 

@@ -1,34 +1,11 @@
-// Member text cut into lines the way the member reader cuts it: at line feeds, a carriage
-// return kept at the end of its line.
+// Level fixtures of the scan tests; lines of member texts come from base/text_lines.h.
 #pragma once
-
-#include <string_view>
-#include <type_traits>
-
-namespace gob::test {
-
-// Calls fn(line) for each line; an fn that returns bool stops the walk by returning false.
-template <class Fn>
-void forEachLine(std::string_view text, Fn&& fn) {
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        if constexpr (std::is_same_v<std::invoke_result_t<Fn, std::string_view>, bool>) {
-            if (!fn(line)) return;
-        } else {
-            fn(line);
-        }
-        if (end == std::string_view::npos) return;
-        text.remove_prefix(end + 1);
-    }
-}
-
-}  // namespace gob::test
 
 #include <string>
 #include <vector>
 
 #include "archive/gob_directory.h"
+#include "base/text_lines.h"
 #include "level/catalogue.h"
 #include "level/scan_driver.h"
 #include "support/temp_archive.h"

@@ -2,13 +2,18 @@
 // line. The clean level itself gives no finding.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "level/scan_driver.h"
+#include "level/session.h"
 #include "model/check_ids.h"
 #include "model/tiny_level.h"
+#include "support/temp_archive.h"
 
 namespace gob::test {
 namespace {
 
-enum class Member { Lev, Obj, Inf };
+enum class Member { Lev, Obj, Inf, List };
 
 struct SpoilCase {
     std::string_view id;
@@ -20,12 +25,24 @@ struct SpoilCase {
     std::optional<Member> findingIn = std::nullopt;  // when not the member spoilt
 };
 
+// The tiny level in an archive with its level list.
+struct TinyArchive {
+    TinyLevel level;
+    std::string list = "LEVELS 1\nTiny rooms, TINY\n";
+};
+
 std::string& memberText(TinyLevel& f, Member m) {
     return m == Member::Lev ? f.lev : m == Member::Obj ? f.obj : f.inf;
 }
+std::string& memberText(TinyArchive& a, Member m) {
+    return m == Member::List ? a.list : memberText(a.level, m);
+}
 
 std::string memberName(Member m) {
-    return m == Member::Lev ? "TINY.LEV" : m == Member::Obj ? "TINY.O" : "TINY.INF";
+    return m == Member::Lev   ? "TINY.LEV"
+           : m == Member::Obj ? "TINY.O"
+           : m == Member::Inf ? "TINY.INF"
+                              : "JEDI.LVL";
 }
 
 TEST(LevelChecks, CleanLevelHasNoFinding) {
@@ -94,6 +111,87 @@ TEST(LevelChecks, EachFaultGivesItsFindingAtItsLine) {
         EXPECT_EQ(hit->member, memberName(in));
         EXPECT_EQ(hit->line, line) << hit->message;
         EXPECT_EQ(hit->severity, c.severity) << hit->message;
+    }
+}
+
+// A level rule read one way by the counts (menu, statistics) and another by the checks: each
+// row spoils the tiny archive so that the two readings part, and shows what the counts give
+// and that the checks say so, once, with the finding that names the cause.
+struct DriftCase {
+    std::string_view what;
+    Member member;
+    std::string from;
+    std::string to;
+    std::function<void(const Session&)> counts;
+    std::string_view id;      // the one finding the checks give on it ("" for none)
+    std::string lineAt;       // ... on the line holding this text
+    std::string_view absent;  // an id that must not be given
+};
+
+TEST(LevelChecks, ChecksReadTheLevelAsTheCountsReadIt) {
+    namespace id = check_id;
+    const std::vector<DriftCase> cases = {
+        {"a tab before the list's base name", Member::List, "Tiny rooms, TINY", "Tiny rooms,\tTINY",
+         [](const Session& s) { EXPECT_EQ(s.catalogue.title(1), ""); }, id::Members, "Tiny rooms",
+         id::UnlistedLevel},
+        {"a generator of an item-prefixed enemy", Member::Obj, "LOGIC: STORM1",
+         "LOGIC: GENERATOR ITEM STORM1",
+         [](const Session& s) {
+             EXPECT_EQ(s.stats.generatorCount, 1);
+             EXPECT_EQ(s.stats.logicCounts[2][0], 0);  // STORM1 itself is not placed
+         },
+         "", "", id::UnknownLogic},
+        {"DIFF:-1 without a blank", Member::Obj, "YAW: 90.00 ROL: 0.00 DIFF: 1",
+         "YAW: 90.00 ROL: 0.00 DIFF:-1",
+         [](const Session& s) {  // read as DIFF: 1, for every difficulty
+             for (std::size_t d = 0; d < 3; ++d) EXPECT_EQ(s.stats.logicCounts[2][d], 1) << d;
+         },
+         id::DiffReading, "DIFF:-1", ""},
+    };
+    for (const DriftCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what));
+        TinyArchive a;
+        std::string& text = memberText(a, c.member);
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        TempDir dir;
+        std::vector<GobMemberSource> members = {{"JEDI.LVL", a.list},
+                                                {"TINY.LEV", a.level.lev},
+                                                {"TINY.O", a.level.obj},
+                                                {"TINY.INF", a.level.inf}};
+        for (const char* name :
+             {"WALL.BM", "FLOOR.BM", "TROOP.WAX", "KEY.FME", "LIFT.VOC", "TINY.PAL", "TINY.GMD"})
+            members.push_back({name, "x"});
+        const std::string path = writeArchive(dir, members);
+        Result<Session> session = openArchive(ArchiveName{path, "TEST.GOB"});
+        ASSERT_TRUE(session.ok());
+        const LevelSource source{session->archivePath, session->archive, session->catalogue};
+        NullProgress progress;
+        ASSERT_TRUE(chooseLevel(session->stats, source, 1, false, progress));
+        c.counts(*session);
+
+        Result<LevelModel> model = readLevelModel(source, 1);
+        ASSERT_TRUE(model.ok());
+        FindingList found = std::move(model->findings);
+        FileIndex files;
+        files.addArchive(session->archive);
+        checkLevel(*model, files, found);
+        checkArchive(path, "TEST.GOB", session->archive, session->catalogue, found);
+        std::size_t given = 0;
+        for (const Finding& f : found.all()) {
+            EXPECT_NE(f.id, c.absent) << f.message;
+            if (f.id != c.id) {
+                ADD_FAILURE() << f.member << ":" << f.line << ": " << f.message << " [" << f.id
+                              << "]";
+                continue;
+            }
+            ++given;
+            EXPECT_EQ(f.member, memberName(c.member));
+            EXPECT_EQ(f.line, lineOf(memberText(a, c.member), c.lineAt)) << f.message;
+            EXPECT_EQ(f.severity, Severity::Warning) << f.message;
+        }
+        EXPECT_EQ(given, c.id.empty() ? 0u : 1u);
     }
 }
 

@@ -55,7 +55,7 @@ TEST(WavFile, EightBitSoundWithItsLoopsReadsBack) {
 
     TempDir dir;
     const std::string path = dir.file("LIFT.VOC.wav");
-    const Result<bool> written = report::writeWavFile(path, "LIFT.VOC.wav", wav, false);
+    const Status written = report::writeWavFile(path, "LIFT.VOC.wav", wav, Placement::Creates);
     ASSERT_TRUE(written) << written.error().message;
     const ReadBack r = readFile(path);
     EXPECT_EQ(r.info.samplerate, 11025);
@@ -71,8 +71,8 @@ TEST(WavFile, EightBitSoundWithItsLoopsReadsBack) {
     EXPECT_EQ(r.instrument.loops[0].count, 0u);  // endless
 
     // An existing file is left alone unless it may be replaced.
-    EXPECT_FALSE(report::writeWavFile(path, "LIFT.VOC.wav", wav, false));
-    EXPECT_TRUE(report::writeWavFile(path, "LIFT.VOC.wav", wav, true));
+    EXPECT_FALSE(report::writeWavFile(path, "LIFT.VOC.wav", wav, Placement::Creates));
+    EXPECT_TRUE(report::writeWavFile(path, "LIFT.VOC.wav", wav, Placement::Replaces));
     EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"LIFT.VOC.wav"}));
 }
 

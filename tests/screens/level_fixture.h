@@ -8,10 +8,10 @@
 
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
+#include "screens/screen_session.h"
 #include "support/console_fixture.h"
 #include "support/temp_archive.h"
 #include "ui/console.h"
-#include "level/session.h"
 
 namespace gob::test {
 
@@ -66,8 +66,8 @@ inline const std::string OutpostInf =
 inline const std::string OutpostLevelList = "LEVELS 1\nThe Outpost, OUTPOST, 1\n";
 
 // A session over an archive written into `dir`.
-inline Session sessionFor(const TempDir& dir, const std::vector<GobMemberSource>& members) {
-    Session session;
+inline ScreenSession sessionFor(const TempDir& dir, const std::vector<GobMemberSource>& members) {
+    ScreenSession session;
     session.archivePath = writeArchive(dir, members);
     session.archiveFileName = "TEST.GOB";
     auto archive = loadDirectory(session.archivePath);
@@ -76,7 +76,7 @@ inline Session sessionFor(const TempDir& dir, const std::vector<GobMemberSource>
     return session;
 }
 
-inline Session outpostSession(const TempDir& dir) {
+inline ScreenSession outpostSession(const TempDir& dir) {
     return sessionFor(dir, {{"JEDI.LVL", OutpostLevelList},
                             {"OUTPOST.LEV", OutpostLev},
                             {"OUTPOST.O", OutpostO},

@@ -26,7 +26,7 @@ void expectColours(const Screen& screen, std::initializer_list<CellColour> cells
 
 TEST(LevelInfoScreen, ShowsTheScannedLevelWithItsMenu) {
     test::TempDir dir;
-    Session session = test::outpostSession(dir);
+    ScreenSession session = test::outpostSession(dir);
     ScriptedConsole console = test::recordingConsole({keys::Esc});
     runLevelScreens(console, session, 1);
 
@@ -49,7 +49,7 @@ TEST(LevelInfoScreen, ShowsTheScannedLevelWithItsMenu) {
 
 TEST(LevelInfoScreen, KeysOneAndTwoStepTheBackgrounds) {
     test::TempDir dir;
-    Session session = test::outpostSession(dir);
+    ScreenSession session = test::outpostSession(dir);
     // 1 once, 2 twice, then the sector flags report and back to the main menu.
     ScriptedConsole console =
         test::recordingConsole({keys::plain('1'), keys::plain('2'), keys::plain('2'), keys::Down,
@@ -78,7 +78,7 @@ TEST(LevelInfoScreen, EveryOtherMenuResultGoesBackToTheMainMenu) {
     for (Key key : {keys::Esc, keys::Left, keys::Enter, keys::plain('v'), keys::plain('E'),
                     keys::plain('s')}) {
         test::TempDir dir;
-        Session session = test::outpostSession(dir);
+        ScreenSession session = test::outpostSession(dir);
         ScriptedConsole console = test::recordingConsole({key});
         runLevelScreens(console, session, 1);
         EXPECT_EQ(console.screensAtWaits().size(), 1u) << int(key.code);
@@ -89,7 +89,7 @@ TEST(LevelInfoScreen, EveryOtherMenuResultGoesBackToTheMainMenu) {
 // Values no level should have still stay on their rows: no ratio divides by zero, none is
 // cut to 16 or 32 bits, and archive texts are cut at the end of their row and at a line end byte.
 TEST(LevelInfoScreen, OddValuesStayOnTheirRows) {
-    Session session;
+    ScreenSession session;
     session.catalogue.levelNames = {"ODD"};
     session.catalogue.levelTitles = {"Title\rrest"};
     session.catalogue.levelOrder = {1};
@@ -143,7 +143,7 @@ TEST(LevelInfoScreen, OddValuesStayOnTheirRows) {
 // level is scanned afresh and shown as ever.
 TEST(LevelInfoScreen, AnArchiveCutShortIsReportedInsteadOfZeros) {
     test::TempDir dir;
-    Session session = test::outpostSession(dir);
+    ScreenSession session = test::outpostSession(dir);
     const std::string whole = test::readFile(session.archivePath);
     const MemberEntry& inf = session.archive.row(findMember(session.archive, "OUTPOST.INF"));
     std::filesystem::resize_file(session.archivePath, static_cast<std::uintmax_t>(inf.offset + 5));

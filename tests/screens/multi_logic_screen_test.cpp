@@ -23,7 +23,7 @@ std::string patrolObjects() {
     return o;
 }
 
-Session patrolSession(const test::TempDir& dir, const std::string& objects) {
+ScreenSession patrolSession(const test::TempDir& dir, const std::string& objects) {
     return test::sessionFor(dir,
                             {{"PATROL.LEV", "LEV 2.1\nNUMSECTORS 1\n"}, {"PATROL.O", objects}});
 }
@@ -46,7 +46,7 @@ bool showsEndMessage(const Screen& screen) {
 
 TEST(MultipleLogicsList, PagesThroughEveryObject) {
     test::TempDir dir;
-    Session session = patrolSession(dir, patrolObjects());
+    ScreenSession session = patrolSession(dir, patrolObjects());
     ScriptedConsole console = consoleOpeningTheList();
     for (int i = 0; i < 8; ++i) console.push(keys::Space);
     console.push(keys::Esc);
@@ -78,7 +78,7 @@ TEST(MultipleLogicsList, PagesThroughEveryObject) {
 
 TEST(MultipleLogicsList, EscBetweenPagesEndsWithoutTheEndMessage) {
     test::TempDir dir;
-    Session session = patrolSession(dir, patrolObjects());
+    ScreenSession session = patrolSession(dir, patrolObjects());
     ScriptedConsole console = consoleOpeningTheList();
     console.push(keys::Esc);  // at the end of page 1
     console.push(keys::Esc);  // in the level menu
@@ -91,7 +91,7 @@ TEST(MultipleLogicsList, EscBetweenPagesEndsWithoutTheEndMessage) {
 
 TEST(MultipleLogicsList, ALevelWithoutThemReturnsAtOnce) {
     test::TempDir dir;
-    Session session =
+    ScreenSession session =
         patrolSession(dir, "O 1.1\nCLASS: SPRITE DIFF: 1\n SEQ\n  LOGIC: STORM1\n SEQEND\n");
     ScriptedConsole console = consoleOpeningTheList();
     console.push(keys::Esc);

@@ -11,7 +11,7 @@ namespace gob {
 namespace {
 
 // Opens level menu entry `entry` and returns the report as it stood at its wait for a key.
-Screen reportOf(Session& session, int entry) {
+Screen reportOf(ScreenSession& session, int entry) {
     ScriptedConsole console = test::recordingConsole();
     for (int i = 1; i < entry; ++i) console.push(keys::Down);
     console.push(keys::Enter);
@@ -25,7 +25,7 @@ Screen reportOf(Session& session, int entry) {
 
 TEST(LevelReports, EveryReportOfTheFixtureLevel) {
     test::TempDir dir;
-    Session session = test::outpostSession(dir);
+    ScreenSession session = test::outpostSession(dir);
     const struct {
         int entry;
         const char* file;

@@ -11,11 +11,11 @@
 namespace gob {
 namespace {
 
-Session openSession(const test::TempDir& dir, const std::vector<GobMemberSource>& members) {
+ScreenSession openSession(const test::TempDir& dir, const std::vector<GobMemberSource>& members) {
     const std::string path = test::writeArchive(dir, members);
     Result<Session> session = openArchive(ArchiveName{path, "TEST.GOB"});
     EXPECT_TRUE(session) << (session ? "" : session.error().message);
-    return session ? std::move(session.value()) : Session{};
+    return session ? ScreenSession(std::move(session.value())) : ScreenSession{};
 }
 
 std::vector<GobMemberSource> sampleMembers() {
@@ -33,7 +33,7 @@ std::vector<GobMemberSource> sampleMembers() {
 
 TEST(ArchiveSummary, ShowsTalliesSpecialMembersLevelsAndMenu) {
     test::TempDir dir;
-    Session session = openSession(dir, sampleMembers());
+    ScreenSession session = openSession(dir, sampleMembers());
     ScriptedConsole console{keys::Esc};
     EXPECT_EQ(showArchiveSummary(console, session), box::Cancel);
     test::expectScreen(console.screen(), "screens/expected/summary.txt");
@@ -51,7 +51,7 @@ TEST(ArchiveSummary, ShowsTalliesSpecialMembersLevelsAndMenu) {
 
 TEST(ArchiveSummary, ArchiveWithoutLevelsOrLevelList) {
     test::TempDir dir;
-    Session session = openSession(dir, {{"ONE.TXT", "1"}, {"TWO.BIN", "2"}});
+    ScreenSession session = openSession(dir, {{"ONE.TXT", "1"}, {"TWO.BIN", "2"}});
     ScriptedConsole console{keys::Esc};
     showArchiveSummary(console, session);
     const Screen& s = console.screen();
@@ -64,7 +64,7 @@ TEST(ArchiveSummary, ArchiveWithoutLevelsOrLevelList) {
 
 TEST(ArchiveSummary, FastLoadKeyAndLevelChoice) {
     test::TempDir dir;
-    Session session = openSession(dir, sampleMembers());
+    ScreenSession session = openSession(dir, sampleMembers());
     ScriptedConsole console{keys::Down, keys::plain('f')};
     EXPECT_EQ(showArchiveSummary(console, session), 2);  // place 1: GAMMA, listed first
     EXPECT_TRUE(session.ui.fastLoadKey);
@@ -83,7 +83,7 @@ TEST(ArchiveSummary, ManyLevelsFitTheirRowsWithoutScrolling) {
         list += std::string(90, 'T') + ", " + name + "\n";
     }
     members.push_back({"JEDI.LVL", list});
-    Session session = openSession(dir, members);
+    ScreenSession session = openSession(dir, members);
     ScriptedConsole console{keys::Esc};
     showArchiveSummary(console, session);
     const Screen& s = console.screen();
@@ -101,7 +101,7 @@ std::vector<GobMemberSource> membersNamed(int count) {
 
 TEST(FileList, ShowsNameSizeAndOffsetInPrintZones) {
     test::TempDir dir;
-    Session session = openSession(dir, membersNamed(5));
+    ScreenSession session = openSession(dir, membersNamed(5));
     ScriptedConsole console{keys::plain('x')};
     showFileList(console, session.archive);
     test::expectScreen(console.screen(), "screens/expected/file_list_short.txt");
@@ -111,7 +111,7 @@ TEST(FileList, ShowsNameSizeAndOffsetInPrintZones) {
 
 TEST(FileList, PausesAfterEachPageOfTwentyOne) {
     test::TempDir dir;
-    Session session = openSession(dir, membersNamed(21));
+    ScreenSession session = openSession(dir, membersNamed(21));
     ScriptedConsole console{keys::Down, keys::plain('x')};
     showFileList(console, session.archive);
     EXPECT_EQ(console.screen().rowTextTrimmed(1), "Filename         Size          Offset");
@@ -121,7 +121,7 @@ TEST(FileList, PausesAfterEachPageOfTwentyOne) {
 
 TEST(FileList, EscAtAPageBreakReturnsAtOnce) {
     test::TempDir dir;
-    Session session = openSession(dir, membersNamed(30));
+    ScreenSession session = openSession(dir, membersNamed(30));
     ScriptedConsole console{keys::Esc};
     showFileList(console, session.archive);
     EXPECT_EQ(console.screen().rowTextTrimmed(22).substr(0, 6), "M21.TX");

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    gob::Result<bool> written = gob::writeGobFile(argv[1], members);
+    gob::Status written = gob::writeGobFile(argv[1], members);
     if (!written) {
         std::fprintf(stderr, "mkdemo: %s\n", written.error().message.c_str());
         return 1;

@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "base/vocabulary.h"
+#include "level/inf_class.h"
 
 namespace gob {
-
-enum class ClassGroup : std::uint8_t { Trigger, Elevator, Chute };
 
 // One text: its bytes (zeros after them), its size, and the count it stands for.
 struct alignas(16) ClassText {

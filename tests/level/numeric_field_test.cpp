@@ -1,6 +1,9 @@
+#include "level/numeric_field.h"
+
 #include <gtest/gtest.h>
 
-#include "archive/member_reader.h"
+#include <random>
+#include <string>
 
 namespace gob {
 namespace {
@@ -93,4 +96,19 @@ TEST(NumericField, ReadsTheNumberAfterTheFirstBlank) {
 }
 
 }  // namespace
+// The quick forms of the usual lines against the general reading, on generated lines of
+// every length around the sixteen-byte block: words, blanks, signs, digits, CR, "#", points.
+TEST(NumericField, QuickFormsReadAsTheGeneralReading) {
+    const std::string alphabet = "0123456789 -+#\r.eE&hHx\tA";
+    std::mt19937 random(13);
+    for (int round = 0; round < 50000; ++round) {
+        std::string line = random() % 2 ? "WALLS " : "X";
+        const std::size_t n = random() % 24;
+        for (std::size_t i = 0; i < n; ++i)
+            line += random() % 3 ? static_cast<char>('0' + random() % 10)
+                                 : alphabet[random() % alphabet.size()];
+        ASSERT_EQ(numericField(line), numericFieldPlain(line)) << line;
+    }
+}
+
 }  // namespace gob

@@ -30,15 +30,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "archive/member_regions.h"
+#include "base/simd.h"
 
 namespace gob {
 
@@ -51,6 +49,22 @@ struct LeadKeywords {
     std::size_t at = 0;
 };
 
+// The contract above, as a concept: what walkRegion calls.
+template <class Pass>
+concept WalkPass = requires(const Pass& reading, Pass& taking, const unsigned char* bytes,
+                            std::size_t count, std::uint64_t* masks, std::string_view text,
+                            std::uint32_t keywords, const LeadKeywords& lead) {
+    reading.candidates(bytes, count, masks, masks);
+    { reading.keywordsAt(text, count) } -> std::same_as<std::uint32_t>;
+    requires(
+        requires {
+            { taking.line(text, keywords) } -> std::same_as<bool>;
+        } ||
+        requires {
+            { taking.line(text, keywords, lead) } -> std::same_as<bool>;
+        });
+};
+
 namespace detail {
 
 inline std::uint64_t below(std::size_t count) {
@@ -60,19 +74,7 @@ inline std::uint64_t below(std::size_t count) {
 // Bit j set when byte p + j is a line feed, for j below 64: for candidates that do not
 // give the feeds themselves.
 inline std::uint64_t feedMask(const unsigned char* p) {
-    std::uint64_t mask = 0;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    for (std::size_t i = 0; i < WalkWindow; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        mask |= std::uint64_t{static_cast<std::uint32_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)))}
-                << i;
-    }
-#else
-    for (std::size_t i = 0; i < WalkWindow; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
-#endif
-    return mask;
+    return bytesEqual64(p, '\n');
 }
 
 // The offset after the last line feed of a window at `w` (feeds not 0).
@@ -142,8 +144,86 @@ template <class Pass>
 
 }  // namespace detail
 
-// Feeds the picked lines of one region to the pass. False when the pass asked to stop.
-template <class Pass>
+namespace detail {
+
+// A line of the region that holds a candidate of the chunk: its bounds, its first candidate,
+// and the window of the chunk its end stands in (the chunk's count when it ends past it).
+struct CandidateLine {
+    std::size_t start = 0;
+    std::size_t end = 0;  // its line feed, or the region's end
+    std::size_t first = 0;
+    std::size_t window = 0;  // of the first candidate
+    std::size_t endWindow = 0;
+    std::size_t endBit = 0;  // the feed's place in endWindow
+};
+
+// The next line holding a candidate of the chunk, or false when no window of it holds one.
+// `from`: where the lines not yet taken begin. Reads the chunk, changes nothing.
+[[gnu::always_inline]] inline bool nextCandidateLine(const Chunk& chunk, std::size_t from,
+                                                     const unsigned char* bytes, std::size_t n,
+                                                     CandidateLine& line) {
+    if (chunk.busy == 0) return false;
+    const auto k = static_cast<std::size_t>(std::countr_zero(chunk.busy));
+    const auto j = static_cast<std::size_t>(std::countr_zero(chunk.picked[k]));
+    line.window = k;
+    line.first = chunk.at(k, j);
+    line.start = lineStart(chunk, k, j, from);
+    // Most lines begin and end within the window of their first candidate.
+    std::uint64_t after = chunk.feeds[k] & ~below(j);
+    std::size_t m = k;
+    while (after == 0 && m + 1 < chunk.count) [[unlikely]] after = chunk.feeds[++m];
+    if (after != 0) [[likely]] {
+        line.endWindow = m;
+        line.endBit = static_cast<std::size_t>(std::countr_zero(after));
+        line.end = chunk.at(m, line.endBit);
+        return true;
+    }
+    // The line runs past the chunk: its end is the region's next line feed.
+    const std::size_t past = std::min(chunk.end(), n);
+    const void* feed = past < n ? std::memchr(bytes + past, '\n', n - past) : nullptr;
+    line.endWindow = chunk.count;
+    line.end = feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes) : n;
+    return true;
+}
+
+// The keywords of the line's candidates after its first, which are then taken from the chunk
+// (with the first). For a line past the chunk, the candidates of the windows after it are
+// picked as well; the chunk then has none left.
+template <WalkPass Pass>
+[[gnu::always_inline]] inline std::uint32_t keywordsInLine(const Pass& pass,
+                                                           std::string_view region, Chunk& chunk,
+                                                           const CandidateLine& line) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(region.data());
+    const std::size_t k = line.window;
+    chunk.picked[k] &= chunk.picked[k] - 1;
+    std::uint32_t found = 0;
+    const std::size_t last = std::min(line.endWindow, chunk.count - 1);
+    for (std::size_t w = k; w < last; ++w)
+        found |= keywordsOf(pass, region, chunk.at(w, 0), chunk.picked[w]);
+    if (line.endWindow < chunk.count) [[likely]] {
+        const std::size_t m = line.endWindow;
+        found |= keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m] & below(line.endBit));
+        chunk.picked[m] &= ~below(line.endBit + 1);
+        chunk.busy &= ~below(m);
+        if (chunk.picked[m] == 0) chunk.busy &= ~(std::uint64_t{1} << m);
+        return found;
+    }
+    found |= keywordsOf(pass, region, chunk.at(last, 0), chunk.picked[last]);
+    for (std::size_t v = std::min(chunk.end(), region.size()); v < line.end; v += WalkWindow) {
+        std::uint64_t picked = 0;
+        std::uint64_t feeds = 0;
+        pass.candidates(bytes + v, 1, &picked, &feeds);
+        found |= keywordsOf(pass, region, v, picked & below(line.end - v));
+    }
+    chunk.busy = 0;
+    return found;
+}
+
+}  // namespace detail
+
+// Feeds the picked lines of one region to the pass: the next line holding a candidate, then
+// the keywords in that line. False when the pass asked to stop.
+template <WalkPass Pass>
 bool walkRegion(std::string_view region, Pass& pass) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(region.data());
     const std::size_t n = region.size();
@@ -152,70 +232,15 @@ bool walkRegion(std::string_view region, Pass& pass) {
     while (chunk.base < n) {
         detail::fill(chunk, pass, bytes, n);
         std::size_t next = chunk.end();
-        while (chunk.busy != 0) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(chunk.busy));
-            const std::uint64_t picked = chunk.picked[k];
-            const auto j = static_cast<std::size_t>(std::countr_zero(picked));
-            // Most lines begin and end within the window of their first candidate.
-            if (const std::uint64_t feeds = chunk.feeds[k];
-                (feeds & detail::below(j)) != 0 && (feeds >> j) != 0) [[likely]] {
-                const auto e = static_cast<std::size_t>(std::countr_zero(feeds >> j)) + j;
-                const std::size_t start =
-                    detail::afterLastFeed(chunk.at(k, 0), feeds & detail::below(j));
-                const std::size_t end = chunk.at(k, e);
-                const std::uint32_t lead = pass.keywordsAt(region, chunk.at(k, j));
-                const std::uint32_t found =
-                    lead | detail::keywordsOf(pass, region, chunk.at(k, 0),
-                                              picked & (picked - 1) & detail::below(e));
-                const std::uint64_t rest = picked & (~std::uint64_t{1} << e);
-                chunk.picked[k] = rest;
-                chunk.busy &= ~(std::uint64_t{rest == 0} << k);
-                if (!detail::handOver(pass, std::string_view(region.data() + start, end - start),
-                                      found, {lead, chunk.at(k, j) - start}))
-                    return false;
-                from = end + 1;
-                continue;
-            }
-            const std::size_t start = detail::lineStart(chunk, k, j, from);
-            const std::uint32_t lead = pass.keywordsAt(region, chunk.at(k, j));
-            chunk.picked[k] = picked & (picked - 1);
-            // The line's end: the first feed after the candidate, in this chunk or past it.
-            std::uint32_t found = lead;
-            std::size_t m = k;
-            std::uint64_t after = chunk.feeds[k] & ~detail::below(j);
-            while (after == 0 && m + 1 < chunk.count) {
-                found |= detail::keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m]);
-                after = chunk.feeds[++m];
-            }
-            std::size_t end = 0;
-            if (after != 0) {
-                const auto e = static_cast<std::size_t>(std::countr_zero(after));
-                end = chunk.at(m, e);
-                found |= detail::keywordsOf(pass, region, chunk.at(m, 0),
-                                            chunk.picked[m] & detail::below(e));
-                chunk.picked[m] &= ~detail::below(e + 1);
-                chunk.busy &= ~detail::below(m);
-                if (chunk.picked[m] == 0) chunk.busy &= ~(std::uint64_t{1} << m);
-            } else {
-                found |= detail::keywordsOf(pass, region, chunk.at(m, 0), chunk.picked[m]);
-                const std::size_t past = std::min(chunk.end(), n);
-                const void* feed = past < n ? std::memchr(bytes + past, '\n', n - past) : nullptr;
-                end =
-                    feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes)
-                         : n;
-                for (std::size_t v = past; v < end; v += WalkWindow) {
-                    std::uint64_t picked = 0;
-                    std::uint64_t feeds = 0;
-                    pass.candidates(bytes + v, 1, &picked, &feeds);
-                    found |= detail::keywordsOf(pass, region, v, picked & detail::below(end - v));
-                }
-                chunk.busy = 0;
-                next = end + 1;
-            }
-            if (!detail::handOver(pass, std::string_view(region.data() + start, end - start), found,
-                                  {lead, chunk.at(k, j) - start}))
+        detail::CandidateLine line;
+        while (detail::nextCandidateLine(chunk, from, bytes, n, line)) {
+            const std::uint32_t lead = pass.keywordsAt(region, line.first);
+            const std::uint32_t found = lead | detail::keywordsInLine(pass, region, chunk, line);
+            if (line.endWindow == chunk.count) next = line.end + 1;
+            if (!detail::handOver(pass, region.substr(line.start, line.end - line.start), found,
+                                  {lead, line.first - line.start}))
                 return false;
-            from = end + 1;
+            from = line.end + 1;
         }
         // The next chunk's first line starts after this chunk's last feed.
         for (std::size_t b = chunk.count; b-- > 0;) {
@@ -230,7 +255,7 @@ bool walkRegion(std::string_view region, Pass& pass) {
 }
 
 // Every region of the open member through walkRegion. False when the pass asked to stop.
-template <class Pass>
+template <WalkPass Pass>
 bool walkMember(MemberRegions& regions, Pass& pass) {
     std::string_view region;
     while (regions.next(region)) {

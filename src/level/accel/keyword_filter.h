@@ -18,14 +18,32 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/byte_words.h"
-
-#if defined(__x86_64__) || defined(__i386__)
+#include "archive/member_regions.h"
+#include "base/simd.h"
+#include "base/text.h"
+#include "level/accel/byte_masks.h"
+#if GOB_AVX2
 #include <immintrin.h>
-#define GOB_PAIR_FILTER_AVX2 1
 #endif
 
 namespace gob {
+
+// Which form of the prefilter a walk uses: the widest this processor runs, or the narrow one
+// every processor runs (tests and fuzzing hold the two to the same statistics).
+enum class FilterWidth { Widest, Narrow };
+
+// How a filter picks positions. `offsets`: the three bytes looked at, from the position,
+// each at most 8. A keyword ending in a colon has its colon at the position + `colonAt`.
+// `alsoAt` (-8 to 8): one more byte that keywordsAt looks at before it compares, to tell apart
+// keywords that the three bytes leave alike. `lastByLowNibble`: the byte at the last offset
+// is classed by its low nibble alone, one shuffle less (enough where that nibble tells the
+// keywords from their near misses).
+struct FilterConfig {
+    std::array<std::uint8_t, 3> offsets{};
+    std::size_t colonAt = 0;
+    int alsoAt = 0;
+    bool lastByLowNibble = false;
+};
 
 // A keyword of a filter: its bytes (letters in upper case), its bucket (below 8), the bit
 // keywordsAt sets for it, and whether it ends in a colon (then found by the bytes before it).
@@ -36,33 +54,41 @@ struct FilterKey {
     bool endsAtColon = false;
 };
 
-class PairFilter {
+class KeywordFilter {
   public:
     static constexpr std::size_t Offsets = 3;
     static constexpr std::size_t MaxBuckets = 8;
     static constexpr std::size_t MaxKeys = 31;
+    static constexpr std::size_t MaxOffset = 8;
 
-    // `offsets`: each at most 8. A keyword ending in a colon has its colon at the picked
-    // position + `colonAt`. `alsoAt` (-8 to 8): one more byte that keywordsAt looks at before
-    // it compares, to tell apart keywords that the three bytes leave alike. A plain keyword
-    // of two bytes or more; one ending in a colon of colonAt + 1 bytes or more; at most
-    // sixteen either way.
-    // `lastByLowNibble`: the byte at the last offset is classed by its low nibble alone, one
-    // shuffle less (enough where that nibble tells the keywords from their near misses).
+    // The padding contract: the most candidates() reads from a window's start (32 bytes at the
+    // last offset of the second half) and keywordsAt past a region's end.
+    static constexpr std::size_t WindowReach = 32 + MaxOffset + 32;
+    static constexpr std::size_t KeywordsAtReach = 16;
+    static_assert(WindowReach <= RegionPadding && KeywordsAtReach <= RegionPadding,
+                  "a filter's reads stay in the region's padding");
+
+    // A plain keyword of two bytes or more; one ending in a colon of colonAt + 1 bytes or
+    // more; at most sixteen either way.
     template <std::size_t N>
-    constexpr PairFilter(const std::array<std::uint8_t, Offsets>& offsets, std::size_t colonAt,
-                         int alsoAt, const std::array<FilterKey, N>& keys,
-                         bool lastByLowNibble = false)
-        : offsets_(offsets), colonAt_(colonAt), alsoAt_(alsoAt), lastByLowNibble_(lastByLowNibble) {
+    constexpr KeywordFilter(const FilterConfig& config, const std::array<FilterKey, N>& keys)
+        : offsets_(config.offsets),
+          colonAt_(config.colonAt),
+          alsoAt_(config.alsoAt),
+          lastByLowNibble_(config.lastByLowNibble) {
         static_assert(N <= MaxKeys);
+        for (const std::uint8_t offset : offsets_)
+            if (offset > MaxOffset) throw "a filter offset past the window's reach";
+        if (alsoAt_ < -static_cast<int>(MaxOffset) || alsoAt_ > static_cast<int>(MaxOffset))
+            throw "a filter's extra byte past its reach";
         for (std::size_t k = 0; k < N; ++k) add(k, keys[k]);
     }
 
-    // For `count` windows of 64 bytes from p on: bit j of candidates[k] set when position
+    // For `count` windows of 64 bytes from p on: bit j of picked[k] set when position
     // p + 64 k + j may hold a keyword, bit j of feeds[k] when that byte is a line feed. Reads
     // up to 72 bytes from the last window's start on. Only when avx2() is true.
-    void windows(const unsigned char* p, std::size_t count, std::uint64_t* candidates,
-                 std::uint64_t* feeds) const;
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const;
 
     // Where the colon of a keyword that ends in one stands, from the picked position.
     constexpr std::size_t colonAt() const { return colonAt_; }
@@ -93,16 +119,12 @@ class PairFilter {
         return found;
     }
 
-    // Whether the wide form is to be used: this processor runs it, and tests have not
-    // turned it off with useWide(false) to try the narrow forms of the walks.
+    // Whether this processor runs the wide form.
     static bool avx2();
-    static void useWide(bool wide);
+    // Whether a walk asked for `width` uses the wide form.
+    static bool wide(FilterWidth width) { return width == FilterWidth::Widest && avx2(); }
 
   private:
-    static constexpr unsigned char lower(unsigned char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-    }
-
     struct Entry {
         std::int8_t lead = 0;  // where the keyword begins, from the picked position
         std::uint8_t size = 0;
@@ -179,7 +201,7 @@ class PairFilter {
                 continue;
             }
             const auto c = static_cast<unsigned char>(key.text[static_cast<std::size_t>(i)]);
-            for (const unsigned char b : {c, lower(c)}) {
+            for (const unsigned char b : {c, lowerByte(c)}) {
                 fits_[o][b] |= std::uint32_t{1} << k;
                 if (o < Offsets) mark(classes_[o], key.bucket, b);
             }

@@ -1,19 +1,10 @@
-#include "level/pair_filter.h"
+#include "level/accel/keyword_filter.h"
 
-#include <atomic>
+#include "base/simd.h"
 
 namespace gob {
-namespace {
 
-std::atomic<bool> wideWanted{true};
-
-}  // namespace
-
-void PairFilter::useWide(bool wide) {
-    wideWanted = wide;
-}
-
-#if defined(GOB_PAIR_FILTER_AVX2)
+#if GOB_AVX2
 
 namespace {
 
@@ -36,9 +27,10 @@ __attribute__((target("avx2"))) inline __m256i load32(const std::uint8_t* p) {
 
 }  // namespace
 
-__attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p, std::size_t count,
-                                                         std::uint64_t* candidates,
-                                                         std::uint64_t* feeds) const {
+__attribute__((target("avx2"))) void KeywordFilter::candidates(const unsigned char* p,
+                                                               std::size_t count,
+                                                               std::uint64_t* picked,
+                                                               std::uint64_t* feeds) const {
     const bool lowOnly = lastByLowNibble_;  // the same for every window: well predicted
     __m256i low[Offsets];
     __m256i high[Offsets];
@@ -71,31 +63,31 @@ __attribute__((target("avx2"))) void PairFilter::windows(const unsigned char* p,
                 _mm256_movemask_epi8(_mm256_cmpeq_epi8(load32(p + i), feed)));
             feedMask |= std::uint64_t{feedsHere} << i;
         }
-        candidates[k] = mask;
+        picked[k] = mask;
         feeds[k] = feedMask;
     }
 }
 
 #pragma GCC diagnostic pop
 
-bool PairFilter::avx2() {
+bool KeywordFilter::avx2() {
     static const bool present = __builtin_cpu_supports("avx2");
-    return present && wideWanted;
+    return present;
 }
 
 #else
 
 // Never called (avx2() is false): every position, and the true line feeds.
-void PairFilter::windows(const unsigned char* p, std::size_t count, std::uint64_t* candidates,
-                         std::uint64_t* feeds) const {
+void KeywordFilter::candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                               std::uint64_t* feeds) const {
     for (std::size_t k = 0; k < count; ++k) {
-        candidates[k] = ~std::uint64_t{0};
+        picked[k] = ~std::uint64_t{0};
         feeds[k] = 0;
         for (std::size_t i = 0; i < 64; ++i) feeds[k] |= std::uint64_t{p[64 * k + i] == '\n'} << i;
     }
 }
 
-bool PairFilter::avx2() {
+bool KeywordFilter::avx2() {
     return false;
 }
 

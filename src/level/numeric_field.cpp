@@ -2,7 +2,10 @@
 // numbers have always been read: blanks, tabs, carriage returns and line feeds between the
 // characters of a number are passed over ("1 2" reads as 12), "&H" and "&O" introduce
 // hexadecimal and octal numbers, an exponent is written with E or D, and the value is
-// rounded to the nearest integer with halves going to the even neighbour.
+// rounded to the nearest integer with halves going to the even neighbour. (How this reading
+// differs from the system's two other number readers: numeric_field.h.)
+#include "level/numeric_field.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,8 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/byte_words.h"
-#include "archive/member_reader.h"
+#include "base/simd.h"
+#include "base/text.h"
+#include "level/accel/byte_masks.h"
 
 namespace gob {
 namespace {
@@ -166,7 +170,7 @@ std::optional<std::int32_t> plainInteger(std::string_view line) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, Int32Min, Int32Max));
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // The same for a line of at most sixteen bytes written the plainest way, read from the masks
 // of its bytes: a word, one blank or more, perhaps bytes passed over and a sign, digits, and
 // after them only bytes passed over up to the line's end or a "#". Empty for any other line,
@@ -211,9 +215,7 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
     // Only the space character counts as a blank here; tabs and carriage returns stay.
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string_view::npos) return 0;
-    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    line = trimBlanks(line);
     const std::size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return 0;
 
@@ -228,7 +230,7 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
 
 // The field of every line that the quickest reading in numericField leaves.
 [[gnu::noinline]] std::int32_t otherField(std::string_view line) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     if (line.size() <= 16) {
         if (const std::optional<std::int32_t> plain = shortPlainInteger(line)) return *plain;
     }
@@ -239,8 +241,12 @@ std::optional<std::int32_t> shortPlainInteger(std::string_view line) {
 
 }  // namespace
 
+std::int32_t numericFieldPlain(std::string_view line) {
+    return generalField(line);
+}
+
 std::int32_t numericField(std::string_view line) {
-#if defined(__SSE2__)
+#if GOB_SSE2
     // The most usual line of all: a word of no "#", one blank, perhaps a minus, up to nine
     // digits, perhaps a carriage return, the end.
     const std::size_t n = line.size();

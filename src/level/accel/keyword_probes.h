@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/byte_words.h"
+#include "archive/member_regions.h"
+#include "base/simd.h"
+#include "level/accel/byte_masks.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if GOB_SSE2
 
 namespace gob {
 
@@ -29,6 +30,7 @@ class KeywordProbes {
     // The bytes compared: from Before before the position to After after it.
     static constexpr std::size_t Before = 6;
     static constexpr std::size_t After = 10;
+    static_assert(After <= RegionPadding, "a probe's reads stay in the region's padding");
 
     template <std::size_t N>
     constexpr explicit KeywordProbes(const std::array<ProbeKey, N>& keys) {

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
+#include "base/text.h"
 
 namespace gob {
 
@@ -61,7 +60,7 @@ constexpr FoldedWord foldedWord(std::string_view keyword, std::ptrdiff_t from) {
         const std::ptrdiff_t at = from + i;
         if (at < 0 || at >= static_cast<std::ptrdiff_t>(keyword.size())) continue;
         const auto c = static_cast<unsigned char>(keyword[static_cast<std::size_t>(at)]);
-        const std::uint64_t bit5 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 0x20u : 0u;
+        const std::uint64_t bit5 = isAsciiLetter(c) ? 0x20u : 0u;
         f.value |= static_cast<std::uint64_t>(c | bit5) << (8 * i);
         f.fold |= bit5 << (8 * i);
         f.keep |= std::uint64_t{0xFF} << (8 * i);
@@ -76,7 +75,7 @@ struct FoldedSpan {
     alignas(16) std::array<std::uint8_t, 16> fold{};
     alignas(16) std::array<std::uint8_t, 16> keep{};
 
-#if defined(__SSE2__)
+#if GOB_SSE2
     bool matches(__m128i loaded) const {
         const auto vector = [](const std::array<std::uint8_t, 16>& b) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(b.data()));
@@ -87,7 +86,7 @@ struct FoldedSpan {
 #endif
     // The sixteen bytes from p, which may all be read.
     bool matches(const char* p) const {
-#if defined(__SSE2__)
+#if GOB_SSE2
         return matches(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 #else
         bool fits = true;
@@ -102,7 +101,7 @@ constexpr FoldedSpan foldedSpan(std::string_view keyword, std::size_t from) {
     FoldedSpan f;
     for (std::size_t i = 0; i < keyword.size() && from + i < 16; ++i) {
         const auto c = static_cast<unsigned char>(keyword[i]);
-        const std::uint8_t bit5 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 0x20 : 0;
+        const std::uint8_t bit5 = isAsciiLetter(c) ? 0x20 : 0;
         f.value[from + i] = static_cast<std::uint8_t>(c | bit5);
         f.fold[from + i] = bit5;
         f.keep[from + i] = 0xFF;
@@ -116,14 +115,6 @@ constexpr std::uint64_t packedBytes(std::string_view text) {
     for (std::size_t i = 0; i < text.size() && i < 8; ++i)
         word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
     return word;
-}
-
-// `word` with the bytes a to z upper-cased and every other byte kept.
-constexpr std::uint64_t upperBytes(std::uint64_t word) {
-    const std::uint64_t low = word & ~ByteHighs;  // each byte below 0x80: no carry between bytes
-    const std::uint64_t fromA = low + ByteOnes * (0x80 - 'a');
-    const std::uint64_t pastZ = low + ByteOnes * (0x80 - 'z' - 1);
-    return word ^ ((fromA & ~pastZ & ~word & ByteHighs) >> 2);
 }
 
 // Bit 7 of each byte of `word` that equals `byte`, exact up to and including the first such
@@ -168,7 +159,7 @@ inline std::size_t leadingBlanks(std::string_view text) {
     }
 }
 
-#if defined(__SSE2__)
+#if GOB_SSE2
 // Bytes 0 to 15 of p, or its first n and zeros after them where n is less: no byte past
 // p + n - 1 is read.
 inline __m128i loadBlock(const char* p, std::size_t n) {
