@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -14,11 +15,27 @@
 
 namespace gob {
 
-// Reads level `level` (1-based index into the catalogue) of the archive.
+// Reads level `level` (1-based index into the catalogue) of the archive, within
+// DefaultModelBudget (model_budget.h).
 Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level);
+
+// Why a level could not be read: a member could not be read, or the model would take more
+// memory than its budget (hostile members; no real level comes near it).
+struct ModelError {
+    enum class Kind { Unreadable, TooLarge } kind = Kind::Unreadable;
+    std::string message;
+};
+
+// readLevelModel within a budget of `budgetBytes`, saying which of the two failed.
+Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
+                                                    std::size_t budgetBytes);
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".
 LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts);
+// The same within a budget of `budgetBytes`: TooLarge past it.
+Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
+                                                            const LevelTexts& texts,
+                                                            std::size_t budgetBytes);
 
 }  // namespace gob

@@ -21,10 +21,17 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
     const double inf = std::numeric_limits<double>::infinity();
     boxes_.assign(model_.sectors.size(), Box{inf, inf, -inf, -inf});
     all_ = Box{inf, inf, -inf, -inf};
+    edgeStart_.reserve(model_.sectors.size() + 1);
+    edgeStart_.push_back(0);
     for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
         const LevelSector& sector = model_.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
+            if (validIndex(w.left, sector.vertices.size()) && validIndex(w.right, sector.vertices.size())) {
+                const LevelVertex& a = sector.vertices[static_cast<std::size_t>(w.left)];
+                const LevelVertex& e = sector.vertices[static_cast<std::size_t>(w.right)];
+                edges_.push_back({a.x, a.z, e.x, e.z});
+            }
             for (const std::int32_t v : {w.left, w.right}) {
                 if (!validIndex(v, sector.vertices.size())) continue;
                 const LevelVertex& p = sector.vertices[static_cast<std::size_t>(v)];
@@ -35,6 +42,7 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
                 b.maxZ = std::max(b.maxZ, p.z);
             }
         }
+        edgeStart_.push_back(static_cast<std::uint32_t>(edges_.size()));
         if (b.minX > b.maxX) continue;
         all_.minX = std::min(all_.minX, b.minX);
         all_.maxX = std::max(all_.maxX, b.maxX);
@@ -42,8 +50,7 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
         all_.maxZ = std::max(all_.maxZ, b.maxZ);
     }
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
-    const auto side =
-        static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
+    const auto side = static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
     const double spanX = all_.maxX - all_.minX;
     const double spanZ = all_.maxZ - all_.minZ;
@@ -76,7 +83,10 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
     for (std::size_t s = 0; s < boxes_.size(); ++s) {
         if (boxes_[s].minX > boxes_[s].maxX) continue;
         if (isWide[s]) continue;
-        forCells(s, [&](std::size_t c) { cellSectors_[fill[c]++] = static_cast<std::int32_t>(s); });
+        forCells(s, [&](std::size_t c) {
+            cellSectors_[fill[c]++] = {boxes_[s], static_cast<std::int32_t>(s),
+                                        static_cast<std::uint32_t>(model_.sectors[s].walls.size())};
+        });
     }
 }
 
@@ -88,25 +98,28 @@ std::size_t SectorLocator::cellIndex(double v, double min, double cell) const {
 }
 
 bool SectorLocator::holds(std::size_t s, double x, double z) const {
-    const LevelSector& sector = model_.sectors[s];
     bool inside = false;
-    for (const LevelWall& w : sector.walls) {
-        if (!validIndex(w.left, sector.vertices.size()) || !validIndex(w.right, sector.vertices.size()))
-            continue;
-        const LevelVertex& a = sector.vertices[static_cast<std::size_t>(w.left)];
-        const LevelVertex& b = sector.vertices[static_cast<std::size_t>(w.right)];
+    for (std::uint32_t i = edgeStart_[s]; i < edgeStart_[s + 1]; ++i) {
+        const Edge& e = edges_[i];
         // On the edge: collinear and within its box.
-        const double cross = (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x);
-        const double length = std::fabs(b.x - a.x) + std::fabs(b.z - a.z);
-        if (std::fabs(cross) <= OnEdgeTolerance * (length + 1) && x >= std::min(a.x, b.x) &&
-            x <= std::max(a.x, b.x) && z >= std::min(a.z, b.z) && z <= std::max(a.z, b.z))
+        const double cross = (e.bx - e.ax) * (z - e.az) - (e.bz - e.az) * (x - e.ax);
+        const double length = std::fabs(e.bx - e.ax) + std::fabs(e.bz - e.az);
+        if (std::fabs(cross) <= OnEdgeTolerance * (length + 1) && x >= std::min(e.ax, e.bx) &&
+            x <= std::max(e.ax, e.bx) && z >= std::min(e.az, e.bz) && z <= std::max(e.az, e.bz))
             return true;
-        if ((a.z > z) != (b.z > z)) {
-            const double crossX = a.x + (z - a.z) * (b.x - a.x) / (b.z - a.z);
+        if ((e.az > z) != (e.bz > z)) {
+            const double crossX = e.ax + (z - e.az) * (e.bx - e.ax) / (e.bz - e.az);
             if (x < crossX) inside = !inside;
         }
     }
     return inside;
+}
+
+bool SectorLocator::test(std::int32_t s, const Box& b, std::size_t walls, double x, double z) {
+    --budget_;
+    if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
+    budget_ -= static_cast<std::int64_t>(walls);
+    return holds(static_cast<std::size_t>(s), x, z);
 }
 
 std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
@@ -114,21 +127,15 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     if (haveLast_ && x == lastX_ && z == lastZ_) return lastResult_;
     if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
     if (budget_ <= 0) return std::nullopt;
-    const auto test = [&](std::int32_t s) {
-        const Box& b = boxes_[static_cast<std::size_t>(s)];
-        --budget_;
-        if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
-        budget_ -=
-            static_cast<std::int64_t>(model_.sectors[static_cast<std::size_t>(s)].walls.size());
-        return holds(static_cast<std::size_t>(s), x, z);
-    };
     std::int32_t found = -1;
     const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
     for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && found < 0; ++i) {
-        if (test(cellSectors_[i])) found = cellSectors_[i];
+        const Candidate& candidate = cellSectors_[i];
+        if (test(candidate.sector, candidate.box, candidate.walls, x, z)) found = candidate.sector;
     }
     for (std::size_t i = 0; i < wide_.size() && found < 0; ++i) {
-        if (test(wide_[i])) found = wide_[i];
+        const auto s = static_cast<std::size_t>(wide_[i]);
+        if (test(wide_[i], boxes_[s], model_.sectors[s].walls.size(), x, z)) found = wide_[i];
     }
     haveLast_ = true;
     lastX_ = x;

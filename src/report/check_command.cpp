@@ -177,7 +177,7 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     std::vector<FindingGroup> groups;
     std::vector<std::string> named;  // the levels named, for the archive's findings
     for (const std::int32_t level : *levels) {
-        Result<LevelModel> model = readLevelModel(source, level);
+        Result<LevelModel, ModelError> model = readLevelModelWithin(source, level, options.modelBudget);
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
             return CannotCheck;

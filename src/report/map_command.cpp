@@ -5,6 +5,7 @@
 #include "model/level_reader.h"
 #include "report/map_output.h"
 #include "report/map_scene.h"
+#include "report/map_thinning.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -113,6 +114,9 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         return 1;
     }
     keepOnlyNames(*model);
+    // Thinning works on the page, and what it leaves out is counted in the footer's notes:
+    // the map area is laid out first, then the whole page again with those counts.
+    thinMap(*scene, layoutMap(*scene, command.options.size), command.options.labels);
     const MapTexts texts = textsFor(session, level, *scene);
     const MapLayout layout = layoutMap(*scene, command.options.size);
 

@@ -258,6 +258,9 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
          "objects at a place out of reach or not a number"},
         {"object outside the drawn area", "objects outside the drawn area"},
         {"INF item naming no sector or wall", "INF items naming no sector or wall"},
+        {"sector label that would cover another", "sector labels that would cover others"},
+        {"marker that would cover another of its kind", "markers that would cover others of their kind"},
+        {"wall of a sector smaller than a pixel", "walls of sectors smaller than a pixel"},
     }};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < LeftOutCount; ++i) {

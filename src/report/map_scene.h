@@ -72,8 +72,11 @@ enum class LeftOut : std::uint8_t {
     ObjectPlace,    // an object's place is not a number or lies beyond MaxMapCoordinate
     ObjectOutside,  // an object outside the fitted view (the focus walls and a margin)
     InfPlace,       // an elevator or trigger item naming no sector or wall of the level
+    LabelOverlap,   // a sector's label that would cover one drawn before it
+    MarkerOverlap,  // a marker that would cover one of its kind drawn before it
+    TinySectorWall, // a wall of a sector smaller than a pixel each way (its fill is drawn)
 };
-inline constexpr std::size_t LeftOutCount = 6;
+inline constexpr std::size_t LeftOutCount = 9;
 
 // Sectors and markers repeated in place are held once (see map_repeats.h); the counts are of
 // everything placed.
@@ -89,6 +92,12 @@ struct MapScene {
     MapPoint high;
     double lowestFloor = 0;  // floor altitudes of the focus sectors (lower values are higher)
     double highestFloor = 0;
+
+    // What thinMap() leaves out, by index into `sectors` and `markers`; empty when the scene
+    // was not thinned (everything is drawn).
+    std::vector<bool> labelHidden;
+    std::vector<bool> markerHidden;
+    std::vector<bool> wallHidden;
 
     std::int32_t focusSectors = 0;  // placed on the chosen layer (or any), repeats included
     std::int32_t focusWalls = 0;

@@ -8,6 +8,8 @@
 
 #include "model/level_reader.h"
 #include "report/map_fixture.h"
+#include "report/map_layout.h"
+#include "report/map_thinning.h"
 
 namespace gob::report {
 namespace {
@@ -196,4 +198,46 @@ TEST(MapScene, RepeatsInPlaceAreKeptOnceWhereTheLastOneIsDrawn) {
 }
 
 }  // namespace
+// At 256 points wide, a level of 100 units puts objects 0.1 unit apart within a pixel of each
+// other, and the labels of sectors one unit wide on top of each other.
+TEST(MapThinning, WhatWouldCoverItsLikeIsLeftOutAndCounted) {
+    std::vector<SectorText> rooms;
+    for (int i = 0; i < 4; ++i) rooms.push_back(square("room" + std::to_string(i), i, 0, 1));
+    rooms.push_back(square("far", 99, 99, 1));
+    rooms.push_back(square("speck", 50, 50, 0.01));  // far less than a pixel: its walls go
+    const std::vector<ObjectText> objects = {
+        {0.5, 0.5, 1, "STORM1"}, {0.6, 0.5, 1, "STORM1"},  // the second covers the first
+        {0.6, 0.6, 1, "ITEM SHIELD"},                      // another kind: kept
+        {99.5, 99.5, 1, "STORM1"},                         // far from the others: kept
+    };
+    const LevelModel model = modelOf(rooms, test::objText(objects));
+    MapOptions options;
+    options.objects = true;
+    options.size = MinMapSize;
+    Result<MapScene> scene = buildMapScene(model, options);
+    ASSERT_TRUE(scene.ok());
+    const MapLayout layout = layoutMap(*scene, options.size);
+    thinMap(*scene, layout, true);
+    EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)], 1);
+    // The four rooms side by side keep one label; "far" and "speck" keep their own.
+    EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::LabelOverlap)], 3);
+    EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::TinySectorWall)], 4);
+    const MapSector& speck = scene->sectors.back().name == "speck" ? scene->sectors.back() : scene->sectors.front();
+    ASSERT_EQ(speck.name, "speck");
+    for (std::uint32_t w = 0; w < speck.wallCount; ++w) EXPECT_TRUE(scene->wallHidden[speck.firstWall + w]);
+    EXPECT_EQ(std::count(scene->wallHidden.begin(), scene->wallHidden.end(), true), 4);
+    const std::vector<std::string> notes = leftOutLines(*scene);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "3 sector labels that would cover others"),
+              notes.end());
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "1 marker that would cover another of its kind"),
+              notes.end());
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "4 walls of sectors smaller than a pixel"), notes.end());
+    // Without labels only the markers are thinned.
+    Result<MapScene> plain = buildMapScene(model, options);
+    ASSERT_TRUE(plain.ok());
+    thinMap(*plain, layout, false);
+    EXPECT_EQ(plain->leftOut[static_cast<std::size_t>(LeftOut::LabelOverlap)], 0);
+    EXPECT_EQ(plain->leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)], 1);
+}
+
 }  // namespace gob::report
