@@ -59,12 +59,12 @@ const assets::Palette* PaletteChoice::decoded(std::string_view name) {
     return found->second ? &*found->second : nullptr;
 }
 
-ChosenPalette PaletteChoice::forPicture(std::string_view name) {
+PagePalette PaletteChoice::forPicture(std::string_view name) {
     const auto pick = [&](const std::string& palette,
-                          std::string why) -> std::optional<ChosenPalette> {
+                          std::string why) -> std::optional<PagePalette> {
         if (palette.empty()) return std::nullopt;
         if (const assets::Palette* p = decoded(palette))
-            return ChosenPalette{p, palette, std::move(why)};
+            return PagePalette{p, palette, std::move(why)};
         return std::nullopt;
     };
     if (auto p = pick(forced_, "given with --palette")) return *p;
@@ -81,7 +81,7 @@ ChosenPalette PaletteChoice::forPicture(std::string_view name) {
         if (auto p = pick(named->second, "of the first level that names it")) return *p;
     }
     if (auto p = pick(firstLevelPalette_, "of the first level")) return *p;
-    return ChosenPalette{&grey_, "", "no palette at hand: a grey ramp"};
+    return PagePalette{&grey_, "", "no palette at hand: a grey ramp"};
 }
 
 std::shared_ptr<PaletteChoice> choosePalettes(const Session& session,

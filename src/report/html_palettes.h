@@ -19,7 +19,7 @@
 
 namespace gob::report {
 
-struct ChosenPalette {
+struct PagePalette {
     const assets::Palette* palette = nullptr;  // never null
     std::string name;                          // the PAL member, or empty for the grey ramp
     std::string why;                           // how it was chosen, for the page
@@ -32,7 +32,7 @@ class PaletteChoice {
                   const std::vector<CheckedLevel>& levels, std::string forced);
 
     // The palette for the picture member named `name`.
-    ChosenPalette forPicture(std::string_view name);
+    PagePalette forPicture(std::string_view name);
     // The palette the member named `name` holds itself, when it is one (a PAL page).
     const assets::Palette* decoded(std::string_view name);
 

@@ -99,7 +99,7 @@ std::string img(std::string_view file, std::string_view alt, std::uint32_t w, st
     return html + ">";
 }
 
-void paletteFacts(FactList& facts, const ChosenPalette& chosen) {
+void paletteFacts(FactList& facts, const PagePalette& chosen) {
     facts.add("Palette", chosen.name.empty() ? chosen.why
                                              : archiveUtf8(chosen.name) + " (" + chosen.why + ")");
 }
@@ -165,7 +165,7 @@ Status colourMapPage(AssetPages& pages, std::int32_t row, std::span<const std::u
     }
     const assets::ColourMap& m = *decoded;
     const std::string name(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(name);
+    const PagePalette chosen = pages.palettes.forPicture(name);
     facts.add("Light levels", std::to_string(assets::LightLevels));
     facts.add("Full light", "table " + std::to_string(m.brightestTable) + ", which leaves " +
                                 num(m.unchangedInBrightest) + " of 256 indices as they are");
@@ -221,7 +221,7 @@ Status bitmapPage(AssetPages& pages, std::int32_t row, std::span<const std::uint
         return Success;
     }
     const std::string name = archiveUtf8(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
+    const PagePalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
     bitmapFacts(b, facts);
     paletteFacts(facts, chosen);
     notes = b.notes;

@@ -91,7 +91,7 @@ Status framePage(AssetPages& pages, std::int32_t row, std::span<const std::uint8
     const assets::Fme& f = *decoded;
     const assets::Picture& p = f.cell.picture;
     const std::string name = archiveUtf8(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
+    const PagePalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
     facts.add("Dimensions", size2(p.width, p.height));
     facts.add("Insertion point",
               std::to_string(f.frame.insertX) + ", " + std::to_string(f.frame.insertY));
@@ -120,7 +120,7 @@ Status spritePage(AssetPages& pages, std::int32_t row, std::span<const std::uint
     }
     const assets::Wax& w = *decoded;
     const std::string name = archiveUtf8(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
+    const PagePalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
     std::size_t views = 0;
     for (const assets::WaxAction& a : w.actions) views += a.views.size();
     facts.add("Actions", num(static_cast<std::int64_t>(w.actions.size())));
