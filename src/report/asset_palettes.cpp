@@ -37,7 +37,8 @@ Result<std::unique_ptr<AssetArchives>> openAssetArchives(const std::string& arch
     Result<Session> main = openReportArchive(archive);
     if (!main) return main.error();
     auto archives = std::make_unique<AssetArchives>(AssetArchives{std::move(*main), {}, {}});
-    if (Result<bool> added = archives->source.add(archives->main.archivePath, archives->main.archive);
+    if (Result<bool> added =
+            archives->source.add(archives->main.archivePath, archives->main.archive);
         !added)
         return added.error();
     for (const std::string& other : with) {
@@ -137,7 +138,8 @@ PaletteChooser PaletteChooser::byLevels(const AssetSource& source,
         } else if (!fresh) {
             continue;  // the failure was said for the level that named the palette first
         }
-        for (const std::string& asset : level.assets) chooser.byMember_.try_emplace(toUpper(asset), use);
+        for (const std::string& asset : level.assets)
+            chooser.byMember_.try_emplace(toUpper(asset), use);
         Use own = use;
         own.ownLevel = true;
         chooser.byMember_.try_emplace(toUpper(level.level) + ".CMP", own);

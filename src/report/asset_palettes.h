@@ -36,7 +36,7 @@ Result<std::unique_ptr<AssetArchives>> openAssetArchives(const std::string& arch
                                                          const std::vector<std::string>& with);
 
 struct ChosenPalette {
-    std::string name;  // "OUTPOST.PAL", or "a grey ramp"
+    std::string name;                        // "OUTPOST.PAL", or "a grey ramp"
     std::array<assets::Rgb, 256> colours{};  // 8-bit
     bool grey = false;
 };
@@ -44,7 +44,7 @@ struct ChosenPalette {
 // What a level names for its pictures: its PALETTE, and its textures, sprites, frames and
 // 3D objects, as written.
 struct LevelNames {
-    std::string level;  // the level's name, archive bytes
+    std::string level;    // the level's name, archive bytes
     std::string palette;  // empty when the level names none
     std::vector<std::string> assets;
 };
@@ -73,13 +73,15 @@ class PaletteChooser {
   public:
     // Reads what the request or the levels need. An Error when the requested palette or level
     // cannot be had.
-    static Result<PaletteChooser> make(const AssetArchives& archives, const PaletteRequest& request);
+    static Result<PaletteChooser> make(const AssetArchives& archives,
+                                       const PaletteRequest& request);
 
     // The one palette of that name for every member; an Error when it cannot be had.
     static Result<PaletteChooser> given(const AssetSource& source, std::string_view name);
 
     // By what the levels (in menu order) name.
-    static PaletteChooser byLevels(const AssetSource& source, const std::vector<LevelNames>& levels);
+    static PaletteChooser byLevels(const AssetSource& source,
+                                   const std::vector<LevelNames>& levels);
 
     // The palette for the member of that name, and why.
     PaletteUse choose(std::string_view memberName) const;
@@ -104,7 +106,7 @@ class PaletteChooser {
     };
     bool given_ = false;
     std::vector<ChosenPalette> palettes_;
-    std::size_t fallback_ = 0;  // for the members no level names
+    std::size_t fallback_ = 0;                       // for the members no level names
     std::unordered_map<std::string, Use> byMember_;  // upper-cased names
     std::vector<std::string> notes_;
     mutable std::vector<bool> noteSaid_;

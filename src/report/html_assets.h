@@ -22,13 +22,6 @@
 
 namespace gob::report {
 
-// A member's bytes, read whole; an Error when it cannot be read or is larger than `limit`.
-Result<std::vector<std::uint8_t>> readMemberBytes(const ReadOnlyFile& file, const MemberEntry& m,
-                                                  std::size_t limit);
-
-// The largest member the report decodes.
-inline constexpr std::size_t MaxDecodedMember = 64u * 1024 * 1024;
-
 enum class AssetKind : std::uint8_t {
     None,
     Palette,
@@ -80,6 +73,7 @@ struct AssetPages {
     ReportFolder& folder;
     const ReadOnlyFile& file;
     const Archive& archive;
+    const AssetSource& source;       // reads the asset members whole
     const PaletteChooser& palettes;  // which palette each picture is shown with
     Galleries& galleries;
 };

@@ -231,7 +231,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         given = PaletteChooser::byLevels(archives.source, named);
     }
     Galleries galleries;
-    AssetPages assets{*templates, *folder, *file, s.archive, *given, galleries};
+    AssetPages assets{*templates, *folder, *file, s.archive, archives.source, *given, galleries};
     MemberPages pages;
     const LinePage pageOf = [&](std::int32_t row, std::int32_t line) {
         return pages.pageOf(row, line);

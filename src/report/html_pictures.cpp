@@ -101,19 +101,24 @@ std::string img(std::string_view file, std::string_view alt, std::uint32_t w, st
 
 std::string_view reasonText(PaletteReason reason) {
     switch (reason) {
-        case PaletteReason::Given: return "given with --palette";
-        case PaletteReason::LevelOfName: return "of the level of that name";
-        case PaletteReason::NamedByLevel: return "of the first level that names it";
-        case PaletteReason::FirstLevel: return "of the first level";
-        case PaletteReason::Grey: break;
+        case PaletteReason::Given:
+            return "given with --palette";
+        case PaletteReason::LevelOfName:
+            return "of the level of that name";
+        case PaletteReason::NamedByLevel:
+            return "of the first level that names it";
+        case PaletteReason::FirstLevel:
+            return "of the first level";
+        case PaletteReason::Grey:
+            break;
     }
     return "no palette at hand: a grey ramp";
 }
 
 void paletteFacts(FactList& facts, const PaletteUse& chosen) {
     const std::string why(reasonText(chosen.reason));
-    facts.add("Palette", chosen.palette->grey ? why
-                                              : archiveUtf8(chosen.palette->name) + " (" + why + ")");
+    facts.add("Palette",
+              chosen.palette->grey ? why : archiveUtf8(chosen.palette->name) + " (" + why + ")");
 }
 
 std::string frameFile(std::int32_t row, std::size_t frame) {
