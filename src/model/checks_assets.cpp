@@ -52,6 +52,7 @@ class AssetChecks {
         resources(1, m_.frames, "frame", [](std::span<const std::uint8_t> b) { return error(assets::decodeFme(b)); });
         resources(1, m_.pods, "3D object", [](std::span<const std::uint8_t> b) { return error(assets::decode3do(b)); });
         resources(1, m_.sounds, "sound", [](std::span<const std::uint8_t> b) { return error(assets::decodeVoc(b)); });
+        resources(2, infSounds(), "sound", [](std::span<const std::uint8_t> b) { return error(assets::decodeVoc(b)); });
     }
 
   private:
@@ -154,6 +155,15 @@ class AssetChecks {
                     " pixels high, not a power of two");
             break;
         }
+    }
+
+    // The sounds the INF items play (SOUND: and PAGE: lines), as a list of names.
+    ResourceList infSounds() const {
+        ResourceList list;
+        for (const InfReference& r : m_.infReferences)
+            if (r.kind == InfReferenceKind::Sound || r.kind == InfReferenceKind::Page)
+                list.names.push_back({r.name, r.line});
+        return list;
     }
 
     template <class Decode>

@@ -16,7 +16,8 @@ using Assets = std::map<std::string, std::string>;
 Assets cleanAssets() {
     return {{"WALL.BM", fixtureBm(64, 64)}, {"FLOOR.BM", fixtureBm(64, 64)},
             {"TROOP.WAX", fixtureWax()},    {"KEY.FME", fixtureFme()},
-            {"TINY.PAL", fixturePalette()}, {"TINY.CMP", encoders::shadeColourMap(fixtureColours())}};
+            {"TINY.PAL", fixturePalette()}, {"TINY.CMP", encoders::shadeColourMap(fixtureColours())},
+            {"LIFT.VOC", fixtureVoc()}};
 }
 
 std::vector<Finding> assetFindings(const TinyLevel& level, const Assets& assets) {
@@ -58,6 +59,7 @@ TEST(AssetChecks, EachSpoiltAssetGivesItsFindingAtItsLine) {
         {check_id::AssetFormat, "TROOP.WAX", std::string(40, 'x'), "TINY.O", "SPR: TROOP.WAX", E, "sprite \"TROOP.WAX\" does not decode"},
         {check_id::AssetFormat, "KEY.FME", std::string(20, 'x'), "TINY.O", "FME: KEY.FME", E, "frame \"KEY.FME\""},
         {check_id::AssetFormat, "TINY.CMP", std::string(100, 'x'), "TINY.CMP", "", E, "light table does not decode"},
+        {check_id::AssetFormat, "LIFT.VOC", "not a sound", "TINY.INF", "SOUND: 1 LIFT.VOC", E, "sound \"LIFT.VOC\" does not decode"},
         {check_id::AssetShape, "FLOOR.BM", fixtureBm(32, 64), "TINY.LEV", "TEXTURE: FLOOR.BM", W, "floor texture \"FLOOR.BM\" is 32 x 64, not 64 x 64 (sector 0 \"room_a\" and 1 more)"},
         {check_id::AssetShape, "WALL.BM", fixtureBm(64, 48), "TINY.LEV", "TEXTURE: WALL.BM", W, "wall texture \"WALL.BM\" is 48 pixels high, not a power of two", " CEILING TEXTURE 0", " CEILING TEXTURE 1"},
         {check_id::AssetShape, "WALL.BM", fixtureBm(64, 32), "TINY.LEV", "TEXTURE: WALL.BM", W, "ceiling texture \"WALL.BM\" is 64 x 32"},
@@ -80,7 +82,7 @@ TEST(AssetChecks, EachSpoiltAssetGivesItsFindingAtItsLine) {
         EXPECT_EQ(f.member, c.member);
         EXPECT_EQ(f.severity, c.severity);
         EXPECT_NE(f.message.find(c.message), std::string::npos) << f.message;
-        const std::string& text = c.member == "TINY.O" ? level.obj : level.lev;
+        const std::string& text = c.member == "TINY.O" ? level.obj : c.member == "TINY.INF" ? level.inf : level.lev;
         EXPECT_EQ(f.line, c.lineAt.empty() ? 0 : lineOf(text, c.lineAt));
     }
 }
