@@ -5,7 +5,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +147,66 @@ void printPeakRatio(std::string_view label, std::string_view doing, std::int64_t
                 static_cast<int>(doing.size()), doing.data(), static_cast<long long>(peak),
                 static_cast<long long>(sizeKib));
     printRatio(label, static_cast<double>(peak) / static_cast<double>(sizeKib), goal);
+}
+
+int usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return CPU_COUNT(&set);
+}
+
+int pairCount(int fallback) {
+    const char* text = std::getenv("PAIRS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : fallback;
+}
+
+PairedRatio pairedRatio(const std::function<void()>& measured, const std::function<void()>& baseline,
+                        int pairs) {
+    const auto seconds = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios, first, second;
+    for (int i = 0; i < std::max(pairs, 1); ++i) {
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = seconds(measured);
+            b = seconds(baseline);
+        } else {
+            b = seconds(baseline);
+            a = seconds(measured);
+        }
+        first.push_back(a);
+        second.push_back(b);
+        ratios.push_back(b > 0 ? a / b : 0);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    PairedRatio r;
+    r.median = median(ratios);
+    r.low = *std::min_element(ratios.begin(), ratios.end());
+    r.high = *std::max_element(ratios.begin(), ratios.end());
+    r.measuredSeconds = median(first);
+    r.baselineSeconds = median(second);
+    return r;
+}
+
+void printPairedRatio(std::string_view label, const PairedRatio& ratio, double goal,
+                      int cpusAssumed) {
+    const int cpus = usableCpus();
+    std::printf("ratio %.*s: %.2f (goal <= %.1f), pairs %.2f-%.2f, %.1f ms/%.1f ms",
+                static_cast<int>(label.size()), label.data(), ratio.median, goal, ratio.low,
+                ratio.high, ratio.measuredSeconds * 1000, ratio.baselineSeconds * 1000);
+    if (cpus < cpusAssumed)
+        std::printf("; not judged: %d CPUs, the goal assumes %d\n", cpus, cpusAssumed);
+    else
+        std::printf("; %s\n", ratio.median <= goal ? "met" : "NOT met");
+    std::fflush(stdout);
 }
 
 int runBenchmarks(int argc, char** argv, const std::vector<RatioGoal>& goals) {

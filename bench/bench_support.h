@@ -86,6 +86,29 @@ void printRatio(std::string_view label, double ratio, double goal);
 void printPeakRatio(std::string_view label, std::string_view doing, std::int64_t sizeKib,
                     const std::function<void()>& work, double goal);
 
+// The CPUs this process may run on (as taskset left them).
+int usableCpus();
+
+// The median of `pairs` ratios measured/baseline, each pair timed in turn (the order swapped
+// every other pair), so a drift of the machine's speed falls on both sides of a pair alike.
+// `low` and `high` receive the smallest and largest ratio of the pairs: their spread says how
+// noisy the machine was.
+struct PairedRatio {
+    double median = 0, low = 0, high = 0;
+    double measuredSeconds = 0, baselineSeconds = 0;  // medians of each side
+};
+PairedRatio pairedRatio(const std::function<void()>& measured, const std::function<void()>& baseline,
+                        int pairs);
+
+// The number of pairs: PAIRS from the environment, or `fallback`.
+int pairCount(int fallback);
+
+// Prints "ratio <label>: 1.42 (goal <= 2.0), pairs 1.38-1.51, 120.0 ms/84.5 ms" and, when the
+// process may use fewer than `cpusAssumed` CPUs, "; not judged: N CPUs, the goal assumes M"
+// (the figures are printed all the same); otherwise "; met" or "; NOT met".
+void printPairedRatio(std::string_view label, const PairedRatio& ratio, double goal,
+                      int cpusAssumed);
+
 // A ratio to print after the run: real time per iteration of `measured` over `baseline`
 // (benchmark names as Google Benchmark reports them, e.g. "BM_Reader/65536").
 struct RatioGoal {

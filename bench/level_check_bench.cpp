@@ -1,95 +1,44 @@
-// gobreport check's work on the synthetic level of 3 x 64 MB members (the level read into the
-// structural model, then every check) against the full counting scan of the same level in
-// the same run; and the check's peak memory against the members' total size.
-#include <benchmark/benchmark.h>
+// gobreport check of a level of distinct geometry (3 members of about 60 MB: 45,369 adjoined
+// rooms, 423,292 objects placed in random rooms, 440,079 INF items, no finding) against
+// gobreport level --json of the same level, both whole commands in this process, as the
+// median of pairs run in turn; and the check's peak memory against the members' total size.
+// Both read the three members on three threads: with fewer CPUs the figures are printed
+// without a verdict.
+#include <cstdio>
 
-#include <string>
-
-#include "archive/gob_directory.h"
-#include "bench_support.h"
-#include "level/catalogue.h"
-#include "level/level_stats.h"
-#include "level/scan_driver.h"
-#include "model/level_checks.h"
-#include "model/level_reader.h"
-#include "synthetic_level.h"
+#include "distinct_fixture.h"
 
 namespace gob {
 namespace {
 
-constexpr std::uint64_t MemberBytes = 64ull << 20;
+constexpr double CheckGoal = 3.0;
+constexpr double PeakGoal = 1.0;
+constexpr int CpusAssumed = 3;
 
-struct Fixture {
-    bench::BenchDir dir;
-    std::string path = bench::writeLevelArchive(dir, "BIG.GOB", MemberBytes);
-    Archive archive;
-    LevelCatalogue catalogue;
-
-    Fixture() {
-        if (auto loaded = loadDirectory(path)) archive = std::move(*loaded);
-        catalogue.levelNames = {"LEVEL"};
-        catalogue.levelTitles = {""};
-        catalogue.levelOrder = {1};
+int run() {
+    bench::DistinctFixture& f = bench::distinctFixture();
+    if (!f.ready()) {
+        std::fprintf(stderr, "level_check_bench: the fixture archive could not be written\n");
+        return 1;
     }
-    bool ready() const { return archive.memberCount == 3; }
-    LevelSource source() const { return {path, archive, catalogue}; }
-};
-
-Fixture& fixture() {
-    static Fixture instance;
-    return instance;
-}
-
-std::int64_t check(const Fixture& f) {
-    Result<LevelModel> model = readLevelModel(f.source(), 1);
-    if (!model) return -1;
-    FileIndex files;
-    files.addArchive(f.archive);
-    FindingList found = std::move(model->findings);
-    checkLevel(*model, files, found);
-    return found.errorCount() + found.warningCount() + static_cast<std::int64_t>(model->sectors.size());
-}
-
-std::int32_t fullScan(const Fixture& f) {
-    LevelStats stats;
-    NullProgress progress;
-    stats.currentLevel = 1;
-    scanLevel(stats, f.source(), 1, false, progress);
-    return stats.multiLogicCount + stats.levelGeometry[0].walls;
-}
-
-void BM_CheckLevel(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
-    for (auto _ : state) benchmark::DoNotOptimize(check(f));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * MemberBytes));
-}
-BENCHMARK(BM_CheckLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_BaselineFullScan(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.ready()) return state.SkipWithError("fixture archive not readable");
-    for (auto _ : state) benchmark::DoNotOptimize(fullScan(f));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * MemberBytes));
-}
-BENCHMARK(BM_BaselineFullScan)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void printPeakMemory() {
-    Fixture& f = fixture();
-    if (!f.ready()) return;
-    bench::printPeakRatio("level_check peak memory/members' size", "checking",
-                          static_cast<std::int64_t>(3 * MemberBytes / 1024),
-                          [&f] { benchmark::DoNotOptimize(check(f)); }, 1.0);
+    const auto check = [&f] { return bench::gobreport({"check", f.path, "LEVEL"}); };
+    const auto level = [&f] { return bench::gobreport({"level", "--json", f.path, "LEVEL"}); };
+    // Both must work before they are timed, and the level must hold no finding.
+    if (check() != 0 || level() != 0) {
+        std::fprintf(stderr, "level_check_bench: check or level failed on the fixture\n");
+        return 1;
+    }
+    std::printf("level of distinct geometry: 3 members, %lld KiB; %d CPUs\n",
+                static_cast<long long>(f.memberKib()), bench::usableCpus());
+    const int pairs = bench::pairCount(11);
+    bench::printPairedRatio("check/level --json, median of pairs in turn",
+                            bench::pairedRatio(check, level, pairs), CheckGoal, CpusAssumed);
+    bench::printPeakRatio("check peak memory/members' size", "checking", f.memberKib(),
+                          [&] { check(); }, PeakGoal);
+    return 0;
 }
 
 }  // namespace
 }  // namespace gob
 
-int main(int argc, char** argv) {
-    const int status = gob::bench::runBenchmarks(
-        argc, argv,
-        {{"level_check/full scan", "BM_CheckLevel/iterations:2", "BM_BaselineFullScan/iterations:2",
-          2.0}});
-    if (status == 0) gob::printPeakMemory();
-    return status;
-}
+int main() { return gob::run(); }

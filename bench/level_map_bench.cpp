@@ -1,85 +1,78 @@
-// gobreport map on the synthetic level of 3 x 64 MB members (the level read into the
-// structural model, drawn with every marker and label, written as PNG and as SVG) against
-// gobreport check of the same level in the same run, both as whole commands; and the map's
-// peak memory against the members' total size.
-#include <benchmark/benchmark.h>
+// gobreport map of a level of distinct geometry (the fixture of level_check_bench) as PNG and
+// as SVG, plain and with every marker and label, each against gobreport check of the same
+// level, whole commands in this process, as the median of pairs run in turn; the peak memory
+// of each against the members' total size, and the size of the SVG files.
+#include <sys/stat.h>
 
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
-#include "report/report.h"
-#include "synthetic_level.h"
+#include "distinct_fixture.h"
 
 namespace gob {
 namespace {
 
-constexpr std::uint64_t MemberBytes = 64ull << 20;
+constexpr int CpusAssumed = 3;
+constexpr double PeakGoal = 1.0;
+constexpr double SvgFileGoalMib = 50;
 
-struct Fixture {
-    bench::BenchDir dir;
-    std::string path = bench::writeLevelArchive(dir, "BIG.GOB", MemberBytes);
+struct MapCase {
+    const char* label;
+    std::vector<std::string> options;
+    const char* picture;
+    double goal;
 };
 
-Fixture& fixture() {
-    static Fixture instance;
-    return instance;
+long long fileBytes(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-int gobreport(std::vector<std::string> args) {
-    args.insert(args.begin(), "gobreport");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    return runReport(static_cast<int>(argv.size()), argv.data(), out, err, false);
-}
-
-int map(const Fixture& f, const std::string& picture) {
-    return gobreport({"map", f.path, "LEVEL", "--objects", "--labels", "-o", f.dir.file(picture)});
-}
-
-void BM_MapPng(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        if (map(f, "level.png") != 0) return state.SkipWithError("gobreport map failed");
+int run() {
+    bench::DistinctFixture& f = bench::distinctFixture();
+    if (!f.ready()) {
+        std::fprintf(stderr, "level_map_bench: the fixture archive could not be written\n");
+        return 1;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * MemberBytes));
-}
-BENCHMARK(BM_MapPng)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_MapSvg(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        if (map(f, "level.svg") != 0) return state.SkipWithError("gobreport map failed");
+    const auto check = [&f] { return bench::gobreport({"check", f.path, "LEVEL"}); };
+    if (check() != 0) {
+        std::fprintf(stderr, "level_map_bench: check failed on the fixture\n");
+        return 1;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * MemberBytes));
-}
-BENCHMARK(BM_MapSvg)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// The baseline: the check of the same level (its findings are errors: status 1).
-void BM_BaselineCheck(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) benchmark::DoNotOptimize(gobreport({"check", f.path, "LEVEL"}));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * MemberBytes));
-}
-BENCHMARK(BM_BaselineCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void printPeakMemory() {
-    Fixture& f = fixture();
-    bench::printPeakRatio("level_map peak memory/members' size", "mapping",
-                          static_cast<std::int64_t>(3 * MemberBytes / 1024),
-                          [&f] { benchmark::DoNotOptimize(map(f, "level.png")); }, 1.0);
+    const std::vector<MapCase> cases = {
+        {"map png/check", {}, "plain.png", 1.5},
+        {"map svg/check", {}, "plain.svg", 1.5},
+        {"map --objects --labels png/check", {"--objects", "--labels"}, "all.png", 2.0},
+        {"map --objects --labels svg/check", {"--objects", "--labels"}, "all.svg", 2.0},
+    };
+    std::printf("level of distinct geometry: 3 members, %lld KiB; %d CPUs\n",
+                static_cast<long long>(f.memberKib()), bench::usableCpus());
+    const int pairs = bench::pairCount(7);
+    for (const MapCase& c : cases) {
+        std::vector<std::string> args = {"map", f.path, "LEVEL"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-o", f.dir.file(c.picture)});
+        const auto map = [&args] { return bench::gobreport(args); };
+        if (map() != 0) {
+            std::printf("%s: gobreport map failed\n", c.label);
+            continue;
+        }
+        bench::printPairedRatio(std::string(c.label) + ", median of pairs in turn",
+                                bench::pairedRatio(map, check, pairs), c.goal, CpusAssumed);
+        bench::printPeakRatio(std::string(c.label) + " peak memory/members' size", c.label,
+                              f.memberKib(), [&] { map(); }, PeakGoal);
+        const std::string picture = f.dir.file(c.picture);
+        if (std::string(c.picture).ends_with(".svg")) {
+            const double mib = static_cast<double>(fileBytes(picture)) / (1024.0 * 1024.0);
+            std::printf("%s: the SVG file is %.1f MiB (goal < %.0f MiB); %s\n", c.label, mib,
+                        SvgFileGoalMib, mib < SvgFileGoalMib ? "met" : "NOT met");
+        }
+    }
+    return 0;
 }
 
 }  // namespace
 }  // namespace gob
 
-int main(int argc, char** argv) {
-    const int status = gob::bench::runBenchmarks(
-        argc, argv,
-        {{"level_map png/check", "BM_MapPng/iterations:2", "BM_BaselineCheck/iterations:2", 2.0},
-         {"level_map svg/check", "BM_MapSvg/iterations:2", "BM_BaselineCheck/iterations:2", 2.0}});
-    if (status == 0) gob::printPeakMemory();
-    return status;
-}
+int main() { return gob::run(); }

@@ -15,6 +15,7 @@
 #include "report/map_labels.h"
 #include "report/map_layout.h"
 #include "report/map_scene.h"
+#include "report/map_thinning.h"
 
 // What fontconfig keeps for the life of the process (reached through cairo's text) is no leak
 // of ours.
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scene) return 0;
     gob::report::MapLayout layout = gob::report::layoutMap(*scene, gob::report::MinMapSize);
     if (!(layout.height > 0) || layout.height > 4 * gob::report::MinMapSize) std::abort();
+    gob::report::thinMap(*scene, layout);
     const gob::report::MapLabels labels = gob::report::placeLabels(*scene, layout);
     for (const gob::report::PlacedLabel& label : labels.placed)
         if (!layout.map.contains(label.x, label.y)) std::abort();

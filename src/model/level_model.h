@@ -36,6 +36,8 @@ class NameTable {
     NameId intern(std::string_view text);
     std::string_view text(NameId id) const { return views_[id]; }
     std::size_t size() const { return views_.size(); }
+    // The memory the table takes, about.
+    std::size_t bytes() const;
     // Takes every name of `other` into this table; entry i of the result is the id here of
     // `other`'s name i.
     std::vector<NameId> merge(const NameTable& other);
@@ -51,7 +53,12 @@ class NameTable {
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockSize_ = 0;
-    std::unordered_map<std::string_view, NameId> ids_;
+    // Open addressing, probed in turn: a slot holds a name's hash in its high half and its id
+    // in the low half, 0 when free; at most half the slots are used.
+    std::vector<std::uint64_t> slots_;
+    std::size_t used_ = 0;
+    static std::uint64_t hashOf(std::string_view text);
+    void grow();
 };
 
 // A name and the line that gave it (a texture of the list, a POD: line, a VUE: line).

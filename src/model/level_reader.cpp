@@ -2,6 +2,7 @@
 #include "model/level_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "archive/member_reader.h"
@@ -9,16 +10,32 @@
 #include "base/text_lines.h"
 #include "level/pass_job.h"
 #include "model/member_readers.h"
+#include "model/model_budget.h"
 
 namespace gob {
 namespace {
 
 constexpr std::array<std::string_view, LevelMemberCount> Suffixes = {".LEV", ".O", ".INF"};
 
+// The model past its budget: what the command says, as one line.
+ModelError tooLarge(const LevelModel& m, std::size_t budget) {
+    return {ModelError::Kind::TooLarge,
+            "the model of level " + model::quoted(m.levelName) + " would take more than " +
+                std::to_string(budget >> 20) +
+                " MiB of memory, far beyond any real level: its members are not read further"};
+}
+
+// False when the part went past the budget (the reading stopped there).
 template <class Reader>
-void readText(Reader& reader, std::string_view text) {
-    forEachTextLine(text, [&](std::string_view line) { reader.line(line); });
+bool readText(Reader& reader, std::string_view text, ModelMeter* meter) {
+    const bool whole = forEachTextLine(text, [&](std::string_view line) {
+        if (meter && !meter->within()) return false;
+        reader.line(line);
+        return true;
+    });
+    if (!whole) return false;
     reader.finish();
+    return !meter || meter->measure();
 }
 
 void noteMissingMembers(LevelModel& m) {
@@ -95,40 +112,43 @@ void mergeInf(LevelModel& to, LevelModel& from) {
 }
 
 // Reads the three members at once, each into a model of its own, and joins them: the
-// members do not depend on each other until they are checked. `read(member, model)` reads
-// one member and returns false when it could not be read.
+// members do not depend on each other until they are checked. Unless `threaded`, they are
+// read one after the other into the one model, which is what joining the parts gives.
+// `read(member, model)` reads one member and returns why it could not be read.
 template <class ReadMember>
-std::optional<Error> readParts(LevelModel& m, ReadMember&& read, bool threaded) {
-    if (!threaded) {
-        // One after the other into the one model: what joining the parts would give.
-        for (const LevelMember member : {LevelMember::Lev, LevelMember::Obj, LevelMember::Inf})
-            if (std::optional<Error> failed = read(member, m)) return failed;
-        return std::nullopt;
-    }
+std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threaded) {
+    std::array<std::optional<ModelError>, LevelMemberCount> failed;
     std::array<LevelModel, 2> parts;
-    std::array<std::optional<Error>, LevelMemberCount> failed;
-    for (LevelModel& part : parts) {
-        part.levelName = m.levelName;
-        part.memberNames = m.memberNames;
-        part.present = m.present;
-    }
-    {
+    if (threaded) {
+        for (LevelModel& part : parts) {
+            part.levelName = m.levelName;
+            part.memberNames = m.memberNames;
+            part.present = m.present;
+        }
         // Should the ".LEV" read throw, the jobs' destructors wait for the others first.
-        PassJob objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); }, threaded);
-        PassJob inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); }, threaded);
+        PassJob objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); }, true);
+        PassJob inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); }, true);
         failed[0] = read(LevelMember::Lev, m);
         objects.join();
         inf.join();
+    } else {
+        for (const LevelMember member : {LevelMember::Lev, LevelMember::Obj, LevelMember::Inf})
+            failed[static_cast<std::size_t>(member)] = read(member, m);
     }
-    for (const std::optional<Error>& f : failed)
+    // An unreadable member is said first: past it, nothing else is known.
+    for (const std::optional<ModelError>& f : failed)
+        if (f && f->kind == ModelError::Kind::Unreadable) return f;
+    for (const std::optional<ModelError>& f : failed)
         if (f) return f;
-    mergeObjects(m, parts[0]);
-    mergeInf(m, parts[1]);
+    if (threaded) {
+        mergeObjects(m, parts[0]);
+        mergeInf(m, parts[1]);
+    }
     return std::nullopt;
 }
 
 template <class Source>
-std::optional<Error> readOne(LevelMember member, LevelModel& m, Source&& source) {
+std::optional<ModelError> readOne(LevelMember member, LevelModel& m, Source&& source) {
     switch (member) {
         case LevelMember::Lev: {
             model::LevReader r(m);
@@ -146,32 +166,50 @@ std::optional<Error> readOne(LevelMember member, LevelModel& m, Source&& source)
     return std::nullopt;
 }
 
-}  // namespace
-
-LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts) {
+// Reads the level from texts; `budget` 0 reads without one.
+Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelTexts& texts,
+                                        std::size_t budget) {
     LevelModel m;
     startModel(m, levelName);
     m.present = {texts.lev.has_value(), texts.obj.has_value(), texts.inf.has_value()};
     noteMissingMembers(m);
     const std::array<std::string_view, LevelMemberCount> text = {
         texts.lev.value_or(""), texts.obj.value_or(""), texts.inf.value_or("")};
-    readParts(
+    std::atomic<std::int64_t> used{modelBytes(m)};
+    const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
-            return readOne(member, part, [&](auto& reader) -> std::optional<Error> {
-                readText(reader, text[static_cast<std::size_t>(member)]);
-                return std::nullopt;
+            return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
+                ModelMeter meter(part, used, budget);
+                if (readText(reader, text[static_cast<std::size_t>(member)],
+                             budget ? &meter : nullptr))
+                    return std::nullopt;
+                return tooLarge(part, budget);
             });
         },
         static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size()) >=
             ThreadedReadBytes);
+    if (failed) return *failed;
     return m;
+}
+
+}  // namespace
+
+LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts) {
+    return std::move(*fromText(levelName, texts, 0));
+}
+
+Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
+                                                            const LevelTexts& texts,
+                                                            std::size_t budgetBytes) {
+    return fromText(levelName, texts, budgetBytes);
 }
 
 namespace {
 
 template <class Reader>
-std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::int32_t row) {
+std::optional<ModelError> readMember(Reader& reader, const LevelSource& source, std::int32_t row,
+                                     ModelMeter& meter) {
     MemberReader member;
     member.openRow(source.archivePath, source.archive, row);
     // Lines in pieces, so that a line of any length costs no more than its first
@@ -180,6 +218,10 @@ std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::
     std::string start;
     std::size_t length = 0;
     while (member.nextPiece(piece)) {
+        if (length == 0 && !meter.within()) {
+            member.closeMember();
+            return ModelError{ModelError::Kind::TooLarge, {}};
+        }
         if (piece.endsLine && length == 0) {
             reader.line(piece.bytes);  // the usual line, whole in one piece
             continue;
@@ -194,8 +236,9 @@ std::optional<Error> readMember(Reader& reader, const LevelSource& source, std::
     }
     const auto ioError = member.ioError();
     member.closeMember();
-    if (ioError) return Error{*ioError};
+    if (ioError) return ModelError{ModelError::Kind::Unreadable, *ioError};
     reader.finish();
+    if (!meter.measure()) return ModelError{ModelError::Kind::TooLarge, {}};
     return std::nullopt;
 }
 
@@ -215,8 +258,9 @@ std::int32_t MemberIndex::find(std::string_view name) const {
     return found == rows_.end() ? 0 : found->second;
 }
 
-Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
-                                  const MemberIndex* index) {
+Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
+                                                    std::size_t budgetBytes,
+                                                    const MemberIndex* index) {
     LevelModel m;
     startModel(m, source.catalogue.name(level));
     std::array<std::int32_t, LevelMemberCount> rows{};
@@ -230,16 +274,30 @@ Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
     std::int64_t bytes = 0;
     for (const std::int32_t row : rows)
         if (source.archive.hasRow(row)) bytes += source.archive.row(row).size;
-    const std::optional<Error> failed = readParts(
+    std::atomic<std::int64_t> used{modelBytes(m)};
+    const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
-            return readOne(member, part, [&](auto& reader) {
-                return readMember(reader, source, rows[static_cast<std::size_t>(member)]);
+            return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
+                ModelMeter meter(part, used, budgetBytes);
+                std::optional<ModelError> error =
+                    readMember(reader, source, rows[static_cast<std::size_t>(member)], meter);
+                if (error && error->kind == ModelError::Kind::TooLarge)
+                    return tooLarge(part, budgetBytes);
+                return error;
             });
         },
         bytes >= ThreadedReadBytes);
     if (failed) return *failed;
     return m;
+}
+
+Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
+                                  const MemberIndex* index) {
+    Result<LevelModel, ModelError> read =
+        readLevelModelWithin(source, level, DefaultModelBudget, index);
+    if (!read) return Error{read.error().message};
+    return std::move(*read);
 }
 
 }  // namespace gob

@@ -3,6 +3,7 @@
 // failures; only a member that cannot be read fails the whole read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,14 +29,31 @@ class MemberIndex {
     std::unordered_map<std::string, std::int32_t> rows_;
 };
 
-// Reads level `level` (1-based index into the catalogue) of the archive; its members are
-// looked up through `index` when one is given.
+// Reads level `level` (1-based index into the catalogue) of the archive, within
+// DefaultModelBudget (model_budget.h); its members are looked up through `index` when one is
+// given.
 Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
                                   const MemberIndex* index = nullptr);
+
+// Why a level could not be read: a member could not be read, or the model would take more
+// memory than its budget (hostile members; no real level comes near it).
+struct ModelError {
+    enum class Kind { Unreadable, TooLarge } kind = Kind::Unreadable;
+    std::string message;
+};
+
+// readLevelModel within a budget of `budgetBytes`, saying which of the two failed.
+Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
+                                                    std::size_t budgetBytes,
+                                                    const MemberIndex* index = nullptr);
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".
 LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts);
+// The same within a budget of `budgetBytes`: TooLarge past it.
+Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
+                                                            const LevelTexts& texts,
+                                                            std::size_t budgetBytes);
 
 // Members together at least this long are read side by side, each on a thread of its own;
 // smaller ones one after the other, as a thread would cost more than it saves.

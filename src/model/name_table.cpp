@@ -10,6 +10,40 @@ namespace {
 // Blocks grow from small (most levels have a few hundred names) to this size.
 constexpr std::size_t FirstBlockBytes = 1024;
 constexpr std::size_t MaxBlockBytes = 64 * 1024;
+constexpr std::size_t FirstSlots = 256;
+
+std::uint64_t load(const char* at, std::size_t n) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, std::min<std::size_t>(n, 8));
+    return word;
+}
+
+std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a ^ 0xA0761D6478BD642Full) *
+                                      (b ^ 0xE7037ED1A0B428DBull);
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+}  // namespace
+
+// Eight bytes at a time, each word folded in by one wide multiply.
+std::uint64_t NameTable::hashOf(std::string_view text) {
+    std::uint64_t h = text.size();
+    const char* at = text.data();
+    std::size_t left = text.size();
+    for (; left > 8; left -= 8, at += 8) h = mix(h, load(at, 8));
+    return mix(h, load(at, left));
+}
+
+void NameTable::grow() {
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? FirstSlots : 2 * old.size(), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t entry : old) {
+        if (entry == 0) continue;
+        std::size_t at = static_cast<std::size_t>(entry >> 32) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = entry;
+    }
 }
 
 NameTable::NameTable() { views_.emplace_back(); }
@@ -26,9 +60,18 @@ NameId NameTable::intern(std::string_view text) {
     text = text.substr(0, MaxNameBytes);
     NameId& recent = recent_[recentSlot(text)];
     if (recent != NoName && views_[recent] == text) return recent;
-    if (const auto found = ids_.find(text); found != ids_.end()) {
-        recent = found->second;
-        return recent;
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const std::uint64_t hash = hashOf(text) >> 32 | 1;  // never 0: a used slot is not 0
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(hash) & mask;
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = slots_[slot];
+        if ((entry >> 32) != hash) continue;
+        const auto id = static_cast<NameId>(entry);
+        if (views_[id] == text) {
+            recent = id;
+            return id;
+        }
     }
     if (blocks_.empty() || blockSize_ - blockUsed_ < text.size()) {
         blockSize_ = std::min(MaxBlockBytes, blocks_.empty() ? FirstBlockBytes : 2 * blockSize_);
@@ -41,9 +84,18 @@ NameId NameTable::intern(std::string_view text) {
     const std::string_view kept{at, text.size()};
     const auto id = static_cast<NameId>(views_.size());
     views_.push_back(kept);
-    ids_.emplace(kept, id);
+    slots_[slot] = hash << 32 | id;
+    ++used_;
     recent = id;
     return id;
+}
+
+std::size_t NameTable::bytes() const {
+    std::size_t blocks = 0;
+    for (std::size_t b = 0, size = FirstBlockBytes; b < blocks_.size(); ++b, size = std::min(MaxBlockBytes, 2 * size))
+        blocks += size;
+    return blocks + views_.capacity() * sizeof(std::string_view) + slots_.capacity() * sizeof(std::uint64_t) +
+           blocks_.capacity() * sizeof(std::unique_ptr<char[]>);
 }
 
 std::vector<NameId> NameTable::merge(const NameTable& other) {

@@ -25,10 +25,18 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
     boxes_.assign(model_.sectors.size(), Box{inf, inf, -inf, -inf});
     unsure_.assign(model_.sectors.size(), false);
     all_ = Box{inf, inf, -inf, -inf};
+    edgeStart_.reserve(model_.sectors.size() + 1);
+    edgeStart_.push_back(0);
     for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
         const LevelSector& sector = model_.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
+            if (validIndex(w.left, sector.vertices.size()) &&
+                validIndex(w.right, sector.vertices.size())) {
+                const LevelVertex& a = sector.vertices[static_cast<std::size_t>(w.left)];
+                const LevelVertex& e = sector.vertices[static_cast<std::size_t>(w.right)];
+                edges_.push_back({a.x, a.z, e.x, e.z});
+            }
             for (const std::int32_t v : {w.left, w.right}) {
                 if (!validIndex(v, sector.vertices.size())) {
                     unsure_[s] = true;
@@ -45,6 +53,7 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
                 b.maxZ = std::max(b.maxZ, p.z);
             }
         }
+        edgeStart_.push_back(static_cast<std::uint32_t>(edges_.size()));
         if (b.minX > b.maxX) continue;
         all_.minX = std::min(all_.minX, b.minX);
         all_.maxX = std::max(all_.maxX, b.maxX);
@@ -90,7 +99,9 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
     for (std::size_t s = 0; s < boxes_.size(); ++s) {
         if (boxes_[s].minX > boxes_[s].maxX) continue;
         if (isWide[s]) continue;
-        forCells(s, [&](std::size_t c) { cellSectors_[fill[c]++] = static_cast<std::int32_t>(s); });
+        forCells(s, [&](std::size_t c) {
+            cellSectors_[fill[c]++] = {boxes_[s], static_cast<std::int32_t>(s), unsure_[s]};
+        });
     }
 }
 
@@ -102,36 +113,32 @@ std::size_t SectorLocator::cellIndex(double v, double min, double cell) const {
 }
 
 void SectorLocator::buildBands(std::size_t s) {
-    const LevelSector& sector = model_.sectors[s];
     const Box& b = boxes_[s];
     const double span = b.maxZ - b.minZ;
     if (!(span > 0) || !std::isfinite(span)) return;
     // The z range of each wall as bands [first, last] for a band count.
-    const auto range = [&](const LevelWall& w, std::size_t count, std::size_t& first,
+    const auto range = [&](const Edge& e, std::size_t count, std::size_t& first,
                            std::size_t& last) {
-        const auto n = sector.vertices.size();
-        if (!validIndex(w.left, n) || !validIndex(w.right, n)) return false;
-        const LevelVertex& p = sector.vertices[static_cast<std::size_t>(w.left)];
-        const LevelVertex& q = sector.vertices[static_cast<std::size_t>(w.right)];
-        if (!std::isfinite(p.z) || !std::isfinite(q.z) || !std::isfinite(p.x) ||
-            !std::isfinite(q.x))
+        if (!std::isfinite(e.az) || !std::isfinite(e.bz) || !std::isfinite(e.ax) ||
+            !std::isfinite(e.bx))
             return false;
         const double height = span / static_cast<double>(count);
         const auto band = [&](double z) {
             const double at = (z - b.minZ) / height;
             return at <= 0 ? std::size_t{0} : std::min(count - 1, static_cast<std::size_t>(at));
         };
-        first = band(std::min(p.z, q.z));
-        last = band(std::max(p.z, q.z));
+        first = band(std::min(e.az, e.bz));
+        last = band(std::max(e.az, e.bz));
         return true;
     };
-    const std::size_t walls = sector.walls.size();
+    const std::uint32_t from = edgeStart_[s], to = edgeStart_[s + 1];
+    const std::size_t walls = model_.sectors[s].walls.size();
     std::size_t count = std::min<std::size_t>(walls / 4, 65536);
     for (; count > 1; count /= 2) {
         std::size_t entries = 0;
-        for (const LevelWall& w : sector.walls) {
+        for (std::uint32_t i = from; i < to; ++i) {
             std::size_t first = 0, last = 0;
-            if (range(w, count, first, last)) entries += last - first + 1;
+            if (range(edges_[i], count, first, last)) entries += last - first + 1;
         }
         if (entries <= MaxBandEntriesPerWall * walls) break;
     }
@@ -140,19 +147,18 @@ void SectorLocator::buildBands(std::size_t s) {
     bands.minZ = b.minZ;
     bands.height = span / static_cast<double>(count);
     bands.start.assign(count + 1, 0);
-    for (const LevelWall& w : sector.walls) {
+    for (std::uint32_t i = from; i < to; ++i) {
         std::size_t first = 0, last = 0;
-        if (!range(w, count, first, last)) continue;
+        if (!range(edges_[i], count, first, last)) continue;
         for (std::size_t k = first; k <= last; ++k) ++bands.start[k + 1];
     }
     for (std::size_t k = 0; k < count; ++k) bands.start[k + 1] += bands.start[k];
-    bands.walls.resize(bands.start.back());
+    bands.edges.resize(bands.start.back());
     std::vector<std::uint32_t> fill(bands.start.begin(), bands.start.end() - 1);
-    for (std::size_t i = 0; i < walls; ++i) {
+    for (std::uint32_t i = from; i < to; ++i) {
         std::size_t first = 0, last = 0;
-        if (!range(sector.walls[i], count, first, last)) continue;
-        for (std::size_t k = first; k <= last; ++k)
-            bands.walls[fill[k]++] = static_cast<std::uint32_t>(i);
+        if (!range(edges_[i], count, first, last)) continue;
+        for (std::size_t k = first; k <= last; ++k) bands.edges[fill[k]++] = i;
     }
     bandsIndex_[s] = static_cast<std::int32_t>(bands_.size());
     bands_.push_back(std::move(bands));
@@ -169,9 +175,8 @@ bool SectorLocator::holds(std::size_t s, double x, double z) const {
 }
 
 bool SectorLocator::holdsOn(std::size_t s, double x, double z, std::int64_t& work) const {
-    const LevelSector& sector = model_.sectors[s];
     const Bands* bands = bandsOf(s);
-    std::size_t from = 0, to = sector.walls.size();
+    std::size_t from = edgeStart_[s], to = edgeStart_[s + 1];
     if (bands) {
         const double at = (z - bands->minZ) / bands->height;
         const std::size_t count = bands->start.size() - 1;
@@ -182,22 +187,28 @@ bool SectorLocator::holdsOn(std::size_t s, double x, double z, std::int64_t& wor
     work += static_cast<std::int64_t>(to - from);
     bool inside = false;
     for (std::size_t i = from; i < to; ++i) {
-        const LevelWall& w = sector.walls[bands ? bands->walls[i] : i];
-        if (!validIndex(w.left, sector.vertices.size()) || !validIndex(w.right, sector.vertices.size()))
-            continue;
-        const LevelVertex& a = sector.vertices[static_cast<std::size_t>(w.left)];
-        const LevelVertex& b = sector.vertices[static_cast<std::size_t>(w.right)];
+        const Edge& e = edges_[bands ? bands->edges[i] : i];
         // On the edge: collinear and within its box.
-        const double cross = (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x);
-        const double length = std::fabs(b.x - a.x) + std::fabs(b.z - a.z);
-        if (std::fabs(cross) <= OnEdgeTolerance * (length + 1) && x >= std::min(a.x, b.x) &&
-            x <= std::max(a.x, b.x) && z >= std::min(a.z, b.z) && z <= std::max(a.z, b.z))
+        const double cross = (e.bx - e.ax) * (z - e.az) - (e.bz - e.az) * (x - e.ax);
+        const double length = std::fabs(e.bx - e.ax) + std::fabs(e.bz - e.az);
+        if (std::fabs(cross) <= OnEdgeTolerance * (length + 1) && x >= std::min(e.ax, e.bx) &&
+            x <= std::max(e.ax, e.bx) && z >= std::min(e.az, e.bz) && z <= std::max(e.az, e.bz))
             return true;
-        if ((a.z > z) != (b.z > z)) {
-            const double crossX = a.x + (z - a.z) * (b.x - a.x) / (b.z - a.z);
+        if ((e.az > z) != (e.bz > z)) {
+            const double crossX = e.ax + (z - e.az) * (e.bx - e.ax) / (e.bz - e.az);
             if (x < crossX) inside = !inside;
         }
     }
+    return inside;
+}
+
+bool SectorLocator::test(std::int32_t s, const Box& b, bool unsure, double x, double z) {
+    --budget_;
+    if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
+    if (unsure) return true;
+    std::int64_t work = 0;
+    const bool inside = holdsOn(static_cast<std::size_t>(s), x, z, work);
+    budget_ -= work;
     return inside;
 }
 
@@ -206,23 +217,15 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     if (haveLast_ && x == lastX_ && z == lastZ_) return lastResult_;
     if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
     if (budget_ <= 0) return std::nullopt;
-    const auto test = [&](std::int32_t s) {
-        const Box& b = boxes_[static_cast<std::size_t>(s)];
-        --budget_;
-        if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
-        if (unsure_[static_cast<std::size_t>(s)]) return true;
-        std::int64_t work = 0;
-        const bool inside = holdsOn(static_cast<std::size_t>(s), x, z, work);
-        budget_ -= work;
-        return inside;
-    };
     std::int32_t found = -1;
     const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
     for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && found < 0; ++i) {
-        if (test(cellSectors_[i])) found = cellSectors_[i];
+        const Candidate& candidate = cellSectors_[i];
+        if (test(candidate.sector, candidate.box, candidate.unsure, x, z)) found = candidate.sector;
     }
     for (std::size_t i = 0; i < wide_.size() && found < 0; ++i) {
-        if (test(wide_[i])) found = wide_[i];
+        const auto s = static_cast<std::size_t>(wide_[i]);
+        if (test(wide_[i], boxes_[s], unsure_[s], x, z)) found = wide_[i];
     }
     haveLast_ = true;
     lastX_ = x;
@@ -238,15 +241,8 @@ std::optional<std::int32_t> SectorLocator::nearestSectorAt(
     if (budget_ <= 0) return std::nullopt;
     std::int32_t best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
-    const auto consider = [&](std::int32_t s) {
-        const Box& b = boxes_[static_cast<std::size_t>(s)];
-        --budget_;
-        if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return;
-        std::int64_t work = 0;
-        const bool inside = unsure_[static_cast<std::size_t>(s)] ||
-                            holdsOn(static_cast<std::size_t>(s), x, z, work);
-        budget_ -= work;
-        if (!inside) return;
+    const auto consider = [&](std::int32_t s, const Box& b, bool unsure) {
+        if (!test(s, b, unsure, x, z)) return;
         const double d = distance(s);
         if (best < 0 || d < bestDistance) {
             best = s;
@@ -254,9 +250,14 @@ std::optional<std::int32_t> SectorLocator::nearestSectorAt(
         }
     };
     const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
-    for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && !(bestDistance <= 0); ++i)
-        consider(cellSectors_[i]);
-    for (std::size_t i = 0; i < wide_.size() && !(bestDistance <= 0); ++i) consider(wide_[i]);
+    for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && !(bestDistance <= 0); ++i) {
+        const Candidate& candidate = cellSectors_[i];
+        consider(candidate.sector, candidate.box, candidate.unsure);
+    }
+    for (std::size_t i = 0; i < wide_.size() && !(bestDistance <= 0); ++i) {
+        const auto s = static_cast<std::size_t>(wide_[i]);
+        consider(wide_[i], boxes_[s], unsure_[s]);
+    }
     return best;
 }
 

@@ -33,31 +33,48 @@ class SectorLocator {
     struct Box {
         double minX, minZ, maxX, maxZ;
     };
+    // A wall's two ends, copied out of the sector: each sector's walls lie side by side, so
+    // a point is tested against one stretch of memory instead of walls and vertices spread
+    // over the heap.
+    struct Edge {
+        double ax, az, bx, bz;
+    };
+    // A sector as a cell lists it: its box held with it, so the cell's candidates are tested
+    // in one stretch of memory too.
+    struct Candidate {
+        Box box;
+        std::int32_t sector;
+        bool unsure;  // see unsure_
+    };
     // The walls of a sector of many walls by horizontal bands of its box: a point is tested
     // against the walls of its band only, so a large sector costs no more per point than a
     // small one.
     struct Bands {
         double minZ = 0;
         double height = 1;
-        std::vector<std::uint32_t> start;  // band b: walls[start[b], start[b + 1])
-        std::vector<std::uint32_t> walls;
+        std::vector<std::uint32_t> start;  // band b: edges[start[b], start[b + 1])
+        std::vector<std::uint32_t> edges;  // into edges_
     };
     void buildBands(std::size_t s);
-    // The walls of sector `s` that a point at height z may meet, or nullptr for all of them.
+    // The bands of sector `s`, or nullptr when a point is tested against all its walls.
     const Bands* bandsOf(std::size_t s) const;
     bool holdsOn(std::size_t s, double x, double z, std::int64_t& work) const;
-    std::vector<std::int32_t> bandsIndex_;  // per sector: into bands_, or -1
-    std::vector<Bands> bands_;
+    // Whether the candidate holds the point, its cost taken from the budget.
+    bool test(std::int32_t s, const Box& b, bool unsure, double x, double z);
 
     const LevelModel& model_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
+    std::vector<std::uint32_t> edgeStart_;   // sector s's walls: edges_[start[s], start[s+1])
+    std::vector<Edge> edges_;                // walls whose two vertex indices are valid
     // Per sector: a wall of it names no vertex or a vertex without a number, so its outline
     // is not known; such a sector holds every point of its box (the fault is reported where
     // it stands, and an object in it is not said to lie outside on top of that).
     std::vector<bool> unsure_;
+    std::vector<std::int32_t> bandsIndex_;  // per sector: into bands_, or -1
+    std::vector<Bands> bands_;
     std::vector<std::int32_t> wide_;         // sectors that cover too many cells
     std::vector<std::uint32_t> cellStart_;   // cell c's sectors: cellSectors_[start[c], start[c+1])
-    std::vector<std::int32_t> cellSectors_;
+    std::vector<Candidate> cellSectors_;
     Box all_{0, 0, 0, 0};
     std::size_t grid_ = 0;
     double cellX_ = 1;

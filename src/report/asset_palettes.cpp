@@ -37,7 +37,8 @@ Result<std::unique_ptr<AssetArchives>> openAssetArchives(const std::string& arch
     Result<Session> main = openReportArchive(archive);
     if (!main) return main.error();
     auto archives = std::make_unique<AssetArchives>(AssetArchives{std::move(*main), {}, {}});
-    if (Result<bool> added = archives->source.add(archives->main.archivePath, archives->main.archive);
+    if (Result<bool> added =
+            archives->source.add(archives->main.archivePath, archives->main.archive);
         !added)
         return added.error();
     for (const std::string& other : with) {
@@ -51,18 +52,30 @@ Result<std::unique_ptr<AssetArchives>> openAssetArchives(const std::string& arch
     return archives;
 }
 
+LevelNames levelNames(std::string level, const LevelModel& model) {
+    LevelNames names{std::move(level), {}, {}};
+    if (model.header.palette.name != NoName)
+        names.palette = std::string(model.text(model.header.palette.name));
+    for (const NamedLine& t : model.header.textures) names.assets.emplace_back(model.text(t.name));
+    for (const ResourceList* list : {&model.sprites, &model.frames, &model.pods})
+        for (const NamedLine& n : list->names) names.assets.emplace_back(model.text(n.name));
+    return names;
+}
+
+Result<PaletteChooser> PaletteChooser::given(const AssetSource& source, std::string_view name) {
+    Result<ChosenPalette> chosen = loadPalette(source, name);
+    if (!chosen) return chosen.error();
+    PaletteChooser chooser;
+    chooser.palettes_.push_back(std::move(*chosen));
+    chooser.given_ = true;
+    return chooser;
+}
+
 Result<PaletteChooser> PaletteChooser::make(const AssetArchives& archives,
                                             const PaletteRequest& request) {
-    PaletteChooser chooser;
     const Session& s = archives.main;
-    if (!request.palette.empty()) {
-        Result<ChosenPalette> chosen =
-            loadPalette(archives.source, withExtension(request.palette, ".PAL"));
-        if (!chosen) return chosen.error();
-        chooser.palettes_.push_back(std::move(*chosen));
-        chooser.fallback_ = 0;
-        return chooser;
-    }
+    if (!request.palette.empty())
+        return given(archives.source, withExtension(request.palette, ".PAL"));
     const LevelSource levels{s.archivePath, s.archive, s.catalogue};
     if (!request.level.empty()) {
         const Result<std::int32_t> place = levelPlace(s.catalogue, request.level);
@@ -72,34 +85,46 @@ Result<PaletteChooser> PaletteChooser::make(const AssetArchives& archives,
         if (!model) return Error{s.catalogue.name(level) + ": " + model.error().message};
         if (model->header.palette.name == NoName)
             return Error{s.catalogue.name(level) + ": the level names no palette"};
-        Result<ChosenPalette> chosen =
-            loadPalette(archives.source, model->text(model->header.palette.name));
+        Result<PaletteChooser> chosen =
+            given(archives.source, model->text(model->header.palette.name));
         if (!chosen) return Error{s.catalogue.name(level) + ": " + chosen.error().message};
-        chooser.palettes_.push_back(std::move(*chosen));
-        return chooser;
+        return chosen;
     }
 
-    chooser.palettes_.push_back(greyRamp());
-    std::unordered_map<std::string, std::size_t> loaded;  // palette name -> index
+    std::vector<LevelNames> named;
+    std::vector<std::string> warnings;
     for (std::int32_t place = 1; place <= s.catalogue.levelCount(); ++place) {
         const std::int32_t level = s.catalogue.levelAt(place);
-        const std::string levelName = shown(s.catalogue.name(level), MessageStyle);
         Result<LevelModel> model = readLevelModel(levels, level);
         if (!model) {
-            chooser.warnings_.push_back("warning: " + levelName + ": " + shown(model.error().message, MessageStyle));
+            warnings.push_back("warning: " + shown(s.catalogue.name(level), MessageStyle) + ": " +
+                               shown(model.error().message, MessageStyle));
             continue;
         }
-        if (model->header.palette.name == NoName) continue;
-        const std::string paletteName = toUpper(model->text(model->header.palette.name));
+        named.push_back(levelNames(s.catalogue.name(level), *model));
+    }
+    PaletteChooser chooser = byLevels(archives.source, named);
+    chooser.warnings_ = std::move(warnings);
+    return chooser;
+}
+
+PaletteChooser PaletteChooser::byLevels(const AssetSource& source,
+                                        const std::vector<LevelNames>& levels) {
+    PaletteChooser chooser;
+    chooser.palettes_.push_back(greyRamp());
+    std::unordered_map<std::string, std::size_t> loaded;  // palette name -> index
+    for (const LevelNames& level : levels) {
+        if (level.palette.empty()) continue;
+        const std::string paletteName = toUpper(level.palette);
         auto [entry, fresh] = loaded.try_emplace(paletteName, 0);
         Use use{Fallback, NoNote};
         if (fresh) {
-            Result<ChosenPalette> chosen = loadPalette(archives.source, paletteName);
+            Result<ChosenPalette> chosen = loadPalette(source, paletteName);
             if (chosen) {
                 chooser.palettes_.push_back(std::move(*chosen));
                 entry->second = chooser.palettes_.size() - 1;
             } else {
-                chooser.notes_.push_back("warning: " + levelName + ": " +
+                chooser.notes_.push_back("warning: " + shown(level.level, MessageStyle) + ": " +
                                          shown(chosen.error().message, MessageStyle) +
                                          "; its pictures take another palette");
                 chooser.noteSaid_.push_back(false);
@@ -113,20 +138,24 @@ Result<PaletteChooser> PaletteChooser::make(const AssetArchives& archives,
         } else if (!fresh) {
             continue;  // the failure was said for the level that named the palette first
         }
-        const auto name = [&](NameId id) { chooser.byMember_.try_emplace(toUpper(model->text(id)), use); };
-        for (const NamedLine& t : model->header.textures) name(t.name);
-        for (const ResourceList* list : {&model->sprites, &model->frames, &model->pods}) {
-            for (const NamedLine& n : list->names) name(n.name);
-        }
-        chooser.byMember_.try_emplace(toUpper(s.catalogue.name(level)) + ".CMP", use);
+        for (const std::string& asset : level.assets)
+            chooser.byMember_.try_emplace(toUpper(asset), use);
+        Use own = use;
+        own.ownLevel = true;
+        chooser.byMember_.try_emplace(toUpper(level.level) + ".CMP", own);
     }
     return chooser;
 }
 
-const ChosenPalette& PaletteChooser::forMember(std::string_view memberName) const {
+PaletteUse PaletteChooser::choose(std::string_view memberName) const {
+    if (given_) return {&palettes_[0], PaletteReason::Given};
     const auto found = byMember_.find(toUpper(memberName));
-    if (found == byMember_.end() || found->second.palette == Fallback) return palettes_[fallback_];
-    return palettes_[found->second.palette];
+    if (found == byMember_.end() || found->second.palette == Fallback) {
+        return {&palettes_[fallback_],
+                fallback_ == 0 ? PaletteReason::Grey : PaletteReason::FirstLevel};
+    }
+    return {&palettes_[found->second.palette],
+            found->second.ownLevel ? PaletteReason::LevelOfName : PaletteReason::NamedByLevel};
 }
 
 std::optional<std::string> PaletteChooser::noteFor(std::string_view memberName) const {

@@ -186,7 +186,8 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     std::vector<std::string> named;  // the levels named, for the archive's findings
     const MemberIndex members(session.archive);
     for (const std::int32_t level : *levels) {
-        Result<LevelModel> model = readLevelModel(source, level, &members);
+        Result<LevelModel, ModelError> model =
+            readLevelModelWithin(source, level, options.modelBudget, &members);
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
             return CannotCheck;

@@ -6,9 +6,12 @@
 // the end-of-member line, makes the member binary), so no bytes are read for a test alone.
 // Matched lines are kept for a member only while they are few and short, since a member
 // that turns out binary shows nothing; past that the rest is searched for the test first
-// and then again for the lines. Output is written as it is made.
+// and then again for the lines. Output is written as it is made. The first pass over a member
+// is grep_first_pass.h's.
+#include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "archive/member_reader.h"
 #include "archive/text_search.h"
 #include "base/text.h"
+#include "report/grep_first_pass.h"
 #include "report/json_stream.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
@@ -25,11 +29,6 @@
 namespace gob::report {
 namespace {
 
-constexpr std::size_t KeptTextBudget = 1 << 20;  // matched text kept for a member in one pass
-
-std::int32_t plusOne(std::int32_t count) {
-    return count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count;
-}
 
 // Writes the matches, as text lines or as the JSON document, as they come.
 class GrepWriter {
@@ -166,55 +165,7 @@ class GrepWriter {
     std::string member_;  // how the member being written is named in text lines
 };
 
-// Matched lines of one member, kept until the member is known to be text.
-struct KeptMatches {
-    std::vector<std::pair<std::int32_t, std::size_t>> lines;  // line number, end in `text`
-    std::string text;
 
-    bool fits(std::size_t bytes) const { return text.size() + bytes <= KeptTextBudget; }
-    void clear() {
-        lines.clear();
-        text.clear();
-    }
-};
-
-struct FirstPass {
-    bool binary = false;
-    std::int32_t count = 0;
-    std::int64_t notKeptAt = -1;  // member offset of the first match not kept, if any
-    std::int32_t notKeptLine = 0;
-};
-
-// The whole member once: the search, the zero-byte test, and the matches while they fit.
-Result<FirstPass> searchMember(MemberReader& reader, TextSearch& search, bool keep,
-                               KeptMatches& kept) {
-    FirstPass pass;
-    std::int32_t lineNumber = 0;
-    LinePiece piece;
-    for (;;) {
-        const std::int64_t start = reader.offset();
-        if (!reader.nextPiece(piece)) break;
-        lineNumber = plusOne(lineNumber);
-        const std::optional<LineVerdict> verdict = examineLine(search, reader, piece);
-        if (!verdict) break;
-        if (*verdict == LineVerdict::End || *verdict == LineVerdict::Binary) {
-            pass.binary = true;
-            return pass;
-        }
-        if (*verdict != LineVerdict::Match) continue;
-        pass.count = plusOne(pass.count);
-        if (!keep || pass.notKeptAt >= 0) continue;
-        if (piece.endsLine && kept.fits(piece.bytes.size())) {
-            kept.text += piece.bytes;
-            kept.lines.emplace_back(lineNumber, kept.text.size());
-            continue;
-        }
-        pass.notKeptAt = start;
-        pass.notKeptLine = lineNumber;
-    }
-    if (reader.ioError()) return Error{*reader.ioError()};
-    return pass;
-}
 
 // The matches from the first one not kept on, searched and written again.
 Status writeRest(GrepWriter& w, MemberReader& reader, TextSearch& search, const FirstPass& pass) {
@@ -278,15 +229,24 @@ int runGrep(Output& o, const std::string& archive, const GrepOptions& options) {
     MemberBatches batches(*file, s.archive, *rows);
     MemberReader reader;
     KeptMatches kept;
+    FirstPassReader firstPass(search, !options.countOnly);
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const std::int32_t row = (*rows)[i];
-        if (const auto bytes = batches.bytesOf(i)) {
-            reader.openBytes(*bytes);
+        MemberBytes bytes;
+        if ((bytes.memory = batches.bytesOf(i))) {
+            reader.openBytes(*bytes.memory);
+        } else if (s.archive.hasRow(row)) {
+            reader.openRow(*file, s.archive, row);
+            const MemberEntry entry = s.archive.row(row);
+            bytes.file = &*file;
+            bytes.offset = std::max(entry.offset, 0);
+            bytes.size = std::max(entry.size, 0);
         } else {
             reader.openRow(*file, s.archive, row);
+            bytes.memory = std::span<const std::uint8_t>();
         }
         kept.clear();
-        const Result<FirstPass> pass = searchMember(reader, search, !options.countOnly, kept);
+        const Result<FirstPass> pass = firstPass.run(reader, bytes, kept);
         if (!pass) {
             writer.abandon();
             complain(o.err, pass.error().message);

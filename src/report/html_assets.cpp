@@ -77,20 +77,6 @@ constexpr std::array<GalleryPage, 3> GalleryPages = {{
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> readMemberBytes(const ReadOnlyFile& file, const MemberEntry& m,
-                                                  std::size_t limit) {
-    const auto size = static_cast<std::size_t>(m.size);
-    if (size > limit) {
-        return Error{"the member's " + std::to_string(m.size) + " bytes are more than the " +
-                     std::to_string(limit) + " the report decodes"};
-    }
-    std::vector<std::uint8_t> bytes(size);
-    const Result<std::size_t> got = file.readAt(static_cast<std::uint64_t>(m.offset), bytes);
-    if (!got) return got.error();
-    if (*got != size) return Error{"the archive ends inside the member"};
-    return bytes;
-}
-
 AssetKind assetKindOf(std::string_view name) {
     const std::string type = memberType(name);
     for (const KindName& k : KindNames)
@@ -118,7 +104,7 @@ Result<bool> writeAssetPage(AssetPages& pages, std::int32_t row, AssetKind kind,
     facts.add("Kind", std::string(kindText(kind)));
     std::string figure, problem;
     std::vector<std::string> notes;
-    Result<std::vector<std::uint8_t>> bytes = readMemberBytes(pages.file, m, MaxDecodedMember);
+    Result<std::vector<std::uint8_t>> bytes = pages.source.read(pages.archive, row);
     if (!bytes) {
         problem = bytes.error().message;
     } else {
@@ -156,7 +142,7 @@ TextAssetFigure textAssetFigure(AssetPages& pages, std::int32_t row, AssetKind k
                                 FactList& facts, const LineLink& lineLink) {
     const MemberEntry m = pages.archive.row(row);
     facts.add("Kind", std::string(kindText(kind)) + ", in text");
-    Result<std::vector<std::uint8_t>> bytes = readMemberBytes(pages.file, m, MaxDecodedMember);
+    Result<std::vector<std::uint8_t>> bytes = pages.source.read(pages.archive, row);
     if (!bytes) {
         TextAssetFigure f;
         f.problem = bytes.error().message;

@@ -15,26 +15,12 @@
 
 #include "archive/file_layer.h"
 #include "level/session.h"
+#include "report/asset_palettes.h"
 #include "report/html_checks.h"
 #include "report/html_output.h"
 #include "report/html_pages.h"
 
 namespace gob::report {
-
-// A member's bytes, read whole; an Error when it cannot be read or is larger than `limit`.
-Result<std::vector<std::uint8_t>> readMemberBytes(const ReadOnlyFile& file, const MemberEntry& m,
-                                                  std::size_t limit);
-
-// The largest member the report decodes.
-inline constexpr std::size_t MaxDecodedMember = 64u * 1024 * 1024;
-
-// Which palette each picture is shown with (html_palettes.h). `others` are the --with
-// archives, `levels` the checked levels in menu order, `forced` the --palette member.
-class PaletteChoice;
-std::shared_ptr<PaletteChoice> choosePalettes(const Session& session,
-                                              const std::vector<Session>& others,
-                                              const std::vector<CheckedLevel>& levels,
-                                              std::string forced);
 
 enum class AssetKind : std::uint8_t {
     None,
@@ -87,7 +73,8 @@ struct AssetPages {
     ReportFolder& folder;
     const ReadOnlyFile& file;
     const Archive& archive;
-    PaletteChoice& palettes;
+    const AssetSource& source;       // reads the asset members whole
+    const PaletteChooser& palettes;  // which palette each picture is shown with
     Galleries& galleries;
 };
 

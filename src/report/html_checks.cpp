@@ -29,13 +29,6 @@ void order(std::vector<Finding>& findings, std::span<const std::string> own = {}
     });
 }
 
-void noteAssets(CheckedLevel& c, const LevelModel& m) {
-    c.palette = std::string(m.text(m.header.palette.name));
-    for (const NamedLine& t : m.header.textures) c.assets.emplace_back(m.text(t.name));
-    for (const ResourceList* list : {&m.sprites, &m.frames, &m.pods})
-        for (const NamedLine& n : list->names) c.assets.emplace_back(m.text(n.name));
-}
-
 std::string plural(std::int64_t n, std::string_view one) {
     return groupedNumber(n) + " " + std::string(one) + (n == 1 ? "" : "s");
 }
@@ -83,7 +76,7 @@ std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileInde
             count(c, found);
             c.findings = std::move(found.all());
             order(c.findings, model->memberNames);
-            noteAssets(c, *model);
+            c.named = levelNames(c.name, *model);
         }
         levels.push_back(std::move(c));
     }

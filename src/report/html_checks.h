@@ -10,6 +10,7 @@
 #include "level/session.h"
 #include "model/finding.h"
 #include "model/level_checks.h"
+#include "report/asset_palettes.h"
 #include "report/html_output.h"
 #include "report/html_pages.h"
 
@@ -23,10 +24,7 @@ struct CheckedLevel {
     std::vector<Finding> findings;
     std::int64_t errors = 0;
     std::int64_t warnings = 0;
-    // What the level names for its pictures: its PALETTE, and its textures, sprites, frames
-    // and 3D objects, as written.
-    std::string palette;
-    std::vector<std::string> assets;
+    LevelNames named;  // what the level names for its pictures
 };
 
 // Every level in menu order, then the archive (place 0, always last).

@@ -2,6 +2,7 @@
 // member, the checks' findings, and the files they need, written complete or not at all.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -175,31 +176,34 @@ Status writeMemberPages(AssetPages& assets, MemberPages& pages) {
 }  // namespace
 
 int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
-    Result<Session> opened = openReportArchive(archive);
+    Result<std::unique_ptr<AssetArchives>> opened = openAssetArchives(archive, options.with);
     if (!opened) {
-        complain(o.err, archive + ": " + opened.error().message);
+        complain(o.err, opened.error().message);
         return 1;
     }
-    const Session& s = *opened;
+    AssetArchives& archives = **opened;
+    Session& s = archives.main;
     FileIndex files;
     files.addArchive(s.archive);
     std::vector<OtherArchive> others;
-    std::vector<Session> otherSessions;
-    for (const std::string& other : options.with) {
-        Result<Session> more = openReportArchive(other);
-        if (!more) {
-            complain(o.err, other + ": " + more.error().message);
-            return 1;
-        }
-        files.addArchive(more->archive);
+    for (std::size_t i = 0; i < archives.with.size(); ++i) {
+        files.addArchive(archives.with[i]->archive);
         files.withOthers = true;
-        others.push_back({other, more->archive.memberCount});
-        otherSessions.push_back(std::move(*more));
+        others.push_back({options.with[i], archives.with[i]->archive.memberCount});
     }
     if (!options.palette.empty() && !files.has(options.palette)) {
         complain(o.err, "no member named " + options.palette + " in the archive" +
                             (options.with.empty() ? "" : " or a --with archive"));
         return 1;
+    }
+    std::optional<PaletteChooser> given;
+    if (!options.palette.empty()) {
+        Result<PaletteChooser> chosen = PaletteChooser::given(archives.source, options.palette);
+        if (!chosen) {
+            complain(o.err, chosen.error().message);
+            return 1;
+        }
+        given = std::move(*chosen);
     }
 
     Result<HtmlTemplates> templates = HtmlTemplates::load(
@@ -221,10 +225,13 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         return 1;
     }
     const std::vector<CheckedLevel> checks = checkEveryLevel(s, files);
-    const std::shared_ptr<PaletteChoice> palettes =
-        choosePalettes(s, otherSessions, checks, options.palette);
+    if (!given) {
+        std::vector<LevelNames> named;
+        for (const CheckedLevel& c : checks) named.push_back(c.named);
+        given = PaletteChooser::byLevels(archives.source, named);
+    }
     Galleries galleries;
-    AssetPages assets{*templates, *folder, *file, s.archive, *palettes, galleries};
+    AssetPages assets{*templates, *folder, *file, s.archive, archives.source, *given, galleries};
     MemberPages pages;
     const LinePage pageOf = [&](std::int32_t row, std::int32_t line) {
         return pages.pageOf(row, line);
@@ -232,7 +239,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
     Status done = folder->makeFolder("m");
     if (done) done = writeMemberPages(assets, pages);
     if (done) done = writeChecksPage(*templates, *folder, s, checks, pageOf);
-    if (done) done = writeLevelPages(*templates, *folder, *opened, checks, pageOf);
+    if (done) done = writeLevelPages(*templates, *folder, s, checks, pageOf);
     if (done) done = writeGalleries(*templates, *folder, galleries);
     const GalleryCounts pictures{galleries.textures.size(), galleries.sprites.size(),
                                  galleries.palettes.size()};

@@ -11,7 +11,6 @@
 #include "assets/palette.h"
 #include "assets/picture.h"
 #include "report/html_assets.h"
-#include "report/html_palettes.h"
 
 namespace gob::report {
 
@@ -33,7 +32,7 @@ std::string zoomControls(int zoom, bool animated);
 // animation's frames when `frame`.
 std::string img(std::string_view file, std::string_view alt, std::uint32_t w, std::uint32_t h,
                 int zoom, bool frame = false, bool hidden = false);
-void paletteFacts(FactList& facts, const ChosenPalette& chosen);
+void paletteFacts(FactList& facts, const PaletteUse& chosen);
 // "12-f3.png": frame 3 of member row 12.
 std::string frameFile(std::int32_t row, std::size_t frame);
 

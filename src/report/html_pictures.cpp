@@ -99,9 +99,26 @@ std::string img(std::string_view file, std::string_view alt, std::uint32_t w, st
     return html + ">";
 }
 
-void paletteFacts(FactList& facts, const ChosenPalette& chosen) {
-    facts.add("Palette", chosen.name.empty() ? chosen.why
-                                             : archiveUtf8(chosen.name) + " (" + chosen.why + ")");
+std::string_view reasonText(PaletteReason reason) {
+    switch (reason) {
+        case PaletteReason::Given:
+            return "given with --palette";
+        case PaletteReason::LevelOfName:
+            return "of the level of that name";
+        case PaletteReason::NamedByLevel:
+            return "of the first level that names it";
+        case PaletteReason::FirstLevel:
+            return "of the first level";
+        case PaletteReason::Grey:
+            break;
+    }
+    return "no palette at hand: a grey ramp";
+}
+
+void paletteFacts(FactList& facts, const PaletteUse& chosen) {
+    const std::string why(reasonText(chosen.reason));
+    facts.add("Palette",
+              chosen.palette->grey ? why : archiveUtf8(chosen.palette->name) + " (" + why + ")");
 }
 
 std::string frameFile(std::int32_t row, std::size_t frame) {
@@ -165,7 +182,7 @@ Status colourMapPage(AssetPages& pages, std::int32_t row, std::span<const std::u
     }
     const assets::ColourMap& m = *decoded;
     const std::string name(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(name);
+    const PaletteUse chosen = pages.palettes.choose(name);
     facts.add("Light levels", std::to_string(assets::LightLevels));
     facts.add("Full light", "table " + std::to_string(m.brightestTable) + ", which leaves " +
                                 num(m.unchangedInBrightest) + " of 256 indices as they are");
@@ -180,7 +197,7 @@ Status colourMapPage(AssetPages& pages, std::int32_t row, std::span<const std::u
         for (std::uint32_t x = 0; x < 256; ++x)
             p.pixels.push_back(m.shade(assets::LightLevels - 1 - y, static_cast<std::uint8_t>(x)));
     const std::string file = std::to_string(row) + ".png";
-    if (Status w = writePng(pages, "m/" + file, p, chosen.palette->scaled()); !w) return w;
+    if (Status w = writePng(pages, "m/" + file, p, chosen.palette->colours); !w) return w;
     figure = zoomControls(2, false) + "<figure class=\"picture\">" +
              img(file, archiveUtf8(name), 256, 32, 2) +
              "<figcaption>Each row is a light level, full light at the top; each column a colour "
@@ -221,11 +238,11 @@ Status bitmapPage(AssetPages& pages, std::int32_t row, std::span<const std::uint
         return Success;
     }
     const std::string name = archiveUtf8(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
+    const PaletteUse chosen = pages.palettes.choose(pages.archive.row(row).name);
     bitmapFacts(b, facts);
     paletteFacts(facts, chosen);
     notes = b.notes;
-    const Colours colours = chosen.palette->scaled();
+    const Colours colours = chosen.palette->colours;
     std::uint32_t side = 1;
     for (const assets::BmFrame& f : b.frames)
         side = std::max({side, f.picture.width, f.picture.height});

@@ -91,7 +91,7 @@ Status framePage(AssetPages& pages, std::int32_t row, std::span<const std::uint8
     const assets::Fme& f = *decoded;
     const assets::Picture& p = f.cell.picture;
     const std::string name = archiveUtf8(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
+    const PaletteUse chosen = pages.palettes.choose(pages.archive.row(row).name);
     facts.add("Dimensions", size2(p.width, p.height));
     facts.add("Insertion point",
               std::to_string(f.frame.insertX) + ", " + std::to_string(f.frame.insertY));
@@ -100,7 +100,7 @@ Status framePage(AssetPages& pages, std::int32_t row, std::span<const std::uint8
     paletteFacts(facts, chosen);
     notes = f.notes;
     const std::string file = std::to_string(row) + ".png";
-    if (Status w = writePng(pages, "m/" + file, p, chosen.palette->scaled(), f.frame.flip); !w)
+    if (Status w = writePng(pages, "m/" + file, p, chosen.palette->colours, f.frame.flip); !w)
         return w;
     const int zoom = startZoom(std::max(p.width, p.height));
     figure = zoomControls(zoom, false) + "<figure class=\"picture\">" +
@@ -120,7 +120,7 @@ Status spritePage(AssetPages& pages, std::int32_t row, std::span<const std::uint
     }
     const assets::Wax& w = *decoded;
     const std::string name = archiveUtf8(pages.archive.row(row).name);
-    const ChosenPalette chosen = pages.palettes.forPicture(pages.archive.row(row).name);
+    const PaletteUse chosen = pages.palettes.choose(pages.archive.row(row).name);
     std::size_t views = 0;
     for (const assets::WaxAction& a : w.actions) views += a.views.size();
     facts.add("Actions", num(static_cast<std::int64_t>(w.actions.size())));
@@ -133,7 +133,7 @@ Status spritePage(AssetPages& pages, std::int32_t row, std::span<const std::uint
     notes = w.notes;
     if (w.frames.size() > MaxShownFrames)
         notes.push_back("only the first " + std::to_string(MaxShownFrames) + " frames are shown");
-    const Colours colours = chosen.palette->scaled();
+    const Colours colours = chosen.palette->colours;
     std::uint32_t side = 1;
     for (const assets::Cell& c : w.cells)
         side = std::max({side, c.picture.width, c.picture.height});

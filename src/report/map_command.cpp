@@ -8,6 +8,7 @@
 #include "report/map_output.h"
 #include "report/map_textures.h"
 #include "report/map_scene.h"
+#include "report/map_thinning.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -140,16 +141,17 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         return 1;
     }
     keepOnlyNames(*model);
+    // Thinning and the names work on the page, and what they leave out is counted in the
+    // notes below the map: the map area is laid out first (it does not depend on the notes),
+    // then the whole page again with those counts.
     MapLayout layout = layoutMap(*scene, command.options.size);
+    thinMap(*scene, layout);
     MapLabels labels;
     if (command.options.labels) {
         labels = placeLabels(*scene, layout);
-        // The names left out go into the note below the map, which may take a row more.
-        if (labels.leftOut > 0) {
-            scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
-            layout = layoutMap(*scene, command.options.size);
-        }
+        scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
     }
+    layout = layoutMap(*scene, command.options.size);
     MapTexts texts = textsFor(session, level, *scene);
     if (floors) texts.subtitle += "  \xC2\xB7  floors textured" + std::string(floors->shaded() ? " and lit" : "");
 

@@ -1,34 +1,16 @@
 // The level part of a map. A wall segment met twice in one look (both sides of an adjoined
 // wall) is stroked once, and markers that would cover the same pixel are drawn once.
+#include "report/map_drawing.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_set>
 
 #include "report/map_clip.h"
-#include "report/map_drawing.h"
-#include "report/map_repeats.h"
+#include "report/map_page.h"
 
 namespace gob::report {
 namespace {
-
-struct Key4 {
-    double a, b, c, d;
-    std::uint32_t tag;
-    bool operator==(const Key4& o) const {
-        return a == o.a && b == o.b && c == o.c && d == o.d && tag == o.tag;
-    }
-};
-struct Key4Hash {
-    std::size_t operator()(const Key4& k) const {
-        std::uint64_t h = k.tag;
-        for (const double v : {k.a, k.b, k.c, k.d}) h = hashMix(h, v);
-        return static_cast<std::size_t>(h);
-    }
-};
-
-PagePoint toPage(const MapLayout& l, const MapPoint& p) {
-    return {l.pageX(p.x), l.pageY(p.z)};
-}
 
 // The sector's closed loops as a path, one sub-path each.
 void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const MapLayout& l,
@@ -58,10 +40,35 @@ void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const M
     flush();
 }
 
+// The smaller side of the sector's box on the page.
+double pageThickness(const MapScene& scene, const MapSector& s, const MapLayout& l) {
+    const PageRect box = pageBox(scene, s, l);
+    return std::min(box.width, box.height);
+}
+
+// How far an elevator's and a trigger's band reach into the sector.
+double elevatorReach(const MapLayout& l) {
+    return map_style::BandWidth * l.unit;
+}
+double triggerReach(const MapSector& s, const MapLayout& l) {
+    return map_style::BandWidth * l.unit * (s.elevator ? 0.5 : 1);
+}
+
+// Whether the sector's bands cover all of it: no point of a shape lies farther from its edge
+// than half its box's smaller side.
+bool bandsCoverAll(const MapScene& scene, const MapSector& s, const MapLayout& l) {
+    if (!s.focus || (!s.elevator && !s.trigger)) return false;
+    const double thickness = pageThickness(scene, s, l);
+    return (!s.elevator || thickness <= 2 * elevatorReach(l)) &&
+           (!s.trigger || thickness <= 2 * triggerReach(s, l));
+}
+
+// A sector that its bands cover whole is drawn by them alone (see bandSectors).
 void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
                  const FloorPainter* floors) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (const MapSector& s : scene.sectors) {
+        if (bandsCoverAll(scene, s, l)) continue;
         outlinePath(cr, scene, s, l, guard);
         if (floors && s.focus && floors->fill(cr, s, l)) continue;
         setColour(cr, s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
@@ -70,22 +77,38 @@ void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
     }
 }
 
-// Elevator and trigger sectors get a band along the inside of their outline.
+// Elevator and trigger sectors get a band along the inside of their outline: the outline
+// stroked twice as wide as the band and clipped to the sector. A band at least half as wide
+// as the sector is thick covers all of it (no point of a shape lies farther from its edge
+// than half its box's smaller side), and is drawn as the fill it amounts to: a clip per
+// sector is what a large level's thousands of small sectors would cost most.
 void bandSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
     for (const MapSector& sector : scene.sectors) {
         const MapSector* s = &sector;
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
+        const double thickness = pageThickness(scene, *s, l);
+        const auto covers = [thickness](double reach) { return thickness <= 2 * reach; };
+        if (bandsCoverAll(scene, *s, l)) {
+            outlinePath(cr, scene, *s, l, guard);
+            setColour(cr, s->trigger ? map_style::Trigger : map_style::Elevator);
+            cairo_fill(cr);
+            continue;
+        }
         cairo_save(cr);
         outlinePath(cr, scene, *s, l, guard);
-        cairo_clip_preserve(cr);
-        if (s->elevator) {
+        if (s->elevator && covers(elevatorReach(l))) {
             setColour(cr, map_style::Elevator);
-            cairo_set_line_width(cr, 2 * map_style::BandWidth * l.unit);
+            cairo_fill_preserve(cr);
+        }
+        cairo_clip_preserve(cr);
+        if (s->elevator && !covers(elevatorReach(l))) {
+            setColour(cr, map_style::Elevator);
+            cairo_set_line_width(cr, 2 * elevatorReach(l));
             cairo_stroke_preserve(cr);
         }
         if (s->trigger) {
             setColour(cr, map_style::Trigger);
-            cairo_set_line_width(cr, map_style::BandWidth * l.unit * (s->elevator ? 1 : 2));
+            cairo_set_line_width(cr, 2 * triggerReach(*s, l));
             cairo_stroke_preserve(cr);
         }
         cairo_new_path(cr);
@@ -109,28 +132,39 @@ bool inPass(const MapWall& w, WallPass pass) {
     return false;
 }
 
+// Segments stroked at once. cairo's stroker works on the whole path: one path of every wall of
+// a large level costs far more than the same walls in paths of this many segments, and an
+// opaque colour stroked in parts gives the same picture.
+constexpr std::size_t StrokeBatch = 512;
+
 void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
                  WallPass pass, Rgb colour, double width) {
-    std::unordered_set<Key4, Key4Hash> drawn;
-    bool any = false;
-    for (const MapWall& w : scene.walls) {
+    KeySet drawn(scene.walls.size());
+    std::size_t pending = 0;
+    const auto stroke = [&] {
+        if (pending == 0) return;
+        setColour(cr, colour);
+        cairo_set_line_width(cr, width * l.unit);
+        cairo_stroke(cr);
+        pending = 0;
+    };
+    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+        const MapWall& w = scene.walls[i];
         if (!inPass(w, pass)) continue;
+        if (!scene.wallHidden.empty() && scene.wallHidden[i]) continue;
         // Either direction is the same segment.
         const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
         const MapPoint& p = forward ? w.a : w.b;
         const MapPoint& q = forward ? w.b : w.a;
-        if (!drawn.insert({p.x, p.z, q.x, q.z, 0}).second) continue;
+        if (!drawn.insert({p.x, p.z, q.x, q.z, 0})) continue;
         PagePoint a = toPage(l, p);
         PagePoint b = toPage(l, q);
         if (!clipSegment(a, b, guard)) continue;
         cairo_move_to(cr, a.x, a.y);
         cairo_line_to(cr, b.x, b.y);
-        any = true;
+        if (++pending == StrokeBatch) stroke();
     }
-    if (!any) return;
-    setColour(cr, colour);
-    cairo_set_line_width(cr, width * l.unit);
-    cairo_stroke(cr);
+    stroke();
 }
 
 void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& l) {
@@ -152,16 +186,14 @@ void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& l) {
 }
 
 void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
-    std::unordered_set<Key4, Key4Hash> drawn;
+    KeySet drawn(scene.markers.size());
     const double radius = map_style::MarkerRadius * l.unit;
-    for (const MapMarker& m : scene.markers) {
+    for (std::size_t i = 0; i < scene.markers.size(); ++i) {
+        if (!scene.markerHidden.empty() && scene.markerHidden[i]) continue;
+        const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        const auto tag =
-            (static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1)) *
-                2 +
-            (m.focus ? 1u : 0u);
-        if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, tag}).second) continue;
+        if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, markerTag(m)})) continue;
         if (m.focus) {
             drawMarker(cr, m.kind, m.keyColour, x, y, radius);
         } else {

@@ -179,9 +179,12 @@ MapLabels placeLabels(const MapScene& scene, const MapLayout& l) {
     MapLabels labels;
     const double u = l.unit;
     Occupancy grid(l.map, GridCell * u);
-    // The markers first: a name never covers one.
+    // The markers first: a name never covers one. Those thinned out (thinMap) lie within a
+    // radius of one kept, whose room covers theirs.
     const double r = 2 * map_style::MarkerRadius * u;
-    for (const MapMarker& m : scene.markers) {
+    for (std::size_t i = 0; i < scene.markers.size(); ++i) {
+        if (!scene.markerHidden.empty() && scene.markerHidden[i]) continue;
+        const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x), y = l.pageY(m.at.z);
         if (l.map.contains(x, y)) grid.take({x - r, y - r, 2 * r, 2 * r});
     }

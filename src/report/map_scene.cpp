@@ -381,6 +381,9 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
         {"object in no sector (drawn on every layer)",
          "objects in no sector (drawn on every layer)"},
         {"sector name with no room to be written", "sector names with no room to be written"},
+        {"marker that would cover another of its kind",
+         "markers that would cover others of their kind"},
+        {"wall of a sector smaller than a pixel", "walls of sectors smaller than a pixel"},
     }};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < LeftOutCount; ++i) {

@@ -83,17 +83,19 @@ struct MapMarker {
 
 // Why something is not on the map.
 enum class LeftOut : std::uint8_t {
-    WallVertex,     // a wall names a vertex its sector does not have
-    WallPlace,      // a wall's end is not a number or lies beyond MaxMapCoordinate
-    EmptySector,    // a sector with no wall that can be drawn
-    ObjectPlace,    // an object's place is not a number or lies beyond MaxMapCoordinate
-    ObjectOutside,  // an object outside the fitted view (the focus walls and a margin)
-    InfPlace,       // an elevator or trigger item naming no sector or wall of the level
-    OpenOutline,    // a sector with walls that form no closed loop (not filled there)
-    OutsideObject,  // an object in no sector, drawn on every layer
-    Label,          // a sector's name with no room in its sector or beside the other names
+    WallVertex,      // a wall names a vertex its sector does not have
+    WallPlace,       // a wall's end is not a number or lies beyond MaxMapCoordinate
+    EmptySector,     // a sector with no wall that can be drawn
+    ObjectPlace,     // an object's place is not a number or lies beyond MaxMapCoordinate
+    ObjectOutside,   // an object outside the fitted view (the focus walls and a margin)
+    InfPlace,        // an elevator or trigger item naming no sector or wall of the level
+    OpenOutline,     // a sector with walls that form no closed loop (not filled there)
+    OutsideObject,   // an object in no sector, drawn on every layer
+    Label,           // a sector's name with no room in its sector or beside the other names
+    MarkerOverlap,   // a marker that would cover one of its kind drawn before it
+    TinySectorWall,  // a wall of a sector smaller than a pixel each way (its fill is drawn)
 };
-inline constexpr std::size_t LeftOutCount = 9;
+inline constexpr std::size_t LeftOutCount = 11;
 
 // Sectors and markers repeated in place are held once (see map_repeats.h); the counts are of
 // everything placed.
@@ -109,6 +111,11 @@ struct MapScene {
     MapPoint high;
     double lowestFloor = 0;  // floor altitudes of the focus sectors (lower values are higher)
     double highestFloor = 0;
+
+    // What thinMap() leaves out, by index into `markers` and `walls`; empty when the scene
+    // was not thinned (everything is drawn).
+    std::vector<bool> markerHidden;
+    std::vector<bool> wallHidden;
 
     std::int32_t focusSectors = 0;  // placed on the chosen layer (or any), repeats included
     std::int32_t focusWalls = 0;

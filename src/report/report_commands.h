@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_budget.h"
 #include "report/map_scene.h"
 #include "report/report_text.h"
 
@@ -63,10 +64,12 @@ struct CheckOptions {
     std::vector<std::string> select;  // none: every id
     std::vector<std::string> ignore;
     std::string prefix;  // put before every member name ("mod/")
+    std::size_t modelBudget = DefaultModelBudget;  // the memory a level's model may take
 };
 // Status 0 when nothing was found but warnings, 1 when an error was (or a warning, with
 // werror), 2 when the check could not be done: the archive, a --with archive or a level
-// cannot be had, or a level cannot be read.
+// cannot be had, a level cannot be read, or its model would take more memory than its
+// budget (a hostile level: nothing is reported for it).
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
 
 enum class MapFormat : std::uint8_t { Svg, Png, Pdf };

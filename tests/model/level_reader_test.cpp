@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/check_ids.h"
+#include "model/level_reader.h"
+#include "model/model_budget.h"
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
 #include "level/pass_job.h"
@@ -156,4 +158,52 @@ TEST(LevelReader, ReadsFromAnArchiveAsFromTexts) {
 }
 
 }  // namespace
+// A budget holds for the three members together, read side by side: lines that each make an
+// item (sectors, objects, INF items) stop the read once the parts hold more than it.
+TEST(LevelReader, AModelStopsAtItsBudget) {
+    const auto lines = [](std::string_view line, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += line;
+        return text;
+    };
+    const std::string lev = lines("SECTOR\n", 40000), obj = lines("CLASS: SPRITE\n", 40000),
+                      inf = lines("ITEM: SECTOR NAME: x\n", 40000);
+    const std::string someLev = lev.substr(0, 6000 * 7), someObj = obj.substr(0, obj.size() / 2),
+                      someInf = inf.substr(0, inf.size() / 2);
+    struct Case {
+        std::string what;
+        LevelTexts texts;
+    };
+    const std::vector<Case> cases = {
+        {"sectors", {lev, std::nullopt, std::nullopt}},
+        {"objects", {"LEV 2.1\n", obj, std::nullopt}},
+        {"items", {"LEV 2.1\n", std::nullopt, inf}},
+    };
+    constexpr std::size_t Budget = 2u << 20;
+    for (const Case& c : cases) {
+        const Result<LevelModel, ModelError> within = readLevelModelFromTextWithin("BIG", c.texts, Budget);
+        ASSERT_FALSE(within.ok()) << c.what;
+        EXPECT_EQ(within.error().kind, ModelError::Kind::TooLarge) << c.what;
+        EXPECT_NE(within.error().message.find("more than 2 MiB"), std::string::npos) << c.what;
+        // Without the budget the same text is read whole, and is larger than it.
+        const LevelModel whole = readLevelModelFromText("BIG", c.texts);
+        EXPECT_GT(modelBytes(whole), static_cast<std::int64_t>(Budget)) << c.what;
+        EXPECT_TRUE(readLevelModelFromTextWithin("BIG", c.texts, DefaultModelBudget).ok()) << c.what;
+    }
+    // The parts share the budget: a budget each member alone fits is too small for the three.
+    const std::vector<LevelTexts> alone = {{someLev, std::nullopt, std::nullopt},
+                                           {"LEV 2.1\n", someObj, std::nullopt},
+                                           {"LEV 2.1\n", std::nullopt, someInf}};
+    std::int64_t largest = 0, sum = 0;
+    for (const LevelTexts& texts : alone) {
+        const std::int64_t bytes = modelBytes(readLevelModelFromText("BIG", texts));
+        largest = std::max(largest, bytes);
+        sum += bytes;
+    }
+    const auto shared = static_cast<std::size_t>(largest + largest / 4);
+    ASSERT_GT(sum, static_cast<std::int64_t>(shared));
+    for (const LevelTexts& texts : alone) EXPECT_TRUE(readLevelModelFromTextWithin("BIG", texts, shared).ok());
+    EXPECT_FALSE(readLevelModelFromTextWithin("BIG", {someLev, someObj, someInf}, shared).ok());
+}
+
 }  // namespace gob::test

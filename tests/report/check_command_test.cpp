@@ -11,6 +11,7 @@
 #include "model/check_ids.h"
 #include "model/tiny_level.h"
 #include "report/check_formats.h"
+#include "report/report_commands.h"
 #include "report/report_run.h"
 #include "support/asset_fixtures.h"
 #include "support/temp_archive.h"
@@ -261,6 +262,30 @@ TEST_F(CheckArchive, GithubLinesParseAsWorkflowCommands) {
         sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"];
     EXPECT_EQ(location["uriBaseId"], "%SRCROOT%");
     EXPECT_EQ(location["uri"].get<std::string>().rfind("mod/", 0), 0u);
+}
+
+// A level whose model would pass the memory budget: one clear line and status 2, nothing on
+// standard output; the same archive within a budget it fits is checked as usual.
+TEST_F(CheckArchive, AModelPastItsBudgetStopsTheCheckWithStatusTwo) {
+    std::string sectors = "LEV 2.1\nNUMSECTORS 1\n";
+    for (int i = 0; i < 20000; ++i) sectors += "SECTOR " + std::to_string(i) + "\n";
+    level.lev = sectors;
+    const std::string path = write("HUGE.GOB");
+    const auto check = [&](std::size_t budget) {
+        std::ostringstream out, err;
+        report::Output o{out, err, {}, false};
+        report::CheckOptions options;
+        options.modelBudget = budget;
+        return std::tuple{report::runCheck(o, path, options), out.str(), err.str()};
+    };
+    const auto [status, out, err] = check(std::size_t{1} << 20);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "gobreport: TINY: the model of level \"TINY\" would take more than 1 MiB of memory, "
+                   "far beyond any real level: its members are not read further\n");
+    const auto [fits, fitsOut, fitsErr] = check(report::CheckOptions{}.modelBudget);
+    EXPECT_EQ(fits, 1);  // the sectors' findings: count-mismatch, no walls
+    EXPECT_NE(fitsOut.find("count-mismatch"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include "model/level_reader.h"
 #include "report/map_fixture.h"
+#include "report/map_labels.h"
+#include "report/map_layout.h"
+#include "report/map_thinning.h"
 
 namespace gob::report {
 namespace {
@@ -288,6 +291,52 @@ TEST(MapScene, RepeatsInPlaceAreKeptOnceWhereTheLastOneIsDrawn) {
 }
 
 }  // namespace
+// At 256 points wide, a level of 100 units puts objects 0.1 unit apart within a pixel of each
+// other, and rooms one unit wide in a few pixels, too small for their names.
+TEST(MapThinning, WhatWouldCoverItsLikeIsLeftOutAndCounted) {
+    std::vector<SectorText> rooms;
+    for (int i = 0; i < 4; ++i) rooms.push_back(square("room" + std::to_string(i), i, 0, 1));
+    rooms.push_back(square("far", 99, 99, 1));
+    rooms.push_back(square("speck", 50, 50, 0.01));  // far less than a pixel: its walls go
+    const std::vector<ObjectText> objects = {
+        {0.5, 0.5, 1, "STORM1"},
+        {0.6, 0.5, 1, "STORM1"},       // the second covers the first
+        {0.6, 0.6, 1, "ITEM SHIELD"},  // another kind: kept
+        {99.5, 99.5, 1, "STORM1"},     // far from the others: kept
+    };
+    const LevelModel model = modelOf(rooms, test::objText(objects));
+    MapOptions options;
+    options.objects = true;
+    options.size = MinMapSize;
+    Result<MapScene> scene = buildMapScene(model, options);
+    ASSERT_TRUE(scene.ok());
+    const MapLayout layout = layoutMap(*scene, options.size);
+    thinMap(*scene, layout);
+    EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)], 1);
+    EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::TinySectorWall)], 4);
+    const MapSector& speck =
+        scene->sectors.back().name == "speck" ? scene->sectors.back() : scene->sectors.front();
+    ASSERT_EQ(speck.name, "speck");
+    for (std::uint32_t w = 0; w < speck.wallCount; ++w)
+        EXPECT_TRUE(scene->wallHidden[speck.firstWall + w]);
+    EXPECT_EQ(std::count(scene->wallHidden.begin(), scene->wallHidden.end(), true), 4);
+    // The names are placeLabels' to keep or leave out, each counted once, in one note.
+    EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::Label)], 0);
+    const MapLabels labels = placeLabels(*scene, layout);
+    EXPECT_EQ(labels.placed.size() + static_cast<std::size_t>(labels.leftOut), rooms.size());
+    ASSERT_GT(labels.leftOut, 0);
+    scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
+    const std::vector<std::string> notes = leftOutLines(*scene);
+    const std::vector<std::string> expected = {
+        std::to_string(labels.leftOut) + (labels.leftOut == 1
+                                              ? " sector name with no room to be written"
+                                              : " sector names with no room to be written"),
+        "1 marker that would cover another of its kind",
+        "4 walls of sectors smaller than a pixel",
+    };
+    EXPECT_EQ(notes, expected);
+}
+
 }  // namespace gob::report
 
 #include "report/map_labels.h"

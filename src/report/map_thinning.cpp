@@ -1,0 +1,83 @@
+// What a map leaves out because it could not be seen: markers that would cover their like,
+// and the walls of sectors smaller than a pixel. (The sectors' names find their room, or are
+// left out, in map_labels.)
+#include "report/map_thinning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "report/map_page.h"
+#include "report/map_style.h"
+
+namespace gob::report {
+namespace {
+
+// Markers left out where one would lie closer than its radius to a marker of its kind kept
+// before it: it would hide most of that one, and say nothing the first does not.
+void thinMarkers(MapScene& scene, const MapLayout& l) {
+    const double radius = map_style::MarkerRadius * l.unit;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
+    const auto cellOf = [radius](double v) {
+        return static_cast<std::int64_t>(std::floor(v / radius));
+    };
+    scene.markerHidden.assign(scene.markers.size(), false);
+    KeySet samePixel(scene.markers.size());
+    for (std::size_t i = 0; i < scene.markers.size(); ++i) {
+        const MapMarker& m = scene.markers[i];
+        const double x = l.pageX(m.at.x);
+        const double y = l.pageY(m.at.z);
+        // Markers at the same pixel are drawn once already, and are no overlap.
+        if (!samePixel.insert({std::round(x * 4), std::round(y * 4), 0, 0, markerTag(m)})) continue;
+        const std::int64_t cx = cellOf(x), cy = cellOf(y);
+        bool covers = false;
+        for (std::int64_t dy = -1; dy <= 1 && !covers; ++dy) {
+            for (std::int64_t dx = -1; dx <= 1 && !covers; ++dx) {
+                const auto found = cells.find((cy + dy) * (std::int64_t{1} << 24) + cx + dx);
+                if (found == cells.end()) continue;
+                for (const std::size_t k : found->second) {
+                    const MapMarker& o = scene.markers[k];
+                    if (o.kind != m.kind || o.keyColour != m.keyColour || o.focus != m.focus)
+                        continue;
+                    const double ox = l.pageX(o.at.x) - x, oy = l.pageY(o.at.z) - y;
+                    if (ox * ox + oy * oy < radius * radius) covers = true;
+                }
+            }
+        }
+        if (covers) {
+            scene.markerHidden[i] = true;
+            ++scene.leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)];
+            continue;
+        }
+        cells[cy * (std::int64_t{1} << 24) + cx].push_back(i);
+    }
+}
+
+// The walls of a sector smaller than a pixel each way: strokes far wider than the sector
+// itself, none telling anything its fill does not. The walls of every larger sector stay,
+// however short, and so do the walls of the sector beside it that it shares, and those of a
+// sector whose walls close no loop (there is no fill to show it).
+void thinWalls(MapScene& scene, const MapLayout& l) {
+    scene.wallHidden.assign(scene.walls.size(), false);
+    for (const MapSector& s : scene.sectors) {
+        if (s.wallCount == 0 || s.loopWalls == 0) continue;
+        const PageRect box = pageBox(scene, s, l);
+        if (box.width >= 1 || box.height >= 1) continue;
+        for (std::uint32_t w = 0; w < s.wallCount; ++w) scene.wallHidden[s.firstWall + w] = true;
+        scene.leftOut[static_cast<std::size_t>(LeftOut::TinySectorWall)] +=
+            static_cast<std::int32_t>(
+                std::min<std::uint32_t>(s.wallCount, std::numeric_limits<std::int32_t>::max()));
+    }
+}
+
+}  // namespace
+
+void thinMap(MapScene& scene, const MapLayout& layout) {
+    thinWalls(scene, layout);
+    thinMarkers(scene, layout);
+}
+
+}  // namespace gob::report
