@@ -3,6 +3,7 @@
 // every thread's exception reaches the calling thread and, through it, the program's handler.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <system_error>
@@ -10,6 +11,12 @@
 #include <utility>
 
 namespace gob {
+
+// A level whose members together are at least this long has its passes run side by side,
+// each on a thread of its own; a smaller one has them one after the other on the calling
+// thread, as starting a thread would cost more than it saves. The model reader follows the
+// same rule.
+inline constexpr std::int64_t ThreadedPassBytes = 256 * 1024;
 
 class PassJob {
   public:

@@ -130,7 +130,9 @@ std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& sourc
     ObjectScanner objects(stats);
     InfScanner inf(stats);
     std::array<std::optional<std::string>, 3> failures;
-    const bool threaded = threads == PassThreads::Three;
+    const bool threaded =
+        threads == PassThreads::Three ||
+        (threads == PassThreads::BySize && levelSizeOf(source, level) >= ThreadedPassBytes);
     PassJob objectJob([&] { failures[1] = readLevelMember(objects, source, level, ".O"); },
                       threaded);
     PassJob infJob([&] { failures[2] = readLevelMember(inf, source, level, ".INF"); }, threaded);

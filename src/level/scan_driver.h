@@ -27,8 +27,9 @@ bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t plac
                  ProgressSink& progress);
 
 // How the three passes of a scan share the machine: each on a thread of its own (the
-// calling thread runs the geometry pass), or one after the other on the calling thread.
-enum class PassThreads { Three, One };
+// calling thread runs the geometry pass), one after the other on the calling thread, or by
+// the level's size: three threads when its members together reach ThreadedPassBytes.
+enum class PassThreads { Three, One, BySize };
 
 // The three passes over level `level` (1-based): geometry, objects, INF. Their set-backs are
 // made in that order before any pass reads, and their progress texts (each pass's text, then
@@ -37,7 +38,7 @@ enum class PassThreads { Three, One };
 // before calling it. Returns the first read error of the passes, in pass order, if any.
 std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
                                      std::int32_t level, bool fastLoad, ProgressSink& progress,
-                                     PassThreads threads = PassThreads::Three);
+                                     PassThreads threads = PassThreads::BySize);
 
 // Sets back what the driver sets back before each scan.
 void resetScanCounters(LevelStats& stats);

@@ -67,19 +67,24 @@ TEST(ScanDriver, ScansOnlyWhenTheLevelChanges) {
     EXPECT_FALSE(chooseLevel(stats, fixture.source(), 3, false, progress));
 }
 
-// The passes on three threads leave what they leave one after the other, with the progress
-// texts in the same order, also for a fast scan and a rescan with the geometry cached.
+// The passes on three threads (or chosen by size) leave what they leave one after the other,
+// with the progress texts in the same order, also for a fast scan and a rescan with the
+// geometry cached.
 TEST(ScanDriver, ThreeThreadsScanAsOne) {
     test::LevelFixture fixture(twoLevels(), {"ALPHA", "BETA"});
     for (const bool fast : {false, true}) {
-        LevelStats one, three;
-        test::RecordingProgress oneProgress, threeProgress;
+        LevelStats one, three, bySize;
+        test::RecordingProgress oneProgress, threeProgress, bySizeProgress;
         for (int round = 0; round < 2; ++round) {
             EXPECT_FALSE(scanLevel(one, fixture.source(), 1, fast, oneProgress, PassThreads::One));
-            EXPECT_FALSE(scanLevel(three, fixture.source(), 1, fast, threeProgress));
+            EXPECT_FALSE(
+                scanLevel(three, fixture.source(), 1, fast, threeProgress, PassThreads::Three));
+            EXPECT_FALSE(scanLevel(bySize, fixture.source(), 1, fast, bySizeProgress));
             EXPECT_TRUE(one == three) << fast << round;
+            EXPECT_TRUE(one == bySize) << fast << round;
         }
         EXPECT_EQ(threeProgress.text, oneProgress.text);
+        EXPECT_EQ(bySizeProgress.text, oneProgress.text);
         EXPECT_EQ(oneProgress.text,
                   "Checking Level File ..Done|Checking Object File ..Done|Checking INF File ..Done|"
                   "Checking Level File ..Done|Checking Object File ..Done|Checking INF File ..Done|");

@@ -7,6 +7,7 @@
 #include "model/model_budget.h"
 #include "archive/gob_directory.h"
 #include "level/catalogue.h"
+#include "level/pass_job.h"
 #include "model/tiny_level.h"
 #include "support/temp_archive.h"
 
@@ -100,6 +101,9 @@ TEST(LevelReader, CommentsAreTakenAsTheCountingPassesTakeThem) {
     EXPECT_EQ(m.header.declaredSectors.line, lineOf(f.lev, "*/ NUMSECTORS 2"));
     EXPECT_EQ(m.header.textures.size(), 2u);
 }
+
+// The reader and the level scan draw the line between small and large levels at one size.
+static_assert(ThreadedReadBytes == ThreadedPassBytes);
 
 // A large level is read on three threads, a small one on the calling thread: the same model.
 TEST(LevelReader, ThreadsOrNotTheSameModel) {
