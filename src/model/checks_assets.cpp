@@ -4,7 +4,6 @@
 #include <bit>
 #include <map>
 #include <string>
-#include <unordered_map>
 
 #include "assets/bitmap.h"
 #include "assets/model3d.h"
@@ -15,6 +14,7 @@
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
+#include "model/name_memo.h"
 
 namespace gob {
 namespace {
@@ -120,10 +120,10 @@ class AssetChecks {
                     if (Uses* u = use(t)) u->wall = true;
             }
         }
-        std::unordered_map<NameId, bool> seen;
+        NameMemo seen(m_.names);
         for (std::size_t t = 0; t < m_.header.textures.size(); ++t) {
             const NamedLine& named = m_.header.textures[t];
-            if (named.name == NoName || !seen.try_emplace(named.name, true).second) continue;
+            if (named.name == NoName || !seen.firstTime(named.name)) continue;
             texture(named, uses[t]);
         }
     }
@@ -168,9 +168,9 @@ class AssetChecks {
 
     template <class Decode>
     void resources(std::size_t member, const ResourceList& list, std::string_view what, Decode decode) {
-        std::unordered_map<NameId, bool> seen;
+        NameMemo seen(m_.names);
         for (const NamedLine& named : list.names) {
-            if (named.name == NoName || !seen.try_emplace(named.name, true).second) continue;
+            if (named.name == NoName || !seen.firstTime(named.name)) continue;
             const std::string_view name = m_.text(named.name);
             const auto bytes = lookup_(name);
             if (!bytes) continue;

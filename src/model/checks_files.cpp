@@ -8,6 +8,7 @@
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
+#include "model/name_memo.h"
 
 namespace gob {
 
@@ -20,15 +21,16 @@ void FileIndex::add(std::string_view name) { upperNames_.insert(toUpper(name)); 
 bool FileIndex::has(std::string_view name) const { return upperNames_.contains(toUpper(name)); }
 
 void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
-    std::unordered_map<NameId, bool> present;
+    NameMemo present(m.names);
     const std::string where =
         files.withOthers ? "in neither the archive nor a --with archive" : "not in the archive";
     const auto check = [&](std::size_t member, const NamedLine& named, std::string_view what) {
         if (named.name == NoName || named.line == 0) return;
-        auto [entry, fresh] = present.try_emplace(named.name, false);
         // A number in place of a file is no file ("SOUND: 1 0" silences a stop).
-        if (fresh) entry->second = files.has(m.text(named.name)) || model::parseReal(m.text(named.name));
-        if (entry->second) return;
+        if (present.get(named.name, [&] {
+                return files.has(m.text(named.name)) || model::parseReal(m.text(named.name));
+            }))
+            return;
         out.add(m.memberNames[member], named.line, Severity::Warning, check_id::MissingFile, [&] {
             return std::string(what) + " " + model::quoted(m.text(named.name)) + " is " + where;
         });

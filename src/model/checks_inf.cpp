@@ -1,7 +1,7 @@
 // The checks of the ".INF" items: the places they name, their classes, and sector names
 // that more than one sector bears.
 #include <string>
-#include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "base/text.h"
@@ -9,6 +9,7 @@
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
+#include "model/name_memo.h"
 #include "model/sector_names.h"
 
 namespace gob {
@@ -50,7 +51,16 @@ class InfChecks {
           out_(out),
           inf_(m.memberNames[2]),
           byName_(m),
-          duplicatesSaid_(byName_.groupCount(), false) {}
+          duplicatesSaid_(byName_.groupCount(), false),
+          classKnown_{NameMemo(m.names), NameMemo(m.names), NameMemo(m.names)} {
+        // The wall count of each group's first sector, the one a wall number is checked
+        // against: read here in sector order rather than once per line in the items' order.
+        wallsOfGroup_.resize(byName_.groupCount());
+        for (std::size_t g = 0; g < wallsOfGroup_.size(); ++g)
+            wallsOfGroup_[g] = static_cast<std::uint32_t>(
+                m.sectors[static_cast<std::size_t>(byName_.sectorsOf(static_cast<std::int32_t>(g)).front())]
+                    .walls.size());
+    }
 
     void run() {
         for (const InfItem& item : model_.infItems) {
@@ -73,13 +83,14 @@ class InfChecks {
     const std::string& inf_;
     SectorNameIndex byName_;
     std::vector<bool> duplicatesSaid_;  // per name group
-    std::unordered_map<std::uint64_t, bool> classKnown_;
+    std::vector<std::uint32_t> wallsOfGroup_;
+    // Per class kind other than Other (which no class the game knows has), per class name.
+    std::array<NameMemo, 3> classKnown_;
 
     bool classKnown(const InfClass& c) {
-        const auto key = (static_cast<std::uint64_t>(c.className) << 8) | static_cast<std::uint8_t>(c.kind);
-        auto [entry, fresh] = classKnown_.try_emplace(key, false);
-        if (fresh) entry->second = knownClass(model_, c);
-        return entry->second;
+        if (c.kind == InfClassKind::Other) return false;
+        return classKnown_[static_cast<std::size_t>(c.kind)].get(
+            c.className, [&] { return knownClass(model_, c); });
     }
 
     void place(NameId name, std::int32_t wall, LineNumber line, std::string_view keyword) {
@@ -104,8 +115,8 @@ class InfChecks {
                          " bear (" + which + ")");
         }
         if (wall == -1) return;
-        const LevelSector& s = model_.sectors[static_cast<std::size_t>(sectors.front())];
-        if (wall < 0 || static_cast<std::size_t>(wall) >= s.walls.size()) {
+        const std::uint32_t walls = wallsOfGroup_[static_cast<std::size_t>(group)];
+        if (wall < 0 || static_cast<std::uint32_t>(wall) >= walls) {
             out_.add(inf_, line, Severity::Error, check_id::InfPlace, [&] {
                 return std::string(keyword) + " names wall " +
                        model_.numberText(
@@ -113,7 +124,7 @@ class InfChecks {
                            keyword == "ITEM:" ? wide_field::ItemWall : wide_field::ReferenceWall,
                            wall) +
                        " of " + sectorLabel(model_, static_cast<std::size_t>(sectors.front())) +
-                       ", which has " + model::counted(s.walls.size(), "wall", "walls");
+                       ", which has " + model::counted(static_cast<std::size_t>(walls), "wall", "walls");
             });
         }
     }

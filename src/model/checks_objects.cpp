@@ -1,13 +1,15 @@
 // The checks of the ".O" objects: DATA indices, places, difficulties and logic names.
 #include <cmath>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "base/text.h"
 #include "level/logic_line.h"
 #include "model/check_ids.h"
 #include "model/level_checks.h"
 #include "model/model_lines.h"
+#include "model/name_memo.h"
 #include "model/sector_locator.h"
 
 namespace gob {
@@ -41,9 +43,24 @@ const ResourceList* listOf(const LevelModel& m, ObjectClass kind, std::string_vi
 
 void checkObjects(const LevelModel& m, FindingList& out) {
     const std::string& member = m.memberNames[1];
-    SectorLocator locator(m);
+    // Every object's sector at once, found cell by cell; should the locator's work budget run
+    // out, the objects are placed one after the other instead, to say where it ran out.
+    std::vector<std::int32_t> places;
+    std::optional<SectorLocator> locator;
+    if (!m.sectors.empty()) {
+        std::vector<double> xs(m.objects.size()), zs(m.objects.size());
+        for (std::size_t i = 0; i < m.objects.size(); ++i) {
+            const LevelObject& o = m.objects[i];
+            const bool placed = std::isfinite(o.x) && std::isfinite(o.z);
+            xs[i] = placed ? o.x : NAN;
+            zs[i] = placed ? o.z : NAN;
+        }
+        std::optional<std::vector<std::int32_t>> all = SectorLocator(m).sectorsAt(xs, zs);
+        if (all) places = std::move(*all);
+        else locator.emplace(m);
+    }
     bool placesStopped = false;
-    std::unordered_map<NameId, bool> logicKnown;
+    NameMemo logicKnown(m.names);
     for (std::size_t i = 0; i < m.objects.size(); ++i) {
         const LevelObject& o = m.objects[i];
         const auto label = [i] { return "object " + std::to_string(i); };
@@ -77,7 +94,8 @@ void checkObjects(const LevelModel& m, FindingList& out) {
         }
         // A place that is not a number is reported where it stands.
         if (!placesStopped && !m.sectors.empty() && std::isfinite(o.x) && std::isfinite(o.z)) {
-            const std::optional<std::int32_t> at = locator.sectorAt(o.x, o.z);
+            const std::optional<std::int32_t> at =
+                locator ? locator->sectorAt(o.x, o.z) : std::optional<std::int32_t>(places[i]);
             if (!at) {
                 placesStopped = true;
                 out.add(member, o.line, Severity::Warning, check_id::ObjectOutside,
@@ -91,9 +109,8 @@ void checkObjects(const LevelModel& m, FindingList& out) {
             }
         }
         for (const ObjectLogic& logic : m.logicsOf(o)) {
-            auto [known, fresh] = logicKnown.try_emplace(logic.name, false);
-            if (fresh) known->second = knownLogic(m.text(logic.name));
-            if (known->second) continue;
+            if (logicKnown.get(logic.name, [&] { return knownLogic(m.text(logic.name)); }))
+                continue;
             out.add(member, logic.line, Severity::Warning, check_id::UnknownLogic, [&] {
                 return label() + " has " + std::string(logic.isType ? "TYPE" : "LOGIC") + " " +
                        model::quoted(m.text(logic.name)) + ", a logic the game does not know";

@@ -234,6 +234,36 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     return found;
 }
 
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<const double> xs,
+                                                                  std::span<const double> zs) {
+    const std::size_t n = std::min(xs.size(), zs.size());
+    std::vector<std::int32_t> found(n, -1);
+    if (grid_ == 0) return found;
+    // The points inside the grid, by cell (a counting sort), each cell in point order.
+    const std::size_t cells = grid_ * grid_;
+    std::vector<std::uint32_t> start(cells + 1, 0);
+    std::vector<std::uint32_t> cellOfPoint(n, static_cast<std::uint32_t>(cells));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = xs[i], z = zs[i];
+        if (!std::isfinite(x) || !std::isfinite(z) || x < all_.minX || x > all_.maxX ||
+            z < all_.minZ || z > all_.maxZ)
+            continue;
+        cellOfPoint[i] = static_cast<std::uint32_t>(cellOf(x, z));
+        ++start[cellOfPoint[i] + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+    std::vector<std::uint32_t> order(start.back());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (cellOfPoint[i] < cells) order[fill[cellOfPoint[i]]++] = static_cast<std::uint32_t>(i);
+    for (const std::uint32_t i : order) {
+        const std::optional<std::int32_t> at = sectorAt(xs[i], zs[i]);
+        if (!at) return std::nullopt;
+        found[i] = *at;
+    }
+    return found;
+}
+
 std::optional<std::int32_t> SectorLocator::nearestSectorAt(
     double x, double z, const std::function<double(std::int32_t)>& distance) {
     if (!std::isfinite(x) || !std::isfinite(z)) return -1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/level_model.h"
@@ -19,6 +20,13 @@ class SectorLocator {
     // sector whose outline has a wall without both ends holds every point of its box.
     // nullopt once the work budget is spent (a level of many overlapping sectors).
     std::optional<std::int32_t> sectorAt(double x, double z);
+
+    // sectorAt of each point (xs[i], zs[i]), the points taken cell by cell of the grid, so that
+    // a cell's sectors are read from memory once for all the points in it rather than once per
+    // point in the points' order. nullopt once the work budget is spent: sectorAt one point
+    // after another then tells at which point it ran out.
+    std::optional<std::vector<std::int32_t>> sectorsAt(std::span<const double> xs,
+                                                       std::span<const double> zs);
 
     // Of the sectors that hold the point, the one of least `distance(s)` (the first of them
     // on a tie; the search stops at a distance of 0), or -1; nullopt once the work budget is
@@ -85,6 +93,10 @@ class SectorLocator {
     bool haveLast_ = false;
 
     std::size_t cellIndex(double v, double min, double cell) const;
+    // The grid cell of a point inside all_.
+    std::size_t cellOf(double x, double z) const {
+        return cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
+    }
 };
 
 }  // namespace gob

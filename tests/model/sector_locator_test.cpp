@@ -144,6 +144,14 @@ TEST(SectorLocator, FindsWhatThePlainRuleFinds) {
                 EXPECT_TRUE(plainHolds(m.sectors[static_cast<std::size_t>(*found)], x, z));
             }
         }
+        // The same points all at once, by cells, from a locator of its own.
+        std::vector<double> xs, zs;
+        for (const auto& [x, z] : points) xs.push_back(x), zs.push_back(z);
+        SectorLocator batch(m);
+        const std::optional<std::vector<std::int32_t>> all = batch.sectorsAt(xs, zs);
+        ASSERT_TRUE(all.has_value());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ((*all)[i], locator.sectorAt(xs[i], zs[i])) << "seed " << seed << " point " << i;
         for (std::size_t s = 0; s < m.sectors.size(); ++s) {  // the copy of each outline
             for (int i = 0; i < 50; ++i) {
                 const double x = anywhere(random), z = anywhere(random);
