@@ -24,10 +24,12 @@ std::int32_t blockOf(const std::vector<Item>& items, LineNumber line, FirstLine 
     return static_cast<std::int32_t>(after - items.begin()) - 1;
 }
 
+// A sector's vertices and walls are held in the order of their lines, so the last of each
+// has the latest line and a wall is found by its line in a binary search.
 LineNumber lastLineOf(const LevelSector& s) {
     LineNumber last = s.line;
-    for (const LevelVertex& v : s.vertices) last = std::max(last, v.line);
-    for (const LevelWall& w : s.walls) last = std::max(last, w.line);
+    if (!s.vertices.empty()) last = std::max(last, s.vertices.back().line);
+    if (!s.walls.empty()) last = std::max(last, s.walls.back().line);
     return std::max(
         {last, s.flagsLine, s.layerLine, s.declaredWalls.line, s.declaredVertices.line});
 }
@@ -39,9 +41,9 @@ void placeLev(const LevelModel& m, Finding& f) {
     const bool last = static_cast<std::size_t>(s) + 1 == m.sectors.size();
     if (last && f.line > lastLineOf(sector)) return;
     f.sector = s;
-    const auto wall = std::find_if(sector.walls.begin(), sector.walls.end(),
-                                   [&](const LevelWall& w) { return w.line == f.line; });
-    if (wall != sector.walls.end()) f.wall = static_cast<std::int32_t>(wall - sector.walls.begin());
+    const auto wall = std::lower_bound(sector.walls.begin(), sector.walls.end(), f.line,
+                                       [](const LevelWall& w, LineNumber l) { return w.line < l; });
+    if (wall != sector.walls.end() && wall->line == f.line) f.wall = static_cast<std::int32_t>(wall - sector.walls.begin());
 }
 
 void placeObject(const LevelModel& m, Finding& f) {

@@ -43,19 +43,22 @@ class NameTable {
     std::vector<NameId> merge(const NameTable& other);
 
   private:
-    // The last names looked up, by a cheap hash of their length and end bytes: levels name
-    // the same few sectors, classes and files again and again.
-    static constexpr std::size_t RecentSlots = 64;
-    std::array<NameId, RecentSlots> recent_{};
-    static std::size_t recentSlot(std::string_view text);
-
     std::vector<std::string_view> views_;  // into blocks_, stable
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockSize_ = 0;
-    // Open addressing, probed in turn: a slot holds a name's hash in its high half and its id
-    // in the low half, 0 when free; at most half the slots are used.
-    std::vector<std::uint64_t> slots_;
+    // Open addressing, probed in turn; at most half the slots are used. A slot holds a
+    // name's hash in the high half of `entry` and its id in the low half (0 when free), and
+    // a short name's text itself, so that a lookup reads one slot and nothing else.
+    struct Slot {
+        std::uint64_t entry = 0;
+        std::array<std::uint64_t, 3> key{};  // see keyOf
+    };
+    static constexpr std::size_t InlineBytes = 23;
+    // Byte 0 the length (0xFF for a name longer than InlineBytes), then the text's first
+    // InlineBytes bytes, zero-padded.
+    static std::array<std::uint64_t, 3> keyOf(std::string_view text);
+    std::vector<Slot> slots_;
     std::size_t used_ = 0;
     static std::uint64_t hashOf(std::string_view text);
     void grow();

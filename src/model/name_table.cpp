@@ -34,44 +34,44 @@ std::uint64_t NameTable::hashOf(std::string_view text) {
     return mix(h, load(at, left));
 }
 
+std::array<std::uint64_t, 3> NameTable::keyOf(std::string_view text) {
+    std::array<unsigned char, 24> bytes{};
+    const bool inlined = text.size() <= InlineBytes;
+    bytes[0] = inlined ? static_cast<unsigned char>(text.size()) : 0xFF;
+    std::memcpy(bytes.data() + 1, text.data(), std::min(text.size(), InlineBytes));
+    std::array<std::uint64_t, 3> key;
+    std::memcpy(key.data(), bytes.data(), sizeof key);
+    return key;
+}
+
 void NameTable::grow() {
-    std::vector<std::uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? FirstSlots : 2 * old.size(), 0);
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? FirstSlots : 2 * old.size(), Slot{});
     const std::size_t mask = slots_.size() - 1;
-    for (const std::uint64_t entry : old) {
-        if (entry == 0) continue;
-        std::size_t at = static_cast<std::size_t>(entry >> 32) & mask;
-        while (slots_[at] != 0) at = (at + 1) & mask;
-        slots_[at] = entry;
+    for (const Slot& slot : old) {
+        if (slot.entry == 0) continue;
+        std::size_t at = static_cast<std::size_t>(slot.entry >> 32) & mask;
+        while (slots_[at].entry != 0) at = (at + 1) & mask;
+        slots_[at] = slot;
     }
 }
 
 NameTable::NameTable() { views_.emplace_back(); }
 
-std::size_t NameTable::recentSlot(std::string_view text) {
-    const auto first = static_cast<unsigned char>(text.front());
-    const auto last = static_cast<unsigned char>(text.back());
-    const auto middle = static_cast<unsigned char>(text[text.size() / 2]);
-    return (text.size() * 31 + first * 7 + middle * 3 + last) % RecentSlots;
-}
-
 NameId NameTable::intern(std::string_view text) {
     if (text.empty()) return NoName;
     text = text.substr(0, MaxNameBytes);
-    NameId& recent = recent_[recentSlot(text)];
-    if (recent != NoName && views_[recent] == text) return recent;
     if (2 * (used_ + 1) > slots_.size()) grow();
     const std::uint64_t hash = hashOf(text) >> 32 | 1;  // never 0: a used slot is not 0
+    const std::array<std::uint64_t, 3> key = keyOf(text);
+    const bool inlined = text.size() <= InlineBytes;
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = static_cast<std::size_t>(hash) & mask;
-    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        const std::uint64_t entry = slots_[slot];
-        if ((entry >> 32) != hash) continue;
-        const auto id = static_cast<NameId>(entry);
-        if (views_[id] == text) {
-            recent = id;
-            return id;
-        }
+    for (; slots_[slot].entry != 0; slot = (slot + 1) & mask) {
+        const Slot& s = slots_[slot];
+        if ((s.entry >> 32) != hash || s.key != key) continue;
+        const auto id = static_cast<NameId>(s.entry);
+        if (inlined || views_[id] == text) return id;
     }
     if (blocks_.empty() || blockSize_ - blockUsed_ < text.size()) {
         blockSize_ = std::min(MaxBlockBytes, blocks_.empty() ? FirstBlockBytes : 2 * blockSize_);
@@ -84,9 +84,8 @@ NameId NameTable::intern(std::string_view text) {
     const std::string_view kept{at, text.size()};
     const auto id = static_cast<NameId>(views_.size());
     views_.push_back(kept);
-    slots_[slot] = hash << 32 | id;
+    slots_[slot] = Slot{hash << 32 | id, key};
     ++used_;
-    recent = id;
     return id;
 }
 
@@ -94,7 +93,7 @@ std::size_t NameTable::bytes() const {
     std::size_t blocks = 0;
     for (std::size_t b = 0, size = FirstBlockBytes; b < blocks_.size(); ++b, size = std::min(MaxBlockBytes, 2 * size))
         blocks += size;
-    return blocks + views_.capacity() * sizeof(std::string_view) + slots_.capacity() * sizeof(std::uint64_t) +
+    return blocks + views_.capacity() * sizeof(std::string_view) + slots_.capacity() * sizeof(Slot) +
            blocks_.capacity() * sizeof(std::unique_ptr<char[]>);
 }
 

@@ -16,7 +16,8 @@ TEST(NameTable, HoldsEachTextOnceInTheOrderTheyCame) {
     std::uniform_int_distribution<int> length(1, 300), letter('a', 'e'), pick(0, 199);
     std::vector<std::string> texts;  // few letters: many texts alike but for one byte
     for (int i = 0; i < 200; ++i) {
-        std::string t(static_cast<std::size_t>(length(random) % 24 + 1), 'x');
+        // Lengths about the longest text a slot holds itself (23 bytes) as well.
+        std::string t(static_cast<std::size_t>(length(random) % 30 + 1), 'x');
         for (char& c : t) c = static_cast<char>(letter(random));
         texts.push_back(t);
     }
