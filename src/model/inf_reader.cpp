@@ -85,7 +85,10 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         item.seqLine = line;
         inSeq_ = true;
     } else if (isKeyword(key, "ITEMS")) {
-        if (const auto n = frame_.integer(w, 1, "ITEMS")) model_.declaredItems = {*n, line};
+        if (const auto n = frame_.integer(w, 1, "ITEMS")) {
+            model_.declaredItems = {*n, line};
+            frame_.reserveDeclared(model_.infItems, *n, 6);  // "ITEM:\n"
+        }
     } else if (isKeyword(key, "INF")) {
         model_.infVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
     } else if (isKeyword(key, "LEVELNAME")) {

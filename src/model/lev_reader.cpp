@@ -143,7 +143,10 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
     } else if (isKeyword(key, "TEXTURES")) {
         if (const auto n = frame_.integer(w, 1, "TEXTURES")) h.declaredTextures = {*n, line};
     } else if (isKeyword(key, "NUMSECTORS")) {
-        if (const auto n = frame_.integer(w, 1, "NUMSECTORS")) h.declaredSectors = {*n, line};
+        if (const auto n = frame_.integer(w, 1, "NUMSECTORS")) {
+            h.declaredSectors = {*n, line};
+            frame_.reserveDeclared(model_.sectors, *n, 7);  // "SECTOR\n"
+        }
     } else if (isKeyword(key, "LEV")) {
         h.version = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
         h.versionLine = line;

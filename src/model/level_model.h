@@ -38,6 +38,8 @@ class NameTable {
     std::size_t size() const { return views_.size(); }
     // The memory the table takes, about.
     std::size_t bytes() const;
+    // What it may take more to hold `more` new names: the blocks it would move to.
+    std::size_t growthBytes(std::size_t more) const;
     // Takes every name of `other` into this table; entry i of the result is the id here of
     // `other`'s name i.
     std::vector<NameId> merge(const NameTable& other);

@@ -175,11 +175,15 @@ Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelT
     noteMissingMembers(m);
     const std::array<std::string_view, LevelMemberCount> text = {
         texts.lev.value_or(""), texts.obj.value_or(""), texts.inf.value_or("")};
+    const std::int64_t bytes =
+        static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size());
+    if (budget) budget = modelBudgetFor(bytes, budget);
     std::atomic<std::int64_t> used{modelBytes(m)};
     const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
             return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
+                reader.plan(static_cast<std::int64_t>(text[static_cast<std::size_t>(member)].size()), budget);
                 ModelMeter meter(part, used, budget);
                 if (readText(reader, text[static_cast<std::size_t>(member)],
                              budget ? &meter : nullptr))
@@ -187,8 +191,7 @@ Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelT
                 return tooLarge(part, budget);
             });
         },
-        static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size()) >=
-            ThreadedReadBytes);
+        bytes >= ThreadedReadBytes);
     if (failed) return *failed;
     return m;
 }
@@ -272,13 +275,16 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
     }
     noteMissingMembers(m);
     std::int64_t bytes = 0;
-    for (const std::int32_t row : rows)
-        if (source.archive.hasRow(row)) bytes += source.archive.row(row).size;
+    std::array<std::int64_t, LevelMemberCount> sizes{};
+    for (std::size_t i = 0; i < LevelMemberCount; ++i)
+        if (source.archive.hasRow(rows[i])) bytes += sizes[i] = source.archive.row(rows[i]).size;
+    budgetBytes = modelBudgetFor(bytes, budgetBytes);
     std::atomic<std::int64_t> used{modelBytes(m)};
     const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
             return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
+                reader.plan(sizes[static_cast<std::size_t>(member)], budgetBytes);
                 ModelMeter meter(part, used, budgetBytes);
                 std::optional<ModelError> error =
                     readMember(reader, source, rows[static_cast<std::size_t>(member)], meter);

@@ -16,6 +16,7 @@ class LevReader {
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
+    void plan(std::int64_t memberBytes, std::size_t budget) { frame_.plan(memberBytes, budget); }
 
   private:
     LineFrame frame_;
@@ -40,6 +41,7 @@ class ObjectReader {
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
+    void plan(std::int64_t memberBytes, std::size_t budget) { frame_.plan(memberBytes, budget); }
 
   private:
     LineFrame frame_;
@@ -58,6 +60,7 @@ class InfReader {
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
+    void plan(std::int64_t memberBytes, std::size_t budget) { frame_.plan(memberBytes, budget); }
 
   private:
     LineFrame frame_;

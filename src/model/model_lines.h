@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
+#include <algorithm>
 
 #include "base/text.h"
 #include "level/block_comment.h"
@@ -102,6 +104,22 @@ class LineFrame {
     const std::string& memberName() const { return memberName_; }
     LevelModel& model() { return model_; }
 
+    // The member's size and the model's budget (0: none), for reserving ahead.
+    void plan(std::int64_t memberBytes, std::size_t budget) {
+        memberBytes_ = memberBytes;
+        budget_ = budget;
+    }
+    // Room ahead for the `declared` items of a count line, as far as the member's bytes can
+    // hold them at `minLineBytes` a line and within a share of the budget: counts can lie.
+    template <class T>
+    void reserveDeclared(std::vector<T>& v, std::int64_t declared, std::int64_t minLineBytes) {
+        if (declared <= 0 || memberBytes_ <= 0) return;
+        const std::int64_t fits = std::min(declared, memberBytes_ / minLineBytes);
+        const double share = static_cast<double>(budget_ ? budget_ : DefaultReserveBudget) * 0.25;
+        if (static_cast<double>(fits) * static_cast<double>(sizeof(T)) > share) return;
+        v.reserve(std::max(v.size(), static_cast<std::size_t>(fits)));
+    }
+
     // `value` in 32 bits; when it does not fit, its text `word` is kept for messages.
     std::int32_t narrow(std::int64_t value, std::string_view word, std::uint16_t field);
 
@@ -118,6 +136,9 @@ class LineFrame {
     CommentState comments_;
     LineNumber commentOpenLine_ = 0;
     bool longLineReported_ = false;
+    std::int64_t memberBytes_ = 0;
+    std::size_t budget_ = 0;
+    static constexpr std::size_t DefaultReserveBudget = std::size_t{2} << 30;
 };
 
 // A real number for messages, in its shortest form ("16", "0.5", "1e+308", "nan").

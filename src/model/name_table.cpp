@@ -97,6 +97,13 @@ std::size_t NameTable::bytes() const {
            blocks_.capacity() * sizeof(std::unique_ptr<char[]>);
 }
 
+std::size_t NameTable::growthBytes(std::size_t more) const {
+    std::size_t bytes = MaxBlockBytes;
+    if (2 * (used_ + more) > slots_.size()) bytes += std::max(slots_.size(), FirstSlots) * sizeof(Slot);
+    if (views_.size() + more > views_.capacity()) bytes += std::max<std::size_t>(views_.capacity(), 1) * sizeof(std::string_view);
+    return bytes;
+}
+
 std::vector<NameId> NameTable::merge(const NameTable& other) {
     std::vector<NameId> ids(other.size(), NoName);
     for (std::size_t i = 1; i < other.size(); ++i) ids[i] = intern(other.text(static_cast<NameId>(i)));

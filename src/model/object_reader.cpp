@@ -164,7 +164,10 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         return;
     }
     if (isKeyword(key, "OBJECTS")) {
-        if (const auto n = frame_.integer(w, 1, "OBJECTS")) model_.declaredObjects = {*n, line};
+        if (const auto n = frame_.integer(w, 1, "OBJECTS")) {
+            model_.declaredObjects = {*n, line};
+            frame_.reserveDeclared(model_.objects, *n, 7);  // "CLASS:\n"
+        }
     } else if (isKeyword(key, "O")) {
         model_.objectVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
     } else if (isKeyword(key, "LEVELNAME")) {
