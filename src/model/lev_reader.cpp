@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "model/accel/usual_lines.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
@@ -268,6 +269,10 @@ void LevReader::wallLine(const Words& w) {
     LevelSector& s = model_.sectors.back();
     LevelWall wall;
     wall.line = frame_.lineNumber();
+    if (usualLayouts_ && accel::readUsualWall(w, wall)) {
+        s.walls.push_back(wall);
+        return;
+    }
     // Messages are built only when there is something to say.
     const auto label = [&] { return "wall " + std::to_string(s.walls.size()) + " of " + sectorLabel(); };
     const auto number = [&](std::size_t i, const WallKey& k) -> std::optional<std::int32_t> {

@@ -10,9 +10,12 @@
 
 namespace gob::model {
 
+// `usualLayouts`: lines of the usual layouts are read by their fast forms (accel/); false
+// reads every line the plain way, as the tests that hold the two equal do.
 class LevReader {
   public:
-    explicit LevReader(LevelModel& model) : frame_(model, LevelMember::Lev), model_(model) {}
+    explicit LevReader(LevelModel& model, bool usualLayouts = true)
+        : frame_(model, LevelMember::Lev), model_(model), usualLayouts_(usualLayouts) {}
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
@@ -21,6 +24,7 @@ class LevReader {
   private:
     LineFrame frame_;
     LevelModel& model_;
+    bool usualLayouts_;
     bool inSector_ = false;
     std::uint8_t sectorLines_ = 0;  // SectorLine bits given in the current sector
 
@@ -37,7 +41,8 @@ class LevReader {
 
 class ObjectReader {
   public:
-    explicit ObjectReader(LevelModel& model) : frame_(model, LevelMember::Obj), model_(model) {}
+    explicit ObjectReader(LevelModel& model, bool usualLayouts = true)
+        : frame_(model, LevelMember::Obj), model_(model), usualLayouts_(usualLayouts) {}
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
@@ -46,6 +51,7 @@ class ObjectReader {
   private:
     LineFrame frame_;
     LevelModel& model_;
+    bool usualLayouts_;
     bool inObject_ = false;
     bool inSeq_ = false;
 

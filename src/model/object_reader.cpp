@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "level/difficulty.h"
+#include "model/accel/usual_lines.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
@@ -186,6 +187,11 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
     o.firstLogic = static_cast<std::uint32_t>(model_.objectLogics.size());
     o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
     o.x = o.y = o.z = NotANumber;
+    if (usualLayouts_ && accel::readUsualObject(w, o)) {
+        o.className = model_.names.intern(w[1]);
+        o.countedDifficulty = countedDiffOf(text);
+        return;
+    }
     const auto label = [&] { return "object " + std::to_string(model_.objects.size() - 1); };
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string_view word = w[i];
