@@ -169,7 +169,7 @@ std::string_view Words::rest(std::size_t i) const {
     return r;
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view word) {
+std::optional<std::int64_t> parseIntegerInFull(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     if (word.empty()) return std::nullopt;
     std::int64_t value = 0;

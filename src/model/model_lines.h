@@ -68,7 +68,20 @@ inline bool isKeyword(std::string_view word, std::string_view upperKeyword) {
 // lenient: one word, nothing passed over inside it, so "1 2" or "12x" is a bad-number finding
 // rather than 12 or a silent 0; the checks must see what the counts forgive.
 // A whole number; reals with no fraction are taken too. Saturated to 64 bits' range.
-std::optional<std::int64_t> parseInteger(std::string_view word);
+std::optional<std::int64_t> parseIntegerInFull(std::string_view word);
+// Inline for the everyday case, a few digits with or without a minus: most numbers of a level
+// are such indices and flags.
+inline std::optional<std::int64_t> parseInteger(std::string_view word) {
+    const std::size_t sign = !word.empty() && word[0] == '-' ? 1 : 0;
+    if (word.size() <= sign || word.size() - sign > 18) return parseIntegerInFull(word);
+    std::int64_t value = 0;
+    for (std::size_t i = sign; i < word.size(); ++i) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(word[i]) - '0');
+        if (digit > 9) return parseIntegerInFull(word);
+        value = value * 10 + static_cast<std::int64_t>(digit);
+    }
+    return sign ? -value : value;
+}
 // A real number in the usual forms; non-finite values and overflow are refused.
 std::optional<double> parseReal(std::string_view word);
 std::int32_t clamp32(std::int64_t value);

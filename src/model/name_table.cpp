@@ -69,7 +69,8 @@ NameId NameTable::intern(std::string_view text) {
     std::size_t slot = static_cast<std::size_t>(hash) & mask;
     for (; slots_[slot].entry != 0; slot = (slot + 1) & mask) {
         const Slot& s = slots_[slot];
-        if ((s.entry >> 32) != hash || s.key != key) continue;
+        if ((s.entry >> 32) != hash || ((s.key[0] ^ key[0]) | (s.key[1] ^ key[1]) | (s.key[2] ^ key[2])) != 0)
+            continue;
         const auto id = static_cast<NameId>(s.entry);
         if (inlined || views_[id] == text) return id;
     }

@@ -81,5 +81,18 @@ TEST(ModelNumbers, PlainDecimalsReadAsTheGeneralReading) {
     }
 }
 
+// Whole numbers read by the short way must be those of the full reading, overflow and "3.00"
+// included.
+TEST(ModelNumbers, WholeNumbersReadAsTheFullReading) {
+    std::mt19937 random(1225);
+    const std::string alphabet = "0123456789-+.";
+    for (int round = 0; round < 200000; ++round) {
+        std::string word;
+        const std::size_t length = 1 + random() % 22;
+        for (std::size_t i = 0; i < length; ++i) word += alphabet[random() % (i == 0 ? 13 : (round % 4 ? 10 : 13))];
+        ASSERT_EQ(model::parseInteger(word), model::parseIntegerInFull(word)) << word;
+    }
+}
+
 }  // namespace
 }  // namespace gob::test
