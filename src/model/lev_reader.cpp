@@ -86,6 +86,15 @@ std::int32_t* wallValue(LevelWall& wall, WallField field) {
     return nullptr;
 }
 
+// Room for a sector's declared vertices or walls, up to a few hundred: one block of the size
+// a sector needs, and a count that lies costs little.
+constexpr std::int64_t MaxReservedInSector = 256;
+template <class T>
+void reserveInSector(std::vector<T>& v, std::int64_t declared) {
+    if (declared > 0 && v.empty())
+        v.reserve(static_cast<std::size_t>(std::min(declared, MaxReservedInSector)));
+}
+
 std::string keyName(std::string_view word) {
     std::string k(word);
     for (char& c : k) c = asciiUpper(c);
@@ -201,11 +210,17 @@ void LevReader::sectorLine(const Words& w, std::string_view key) {
     } else if (isKeyword(key, "VERTICES")) {
         sectorLines_ |= VerticesLine;
         s.declaredVertices.line = line;
-        if (const auto n = frame_.integer(w, 1, "VERTICES")) s.declaredVertices.value = *n;
+        if (const auto n = frame_.integer(w, 1, "VERTICES")) {
+            s.declaredVertices.value = *n;
+            reserveInSector(s.vertices, *n);
+        }
     } else if (isKeyword(key, "WALLS")) {
         sectorLines_ |= WallsLine;
         s.declaredWalls.line = line;
-        if (const auto n = frame_.integer(w, 1, "WALLS")) s.declaredWalls.value = *n;
+        if (const auto n = frame_.integer(w, 1, "WALLS")) {
+            s.declaredWalls.value = *n;
+            reserveInSector(s.walls, *n);
+        }
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine,
                       "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
