@@ -202,35 +202,42 @@ bool SectorLocator::holdsOn(std::size_t s, double x, double z, std::int64_t& wor
     return inside;
 }
 
-bool SectorLocator::test(std::int32_t s, const Box& b, bool unsure, double x, double z) {
-    --budget_;
+bool SectorLocator::test(std::int32_t s, const Box& b, bool unsure, double x, double z,
+                         std::int64_t& budget) const {
+    --budget;
     if (x < b.minX || x > b.maxX || z < b.minZ || z > b.maxZ) return false;
     if (unsure) return true;
     std::int64_t work = 0;
     const bool inside = holdsOn(static_cast<std::size_t>(s), x, z, work);
-    budget_ -= work;
+    budget -= work;
     return inside;
+}
+
+std::optional<std::int32_t> SectorLocator::locate(double x, double z, std::int64_t& budget) const {
+    if (!std::isfinite(x) || !std::isfinite(z)) return -1;
+    if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
+    if (budget <= 0) return std::nullopt;
+    const std::size_t c = cellOf(x, z);
+    for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
+        const Candidate& candidate = cellSectors_[i];
+        if (test(candidate.sector, candidate.box, candidate.unsure, x, z, budget)) return candidate.sector;
+    }
+    for (const std::int32_t wide : wide_) {
+        const auto s = static_cast<std::size_t>(wide);
+        if (test(wide, boxes_[s], unsure_[s], x, z, budget)) return wide;
+    }
+    return -1;
 }
 
 std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     if (!std::isfinite(x) || !std::isfinite(z)) return -1;
     if (haveLast_ && x == lastX_ && z == lastZ_) return lastResult_;
-    if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
-    if (budget_ <= 0) return std::nullopt;
-    std::int32_t found = -1;
-    const std::size_t c = cellIndex(z, all_.minZ, cellZ_) * grid_ + cellIndex(x, all_.minX, cellX_);
-    for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1] && found < 0; ++i) {
-        const Candidate& candidate = cellSectors_[i];
-        if (test(candidate.sector, candidate.box, candidate.unsure, x, z)) found = candidate.sector;
-    }
-    for (std::size_t i = 0; i < wide_.size() && found < 0; ++i) {
-        const auto s = static_cast<std::size_t>(wide_[i]);
-        if (test(wide_[i], boxes_[s], unsure_[s], x, z)) found = wide_[i];
-    }
+    const std::optional<std::int32_t> found = locate(x, z, budget_);
+    if (!found) return found;
     haveLast_ = true;
     lastX_ = x;
     lastZ_ = z;
-    lastResult_ = found;
+    lastResult_ = *found;
     return found;
 }
 
@@ -257,7 +264,7 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
     for (std::size_t i = 0; i < n; ++i)
         if (cellOfPoint[i] < cells) order[fill[cellOfPoint[i]]++] = static_cast<std::uint32_t>(i);
     for (const std::uint32_t i : order) {
-        const std::optional<std::int32_t> at = sectorAt(xs[i], zs[i]);
+        const std::optional<std::int32_t> at = locate(xs[i], zs[i], budget_);
         if (!at) return std::nullopt;
         found[i] = *at;
     }
@@ -272,7 +279,7 @@ std::optional<std::int32_t> SectorLocator::nearestSectorAt(
     std::int32_t best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
     const auto consider = [&](std::int32_t s, const Box& b, bool unsure) {
-        if (!test(s, b, unsure, x, z)) return;
+        if (!test(s, b, unsure, x, z, budget_)) return;
         const double d = distance(s);
         if (best < 0 || d < bestDistance) {
             best = s;

@@ -67,8 +67,11 @@ class SectorLocator {
     // The bands of sector `s`, or nullptr when a point is tested against all its walls.
     const Bands* bandsOf(std::size_t s) const;
     bool holdsOn(std::size_t s, double x, double z, std::int64_t& work) const;
-    // Whether the candidate holds the point, its cost taken from the budget.
-    bool test(std::int32_t s, const Box& b, bool unsure, double x, double z);
+    // Whether the candidate holds the point, its cost taken from `budget`.
+    bool test(std::int32_t s, const Box& b, bool unsure, double x, double z, std::int64_t& budget) const;
+    // sectorAt without the last point's answer, its cost taken from `budget`: for points
+    // placed side by side.
+    std::optional<std::int32_t> locate(double x, double z, std::int64_t& budget) const;
 
     const LevelModel& model_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
