@@ -88,6 +88,9 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         if (const auto n = frame_.integer(w, 1, "ITEMS")) {
             model_.declaredItems = {*n, line};
             frame_.reserveDeclared(model_.infItems, *n, 6);  // "ITEM:\n"
+            // Most items have a class and name a place or a file.
+            frame_.reserveDeclared(model_.infClasses, *n, 6);
+            frame_.reserveDeclared(model_.infReferences, *n, 6);
         }
     } else if (isKeyword(key, "INF")) {
         model_.infVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));

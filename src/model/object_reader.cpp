@@ -168,6 +168,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         if (const auto n = frame_.integer(w, 1, "OBJECTS")) {
             model_.declaredObjects = {*n, line};
             frame_.reserveDeclared(model_.objects, *n, 7);  // "CLASS:\n"
+            frame_.reserveDeclared(model_.objectLogics, *n, 7);  // most have a logic
         }
     } else if (isKeyword(key, "O")) {
         model_.objectVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
