@@ -190,6 +190,16 @@ TEST(LevelReader, AModelStopsAtItsBudget) {
         EXPECT_GT(modelBytes(whole), static_cast<std::int64_t>(Budget)) << c.what;
         EXPECT_TRUE(readLevelModelFromTextWithin("BIG", c.texts, DefaultModelBudget).ok()) << c.what;
     }
+    // Whatever the budget asked, a model may take about its members' size, and at least
+    // MinModelBudget: 400,000 lines of SECTOR (2.8 MB) would make some 90 MB.
+    const Result<LevelModel, ModelError> sectors =
+        readLevelModelFromTextWithin("BIG", {lines("SECTOR\n", 400000), std::nullopt, std::nullopt}, DefaultModelBudget);
+    ASSERT_FALSE(sectors.ok());
+    EXPECT_NE(sectors.error().message.find("more than 32 MiB"), std::string::npos) << sectors.error().message;
+    EXPECT_EQ(modelBudgetFor(1000), MinModelBudget);
+    EXPECT_EQ(modelBudgetFor(std::int64_t{100} << 20), std::size_t{125} << 20);
+    EXPECT_EQ(modelBudgetFor(std::int64_t{100} << 30), DefaultModelBudget);
+    EXPECT_EQ(modelBudgetFor(std::int64_t{100} << 20, 1u << 20), 1u << 20);
     // The parts share the budget: a budget each member alone fits is too small for the three.
     const std::vector<LevelTexts> alone = {{someLev, std::nullopt, std::nullopt},
                                            {"LEV 2.1\n", someObj, std::nullopt},
