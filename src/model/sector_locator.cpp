@@ -263,11 +263,19 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
     std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
     for (std::size_t i = 0; i < n; ++i)
         if (cellOfPoint[i] < cells) order[fill[cellOfPoint[i]]++] = static_cast<std::uint32_t>(i);
-    for (const std::uint32_t i : order) {
-        const std::optional<std::int32_t> at = locate(xs[i], zs[i], budget_);
-        if (!at) return std::nullopt;
-        found[i] = *at;
+    // The points gathered in that order, so that the search reads them in turn.
+    std::vector<double> px(order.size()), pz(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        px[k] = xs[order[k]];
+        pz[k] = zs[order[k]];
     }
+    std::vector<std::int32_t> inOrder(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::optional<std::int32_t> at = locate(px[k], pz[k], budget_);
+        if (!at) return std::nullopt;
+        inOrder[k] = *at;
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) found[order[k]] = inOrder[k];
     return found;
 }
 
