@@ -6,6 +6,7 @@
 #include "base/simd.h"
 
 namespace gob::model::accel {
+#if GOB_SSE2
 namespace {
 
 // A whole number strictly inside 32 bits: the values a narrow field keeps as they are. The
@@ -59,6 +60,7 @@ constexpr std::array<std::pair<std::string_view, ObjectClass>, 6> Classes = {{
 }};
 
 }  // namespace
+#endif
 
 bool readUsualWall(const Words& w, LevelWall& wall) {
 #if GOB_SSE2
