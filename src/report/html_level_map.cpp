@@ -3,14 +3,16 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
 
+#include "report/html_layer_picture.h"
 #include "report/html_text.h"
-#include "report/map_labels.h"
 #include "report/map_drawing.h"
+#include "report/map_labels.h"
 #include "report/map_markers.h"
 #include "report/map_style.h"
 
@@ -36,6 +38,12 @@ std::string upper(std::string_view text) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+void appendInteger(std::string& out, std::int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
 }
 
 void appendPoint(std::string& d, char command, const MapPoint& p) {
@@ -150,31 +158,17 @@ class Groups {
 
 // ---- pictures ----
 
-struct Picture {
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
-    Picture(int width, int height) {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cr = cairo_create(surface);
-    }
-    ~Picture() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    std::string png() {
-        cairo_surface_flush(surface);
-        std::string bytes;
-        cairo_surface_write_to_png_stream(
-            surface,
-            [](void* closure, const unsigned char* data, unsigned int length) {
-                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data),
-                                                           length);
-                return CAIRO_STATUS_SUCCESS;
-            },
-            &bytes);
-        return bytes;
-    }
-};
+// Writes a picture layer as the named file of the report, noting it or what failed.
+void writePicture(LayerPicture& picture, const LevelMapFiles& files, const std::string& name,
+                  LevelMapSummary& out) {
+    if (!out.written) return;
+    out.written = files.write(name, [&](const FileSink& sink) {
+        return picture.write([&](const void* data, std::size_t length) {
+            return sink(std::string_view(static_cast<const char*>(data), length));
+        });
+    });
+    if (out.written) out.files.push_back(name);
+}
 
 struct PictureFrame {
     double scale = 1;  // pixels per level unit
@@ -210,7 +204,8 @@ void imageElement(SvgWriter& svg, const MapScene& scene, const std::string& href
 // one colour likewise: a picture of 200,000 walls costs a hundred strokes, not 200,000, and
 // no path grows so long that stroking it takes much memory.
 constexpr int PathBatch = 2048;
-void strokeWalls(cairo_t* cr, const MapScene& scene, const PictureFrame& f, std::int32_t layer) {
+void strokeWalls(LayerPicture& picture, const MapScene& scene, const PictureFrame& f,
+                 std::int32_t layer) {
     struct Look {
         Rgb colour;
         double width;
@@ -220,7 +215,8 @@ void strokeWalls(cairo_t* cr, const MapScene& scene, const PictureFrame& f, std:
                                                    {map_style::SolidWall, 1.6, 1},
                                                    {map_style::Trigger, 3.0, 2}}};
     for (const Look& look : Looks) {
-        setColour(cr, look.colour);
+        cairo_t* cr = picture.draw(look.colour);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, look.width);
         cairo_new_path(cr);
         int segments = 0;
@@ -249,11 +245,10 @@ void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& fi
     std::sort(layers.begin(), layers.end());
     svg.open("g").attr("id", "walls").attr("class", "pictures");
     for (const std::int32_t layer : layers) {
-        Picture picture(f.width, f.height);
-        cairo_set_line_cap(picture.cr, CAIRO_LINE_CAP_ROUND);
-        strokeWalls(picture.cr, scene, f, layer);
+        LayerPicture picture(f.width, f.height);
+        strokeWalls(picture, scene, f, layer);
         const std::string name = "-walls-" + std::to_string(layer) + ".png";
-        out.files.emplace_back(files.base + name, picture.png());
+        writePicture(picture, files, files.base + name, out);
         svg.open("g").attr("class", "layer").attr("data-layer", static_cast<std::int64_t>(layer));
         imageElement(svg, scene, files.fromPage + name, "walls");
         svg.close();
@@ -289,27 +284,34 @@ void objectPictures(SvgWriter& svg, const LevelModel& model, const MapScene& sce
     const PictureFrame f = pictureFrame(scene);
     svg.open("g").attr("id", "objects").attr("class", "pictures");
     for (int d = 0; d < 3; ++d) {
-        Picture p(f.width, f.height);
+        LayerPicture p(f.width, f.height);
         // Least important first, as the markers of the scene are ordered.
         for (std::size_t kind = MarkerKindCount; kind-- > 0;) {
             for (int key = -1; key < 3; ++key) {
-                setColour(p.cr,
-                          markerColour(MapMarker{.kind = static_cast<MarkerKind>(kind), .keyColour = key, .at = {}, .focus = true, .object = -1}));
-                cairo_new_path(p.cr);
+                const auto here = [&](const MapMarker& m) {
+                    return static_cast<std::size_t>(m.kind) == kind && m.keyColour == key &&
+                           placedAt(d,
+                                    model.objects[static_cast<std::size_t>(m.object)].difficulty);
+                };
+                if (std::none_of(scene.markers.begin(), scene.markers.end(), here)) continue;
+                cairo_t* cr = p.draw(markerColour(MapMarker{.kind = static_cast<MarkerKind>(kind),
+                                                            .keyColour = key,
+                                                            .at = {},
+                                                            .focus = true,
+                                                            .object = -1}));
+                cairo_new_path(cr);
                 int count = 0;
                 for (const MapMarker& m : scene.markers) {
-                    if (static_cast<std::size_t>(m.kind) != kind || m.keyColour != key) continue;
-                    if (!placedAt(d, model.objects[static_cast<std::size_t>(m.object)].difficulty))
-                        continue;
-                    cairo_new_sub_path(p.cr);
-                    cairo_arc(p.cr, f.px(m.at.x), f.py(m.at.z), Radius, 0, 2 * 3.14159265358979);
-                    if (++count % PathBatch == 0) cairo_fill(p.cr);
+                    if (!here(m)) continue;
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, f.px(m.at.x), f.py(m.at.z), Radius, 0, 2 * 3.14159265358979);
+                    if (++count % PathBatch == 0) cairo_fill(cr);
                 }
-                cairo_fill(p.cr);
+                cairo_fill(cr);
             }
         }
         const std::string name = "-objects-" + std::to_string(d) + ".png";
-        out.files.emplace_back(files.base + name, p.png());
+        writePicture(p, files, files.base + name, out);
         svg.open("g").attr("class", "diff").attr("data-mask", static_cast<std::int64_t>(1 << d));
         imageElement(svg, scene, files.fromPage + name, "objects");
         svg.close();
@@ -317,9 +319,19 @@ void objectPictures(SvgWriter& svg, const LevelModel& model, const MapScene& sce
     svg.close();
 }
 
-// The facts of the walls and objects drawn as pictures, for the page's script.
-std::string pictureData(const LevelModel& model, const MapScene& scene, const InfFacts& inf) {
+// The facts of the walls and objects drawn as pictures, for the page's script, given to
+// `sink` a block at a time.
+Status pictureData(const LevelModel& model, const MapScene& scene, const InfFacts& inf,
+                   const FileSink& sink) {
+    constexpr std::size_t Block = 64 * 1024;
     std::string js = "window.gobLevelData = {\"walls\": [";
+    bool ok = true;
+    const auto flush = [&](bool always) {
+        if (always || js.size() >= Block) {
+            ok = ok && sink(js);
+            js.clear();
+        }
+    };
     bool first = true;
     for (const MapWall& w : scene.walls) {
         if (w.sector < 0) continue;
@@ -331,9 +343,13 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
             SvgWriter::appendNumber(js, v);
             js += ',';
         }
-        js += std::to_string(w.sector) + "," + std::to_string(w.wall) + "," +
-              std::to_string(lw.adjoin) + "," + std::to_string(lw.mirror) + "," +
-              std::to_string(lw.line);
+        for (const std::int64_t v : {std::int64_t{w.sector}, std::int64_t{w.wall},
+                                     std::int64_t{lw.adjoin}, std::int64_t{lw.mirror}}) {
+            appendInteger(js, v);
+            js += ',';
+        }
+        appendInteger(js, lw.line);
+        flush(false);
     }
     js += "],\n\"wallInf\": {";
     first = true;
@@ -343,6 +359,7 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
         appendJsString(js, "w" + std::to_string(place.first) + "-" + std::to_string(place.second));
         js += ':';
         appendJsString(js, classes);
+        flush(false);
     }
     js += "},\n\"objects\": [";
     first = true;
@@ -354,17 +371,23 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
             SvgWriter::appendNumber(js, v);
             js += ',';
         }
-        js += std::to_string(m.object) + "," + std::to_string(difficultyMask(o.difficulty)) + "," +
-              std::to_string(o.difficulty) + "," + std::to_string(o.line) + ",";
+        for (const std::int64_t v :
+             {std::int64_t{m.object}, std::int64_t{difficultyMask(o.difficulty)},
+              std::int64_t{o.difficulty}, std::int64_t{o.line}}) {
+            appendInteger(js, v);
+            js += ',';
+        }
         appendJsString(js, MarkerClasses[static_cast<std::size_t>(m.kind)]);
         js += ',';
         appendJsString(js, archiveUtf8(model.text(o.className)));
         js += ',';
         appendJsString(js, logicsOf(model, o));
         js += ']';
+        flush(false);
     }
     js += "]};\n";
-    return js;
+    flush(true);
+    return ok ? Status(Success) : Status(Error{"the data file was cut short"});
 }
 
 // The median size of the sectors (the larger side of their bounds): the page shows the names
@@ -507,18 +530,18 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
             if (s.name.empty()) continue;
             layers.at(s.layer);
             const MapPoint at = labelPointOf(scene, s);
-            svg.open("text")
-                .attr("x", at.x)
-                .attr("y", -at.z)
-                .text(archiveUtf8(s.name))
-                .close();
+            svg.open("text").attr("x", at.x).attr("y", -at.z).text(archiveUtf8(s.name)).close();
         }
     }
     svg.close();
 
     if (out.pictures) {
         objectPictures(svg, model, scene, files, out);
-        out.files.emplace_back(files.base + "-data.js", pictureData(model, scene, inf));
+        const std::string name = files.base + "-data.js";
+        if (out.written)
+            out.written = files.write(
+                name, [&](const FileSink& sink) { return pictureData(model, scene, inf, sink); });
+        if (out.written) out.files.push_back(name);
     } else {
         svg.open("g").attr("id", "objects");
         std::vector<const MapMarker*> markers;
