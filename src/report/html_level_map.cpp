@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -156,18 +159,71 @@ class Groups {
     bool open_ = false;
 };
 
+// Work of the map done on other threads while the page is written, at most Threads jobs at
+// once and in the order given: each picture layer takes a buffer of its own, so this bounds
+// the memory they take too.
+class MapWork {
+  public:
+    static constexpr int Threads = 2;
+    template <class Job>
+    auto run(Job job) {
+        const std::size_t ticket = issued_++;
+        return std::async(std::launch::async | std::launch::deferred,
+                          [this, ticket, job = std::move(job)] {
+                              Slot slot(*this, ticket);
+                              return job();
+                          });
+    }
+
+  private:
+    struct Slot {
+        Slot(MapWork& w, std::size_t ticket) : work(w) {
+            std::unique_lock lock(work.mutex_);
+            work.turn_.wait(lock,
+                            [&] { return work.started_ == ticket && work.running_ < Threads; });
+            ++work.started_;
+            ++work.running_;
+            work.turn_.notify_all();
+        }
+        ~Slot() {
+            std::lock_guard lock(work.mutex_);
+            --work.running_;
+            work.turn_.notify_all();
+        }
+        MapWork& work;
+    };
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    std::size_t issued_ = 0;
+    std::size_t started_ = 0;
+    int running_ = 0;
+};
+
 // ---- pictures ----
 
-// Writes a picture layer as the named file of the report, noting it or what failed.
-void writePicture(LayerPicture& picture, const LevelMapFiles& files, const std::string& name,
-                  LevelMapSummary& out) {
-    if (!out.written) return;
-    out.written = files.write(name, [&](const FileSink& sink) {
-        return picture.write([&](const void* data, std::size_t length) {
-            return sink(std::string_view(static_cast<const char*>(data), length));
-        });
+// A picture layer as drawn: its name after the page's ("-walls-0.png") and its PNG.
+struct PictureFile {
+    std::string name;
+    std::string png;
+    Status made = Success;
+};
+
+PictureFile pictureFile(LayerPicture& picture, std::string name) {
+    PictureFile file{std::move(name), {}, Success};
+    file.made = picture.write([&](const void* data, std::size_t length) {
+        file.png.append(static_cast<const char*>(data), length);
+        return true;
     });
-    if (out.written) out.files.push_back(name);
+    return file;
+}
+
+std::vector<std::int32_t> sortedLayers(const MapScene& scene) {
+    std::vector<std::int32_t> layers;
+    for (const MapSector& s : scene.sectors)
+        if (std::find(layers.begin(), layers.end(), s.layer) == layers.end())
+            layers.push_back(s.layer);
+    std::sort(layers.begin(), layers.end());
+    return layers;
 }
 
 struct PictureFrame {
@@ -200,10 +256,27 @@ void imageElement(SvgWriter& svg, const MapScene& scene, const std::string& href
     svg.attr("preserveAspectRatio", "none").close();
 }
 
-// Walls of one look go into paths of up to PathBatch segments, each stroked once, and markers of
-// one colour likewise: a picture of 200,000 walls costs a hundred strokes, not 200,000, and
-// no path grows so long that stroking it takes much memory.
+// Walls of one look are filled as one path of their outlines (a band of the line's width,
+// squared at the ends so that walls meeting at a corner close it), PathBatch of them at a
+// time, and markers of one colour likewise: a picture of 200,000 walls costs a hundred fills,
+// not 200,000 strokes, and no path grows so long that filling it takes much memory. Twin
+// walls and crossings join into one shape instead of drawing over each other.
 constexpr int PathBatch = 2048;
+
+void addBand(cairo_t* cr, double ax, double ay, double bx, double by, double half) {
+    const double length = std::hypot(bx - ax, by - ay);
+    if (!(length > 0)) {
+        cairo_rectangle(cr, ax - half, ay - half, 2 * half, 2 * half);
+        return;
+    }
+    const double dx = (bx - ax) / length * half, dy = (by - ay) / length * half;
+    cairo_move_to(cr, ax - dx - dy, ay - dy + dx);
+    cairo_line_to(cr, bx + dx - dy, by + dy + dx);
+    cairo_line_to(cr, bx + dx + dy, by + dy - dx);
+    cairo_line_to(cr, ax - dx + dy, ay - dy - dx);
+    cairo_close_path(cr);
+}
+
 void strokeWalls(LayerPicture& picture, const MapScene& scene, const PictureFrame& f,
                  std::int32_t layer) {
     struct Look {
@@ -216,8 +289,7 @@ void strokeWalls(LayerPicture& picture, const MapScene& scene, const PictureFram
                                                    {map_style::Trigger, 3.0, 2}}};
     for (const Look& look : Looks) {
         cairo_t* cr = picture.draw(look.colour);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(cr, look.width);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_new_path(cr);
         int segments = 0;
         for (const MapSector& s : scene.sectors) {
@@ -226,34 +298,37 @@ void strokeWalls(LayerPicture& picture, const MapScene& scene, const PictureFram
                 const MapWall& wall = scene.walls[s.firstWall + w];
                 const int which = wall.trigger ? 2 : wall.adjoined ? 0 : 1;
                 if (which != look.which) continue;
-                cairo_move_to(cr, f.px(wall.a.x), f.py(wall.a.z));
-                cairo_line_to(cr, f.px(wall.b.x), f.py(wall.b.z));
-                if (++segments % PathBatch == 0) cairo_stroke(cr);
+                addBand(cr, f.px(wall.a.x), f.py(wall.a.z), f.px(wall.b.x), f.py(wall.b.z),
+                        look.width / 2);
+                if (++segments % PathBatch == 0) cairo_fill(cr);
             }
         }
-        cairo_stroke(cr);
+        cairo_fill(cr);
     }
 }
 
-void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& files,
-                  LevelMapSummary& out) {
-    const PictureFrame f = pictureFrame(scene);
-    std::vector<std::int32_t> layers;
-    for (const MapSector& s : scene.sectors)
-        if (std::find(layers.begin(), layers.end(), s.layer) == layers.end())
-            layers.push_back(s.layer);
-    std::sort(layers.begin(), layers.end());
+std::string wallsName(std::int32_t layer) {
+    return "-walls-" + std::to_string(layer) + ".png";
+}
+std::string objectsName(int difficulty) {
+    return "-objects-" + std::to_string(difficulty) + ".png";
+}
+
+void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& files) {
     svg.open("g").attr("id", "walls").attr("class", "pictures");
-    for (const std::int32_t layer : layers) {
-        LayerPicture picture(f.width, f.height);
-        strokeWalls(picture, scene, f, layer);
-        const std::string name = "-walls-" + std::to_string(layer) + ".png";
-        writePicture(picture, files, files.base + name, out);
+    for (const std::int32_t layer : sortedLayers(scene)) {
         svg.open("g").attr("class", "layer").attr("data-layer", static_cast<std::int64_t>(layer));
-        imageElement(svg, scene, files.fromPage + name, "walls");
+        imageElement(svg, scene, files.fromPage + wallsName(layer), "walls");
         svg.close();
     }
     svg.close();
+}
+
+PictureFile drawWalls(const MapScene& scene, std::int32_t layer) {
+    const PictureFrame f = pictureFrame(scene);
+    LayerPicture picture(f.width, f.height);
+    strokeWalls(picture, scene, f, layer);
+    return pictureFile(picture, wallsName(layer));
 }
 
 // Where a sector's name goes, in level units: the point of its closed loops farthest from its
@@ -272,18 +347,63 @@ MapPoint labelPointOf(const MapScene& scene, const MapSector& sector) {
     return {x / n, z / n};
 }
 
+// The label points of the named sectors in their order, worked out on other threads while the
+// sectors are written: each takes a search of its own, and a level of
+// 45,000 rooms has as many.
+class LabelPoints {
+  public:
+    LabelPoints(MapWork& work, const MapScene& scene) {
+        const std::size_t n = scene.sectors.size();
+        for (std::size_t part = 0; part < Parts; ++part)
+            parts_[part] = work.run([&scene, from = n * part / Parts, to = n * (part + 1) / Parts] {
+                std::vector<MapPoint> points;
+                for (std::size_t s = from; s < to; ++s)
+                    if (!scene.sectors[s].name.empty())
+                        points.push_back(labelPointOf(scene, scene.sectors[s]));
+                return points;
+            });
+    }
+    ~LabelPoints() {
+        for (auto& part : parts_)
+            if (part.valid()) part.wait();
+    }
+    // The next named sector's point.
+    MapPoint next() {
+        while (at_ == points_.size() && part_ < Parts) {
+            points_ = parts_[part_++].get();
+            at_ = 0;
+        }
+        return at_ < points_.size() ? points_[at_++] : MapPoint{};
+    }
+
+  private:
+    static constexpr std::size_t Parts = 2;
+    std::array<std::future<std::vector<MapPoint>>, Parts> parts_;
+    std::vector<MapPoint> points_;
+    std::size_t at_ = 0;
+    std::size_t part_ = 0;
+};
+
 Rgb markerColour(const MapMarker& m) {
     if (m.keyColour >= 0 && m.kind == MarkerKind::Key)
         return map_style::KeyColours[static_cast<std::size_t>(m.keyColour % 3)];
     return map_style::Markers[static_cast<std::size_t>(m.kind)];
 }
 
-void objectPictures(SvgWriter& svg, const LevelModel& model, const MapScene& scene,
-                    const LevelMapFiles& files, LevelMapSummary& out) {
-    constexpr double Radius = 3.0;
-    const PictureFrame f = pictureFrame(scene);
+void objectPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& files) {
     svg.open("g").attr("id", "objects").attr("class", "pictures");
     for (int d = 0; d < 3; ++d) {
+        svg.open("g").attr("class", "diff").attr("data-mask", static_cast<std::int64_t>(1 << d));
+        imageElement(svg, scene, files.fromPage + objectsName(d), "objects");
+        svg.close();
+    }
+    svg.close();
+}
+
+PictureFile drawObjects(const LevelModel& model, const MapScene& scene, int d) {
+    constexpr double Radius = 3.0;
+    const PictureFrame f = pictureFrame(scene);
+    {
         LayerPicture p(f.width, f.height);
         // Least important first, as the markers of the scene are ordered.
         for (std::size_t kind = MarkerKindCount; kind-- > 0;) {
@@ -310,13 +430,19 @@ void objectPictures(SvgWriter& svg, const LevelModel& model, const MapScene& sce
                 cairo_fill(cr);
             }
         }
-        const std::string name = "-objects-" + std::to_string(d) + ".png";
-        writePicture(p, files, files.base + name, out);
-        svg.open("g").attr("class", "diff").attr("data-mask", static_cast<std::int64_t>(1 << d));
-        imageElement(svg, scene, files.fromPage + name, "objects");
-        svg.close();
+        return pictureFile(p, objectsName(d));
     }
-    svg.close();
+}
+
+// Every picture layer, walls first, each drawn by `work` while the page is written.
+std::vector<std::future<PictureFile>> drawPictures(MapWork& work, const LevelModel& model,
+                                                   const MapScene& scene) {
+    std::vector<std::future<PictureFile>> out;
+    for (const std::int32_t layer : sortedLayers(scene))
+        out.push_back(work.run([&scene, layer] { return drawWalls(scene, layer); }));
+    for (int d = 0; d < 3; ++d)
+        out.push_back(work.run([&model, &scene, d] { return drawObjects(model, scene, d); }));
+    return out;
 }
 
 // The facts of the walls and objects drawn as pictures, for the page's script, given to
@@ -434,7 +560,17 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
         std::string id = placeId(f);
         if (!id.empty()) flagged.insert(std::move(id));
     }
+    MapWork work;
+    LabelPoints labelPoints(work, scene);
+    std::vector<std::future<PictureFile>> pictures;
+    if (out.pictures) pictures = drawPictures(work, model, scene);
     const InfFacts inf = infFacts(model);
+    if (out.pictures) {
+        const std::string name = files.base + "-data.js";
+        out.written = files.write(
+            name, [&](const FileSink& sink) { return pictureData(model, scene, inf, sink); });
+        if (out.written) out.files.push_back(name);
+    }
     const double extent = std::max(scene.high.x - scene.low.x, scene.high.z - scene.low.z);
 
     svg.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "map");
@@ -450,7 +586,7 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
     svg.attr("data-room", typicalRoom(scene));
     if (out.pictures) {
         svg.attr("data-data", files.fromPage + "-data.js");
-        wallPictures(svg, scene, files, out);
+        wallPictures(svg, scene, files);
     }
 
     svg.open("g").attr("id", "sectors");
@@ -529,19 +665,24 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
         for (const MapSector& s : scene.sectors) {
             if (s.name.empty()) continue;
             layers.at(s.layer);
-            const MapPoint at = labelPointOf(scene, s);
+            const MapPoint at = labelPoints.next();
             svg.open("text").attr("x", at.x).attr("y", -at.z).text(archiveUtf8(s.name)).close();
         }
     }
     svg.close();
 
     if (out.pictures) {
-        objectPictures(svg, model, scene, files, out);
-        const std::string name = files.base + "-data.js";
-        if (out.written)
-            out.written = files.write(
-                name, [&](const FileSink& sink) { return pictureData(model, scene, inf, sink); });
-        if (out.written) out.files.push_back(name);
+        objectPictures(svg, scene, files);
+        for (std::future<PictureFile>& drawn : pictures) {
+            const PictureFile p = drawn.get();
+            const std::string name = files.base + p.name;
+            if (out.written) out.written = p.made;
+            if (out.written)
+                out.written = files.write(name, [&](const FileSink& sink) {
+                    return sink(p.png) ? Status(Success) : Status(Error{"cut short"});
+                });
+            if (out.written) out.files.push_back(name);
+        }
     } else {
         svg.open("g").attr("id", "objects");
         std::vector<const MapMarker*> markers;

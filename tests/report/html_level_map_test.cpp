@@ -82,10 +82,10 @@ TEST(HtmlLevelMap, PastTheBudgetWallsAndObjectsArePicturesWithADataFile) {
         }
     }
     EXPECT_EQ(names,
-              (std::vector<std::string>{"l/1-walls-0.png", "l/1-objects-0.png", "l/1-objects-1.png",
-                                        "l/1-objects-2.png", "l/1-data.js"}));
+              (std::vector<std::string>{"l/1-data.js", "l/1-walls-0.png", "l/1-objects-0.png",
+                                        "l/1-objects-1.png", "l/1-objects-2.png"}));
     EXPECT_EQ(m.summary.files, names);
-    const std::string& data = m.files.back().second;
+    const std::string& data = m.files.front().second;
     EXPECT_TRUE(data.starts_with("window.gobLevelData = {"));
     EXPECT_NE(data.find("\"STORM1\""), std::string::npos);
     EXPECT_NE(data.find("\"w0-1\":\"TRIGGER SWITCH1\""), std::string::npos);
