@@ -252,7 +252,8 @@ Status writeReportFile(ReportFolder& folder, const std::string& name,
 }
 
 Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
-                const CheckedLevel& checked, const LinePage& pageOf, std::size_t budget) {
+                const CheckedLevel& checked, const LinePage& pageOf,
+                const MembersWritten& membersWritten, std::size_t budget) {
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     const std::int32_t level = session.catalogue.levelAt(checked.place);
     const std::string name = archiveUtf8(session.catalogue.name(level));
@@ -303,6 +304,7 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
         frame.scripts.insert(frame.scripts.begin(),
                              "l/" + std::to_string(checked.place) + "-data.js");
     LevelMapSummary summary;
+    Status members = Success;
     Status written = templates.writePage(folder, page, frame, [&](ReportFolder::File& out) {
         out.write(intro);
         out.write(
@@ -359,6 +361,8 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
         }
         out.write(html);
         if (!findings.empty()) {
+            members = membersWritten();
+            if (!members) return;
             out.write("<ul class=\"findings\" id=\"findings\">\n");
             for (const Finding& f : findings) {
                 html.clear();
@@ -370,6 +374,7 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
         out.write("</section>\n");
         out.write(stats);
     });
+    if (!members) return members;
     if (!written) return written;
     if (!summary.written) return summary.written;
     return Success;
@@ -383,12 +388,13 @@ std::string levelPage(std::int32_t place) {
 
 Status writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                        const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
-                       std::size_t budget) {
+                       const MembersWritten& membersWritten, std::size_t budget) {
     if (Status made = folder.makeFolder("l"); !made) return made;
     for (const CheckedLevel& c : levels) {
         if (c.place <= 0) continue;
         if (ReportFolder::interrupted()) return Error{"interrupted"};
-        if (Status w = writeOne(templates, folder, session, c, pageOf, budget); !w) return w;
+        if (Status w = writeOne(templates, folder, session, c, pageOf, membersWritten, budget); !w)
+            return w;
     }
     return Success;
 }
