@@ -1,6 +1,7 @@
 #include "report/html_level_map.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
@@ -547,7 +548,7 @@ std::string placeId(const Finding& f) {
     return {};
 }
 
-LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const MapScene& scene,
+LevelMapSummary writeLevelMap(SvgWriter& svg, LevelModel& model, const MapScene& scene,
                               const std::vector<Finding>& findings, const LevelMapFiles& files,
                               std::size_t budget) {
     LevelMapSummary out;
@@ -659,6 +660,13 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
     }
     if (!out.pictures) svg.close();
 
+    // Past this point only the objects of the model are read: drawn as pictures, a level's
+    // sectors are let go before the pictures take their buffers, and their memory goes back
+    // to the system, since the pictures are drawn on threads that take theirs elsewhere.
+    if (out.pictures) {
+        std::vector<LevelSector>().swap(model.sectors);
+        malloc_trim(0);
+    }
     svg.open("g").attr("id", "labels");
     {
         Groups<std::int32_t> layers(svg, "layer", "data-layer");

@@ -52,7 +52,8 @@ struct LevelMapSummary {
 // The element id of a finding's place ("s3", "w3-1", "o7"), empty when it has none.
 std::string placeId(const Finding& f);
 
-LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const MapScene& scene,
+// Drawn as pictures, the model's sectors are let go once written.
+LevelMapSummary writeLevelMap(SvgWriter& svg, LevelModel& model, const MapScene& scene,
                               const std::vector<Finding>& findings, const LevelMapFiles& files,
                               std::size_t budget = MapElementBudget);
 

@@ -20,7 +20,7 @@ struct TinyMap {
     std::vector<std::pair<std::string, std::string>> files;  // as written, name and bytes
 
     void write(std::size_t budget = MapElementBudget) {
-        const LevelModel model = level.read();
+        LevelModel model = level.read();
         MapOptions options;
         options.objects = true;
         Result<MapScene> scene = buildMapScene(model, options);
