@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "report/html_layer_picture.h"
@@ -260,8 +261,8 @@ void imageElement(SvgWriter& svg, const MapScene& scene, const std::string& href
 // Walls of one look are filled as one path of their outlines (a band of the line's width,
 // squared at the ends so that walls meeting at a corner close it), PathBatch of them at a
 // time, and markers of one colour likewise: a picture of 200,000 walls costs a hundred fills,
-// not 200,000 strokes, and no path grows so long that filling it takes much memory. Twin
-// walls and crossings join into one shape instead of drawing over each other.
+// not 200,000 strokes, and no path grows so long that filling it takes much memory. Walls
+// that cross join into one shape instead of drawing over each other.
 constexpr int PathBatch = 2048;
 
 void addBand(cairo_t* cr, double ax, double ay, double bx, double by, double half) {
@@ -288,21 +289,35 @@ void strokeWalls(LayerPicture& picture, const MapScene& scene, const PictureFram
     static constexpr std::array<Look, 3> Looks = {{{map_style::AdjoinedWall, 0.8, 0},
                                                    {map_style::SolidWall, 1.6, 1},
                                                    {map_style::Trigger, 3.0, 2}}};
+    // A wall and its twin of the adjoined sector are one segment, drawn once.
+    struct Segment {
+        MapPoint a, b;
+        auto key() const { return std::tie(a.x, a.z, b.x, b.z); }
+    };
+    std::vector<Segment> segments;
     for (const Look& look : Looks) {
-        cairo_t* cr = picture.draw(look.colour);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_new_path(cr);
-        int segments = 0;
+        segments.clear();
         for (const MapSector& s : scene.sectors) {
             if (s.layer != layer) continue;
             for (std::uint32_t w = 0; w < s.wallCount; ++w) {
                 const MapWall& wall = scene.walls[s.firstWall + w];
                 const int which = wall.trigger ? 2 : wall.adjoined ? 0 : 1;
                 if (which != look.which) continue;
-                addBand(cr, f.px(wall.a.x), f.py(wall.a.z), f.px(wall.b.x), f.py(wall.b.z),
-                        look.width / 2);
-                if (++segments % PathBatch == 0) cairo_fill(cr);
+                const bool ordered = std::tie(wall.a.x, wall.a.z) <= std::tie(wall.b.x, wall.b.z);
+                segments.push_back(ordered ? Segment{wall.a, wall.b} : Segment{wall.b, wall.a});
             }
+        }
+        const auto before = [](const Segment& p, const Segment& q) { return p.key() < q.key(); };
+        const auto same = [](const Segment& p, const Segment& q) { return p.key() == q.key(); };
+        std::sort(segments.begin(), segments.end(), before);
+        segments.erase(std::unique(segments.begin(), segments.end(), same), segments.end());
+        cairo_t* cr = picture.draw(look.colour);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_new_path(cr);
+        int count = 0;
+        for (const Segment& g : segments) {
+            addBand(cr, f.px(g.a.x), f.py(g.a.z), f.px(g.b.x), f.py(g.b.z), look.width / 2);
+            if (++count % PathBatch == 0) cairo_fill(cr);
         }
         cairo_fill(cr);
     }
