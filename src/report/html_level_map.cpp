@@ -163,26 +163,33 @@ class Groups {
 
 // Work of the map done on other threads while the page is written, at most Threads jobs at
 // once and in the order given: each picture layer takes a buffer of its own, so this bounds
-// the memory they take too.
+// the memory they take too. Jobs run once `opened` waits until open() is called.
 class MapWork {
   public:
     static constexpr int Threads = 2;
     template <class Job>
-    auto run(Job job) {
+    auto run(Job job, bool opened = false) {
         const std::size_t ticket = issued_++;
         return std::async(std::launch::async | std::launch::deferred,
-                          [this, ticket, job = std::move(job)] {
-                              Slot slot(*this, ticket);
+                          [this, ticket, opened, job = std::move(job)] {
+                              Slot slot(*this, ticket, opened);
                               return job();
                           });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        turn_.notify_all();
     }
 
   private:
     struct Slot {
-        Slot(MapWork& w, std::size_t ticket) : work(w) {
+        Slot(MapWork& w, std::size_t ticket, bool opened) : work(w) {
             std::unique_lock lock(work.mutex_);
-            work.turn_.wait(lock,
-                            [&] { return work.started_ == ticket && work.running_ < Threads; });
+            work.turn_.wait(lock, [&] {
+                return work.started_ == ticket && work.running_ < Threads &&
+                       (work.open_ || !opened);
+            });
             ++work.started_;
             ++work.running_;
             work.turn_.notify_all();
@@ -199,6 +206,7 @@ class MapWork {
     std::size_t issued_ = 0;
     std::size_t started_ = 0;
     int running_ = 0;
+    bool open_ = false;
 };
 
 // ---- pictures ----
@@ -450,14 +458,14 @@ PictureFile drawObjects(const LevelModel& model, const MapScene& scene, int d) {
     }
 }
 
-// Every picture layer, walls first, each drawn by `work` while the page is written.
+// Every picture layer, walls first, each drawn by `work` once it is opened.
 std::vector<std::future<PictureFile>> drawPictures(MapWork& work, const LevelModel& model,
                                                    const MapScene& scene) {
     std::vector<std::future<PictureFile>> out;
     for (const std::int32_t layer : sortedLayers(scene))
-        out.push_back(work.run([&scene, layer] { return drawWalls(scene, layer); }));
+        out.push_back(work.run([&scene, layer] { return drawWalls(scene, layer); }, true));
     for (int d = 0; d < 3; ++d)
-        out.push_back(work.run([&model, &scene, d] { return drawObjects(model, scene, d); }));
+        out.push_back(work.run([&model, &scene, d] { return drawObjects(model, scene, d); }, true));
     return out;
 }
 
@@ -580,6 +588,11 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, LevelModel& model, const MapScene&
     LabelPoints labelPoints(work, scene);
     std::vector<std::future<PictureFile>> pictures;
     if (out.pictures) pictures = drawPictures(work, model, scene);
+    // The pictures start once the sectors are let go below, or when this ends.
+    struct Opener {
+        MapWork& work;
+        ~Opener() { work.open(); }
+    } opener{work};
     const InfFacts inf = infFacts(model);
     if (out.pictures) {
         const std::string name = files.base + "-data.js";
@@ -682,6 +695,7 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, LevelModel& model, const MapScene&
         std::vector<LevelSector>().swap(model.sectors);
         malloc_trim(0);
     }
+    work.open();
     svg.open("g").attr("id", "labels");
     {
         Groups<std::int32_t> layers(svg, "layer", "data-layer");
