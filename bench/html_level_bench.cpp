@@ -3,6 +3,7 @@
 // gobreport check plus its gobreport map in the same run, all as whole commands; and the
 // report's peak memory against the members' total size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <sstream>
@@ -167,8 +168,11 @@ void BM_BaselineCheckAndMap(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineCheckAndMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What the earlier runs freed goes back to the system first: their threads' heaps would
+// otherwise hold the measured run's memory unseen.
 void printPeakMemory() {
     Fixture& f = fixture();
+    malloc_trim(0);
     bench::printPeakRatio(
         "html_level peak memory/members' size", "writing the report",
         static_cast<std::int64_t>(f.memberBytes / 1024),

@@ -2,6 +2,7 @@
 // member, the checks' findings, and the files they need, written complete or not at all.
 #include <algorithm>
 #include <array>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -206,10 +207,13 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         given = std::move(*chosen);
     }
 
+    // The member pages are written on a thread of their own, with templates of their own.
     Result<HtmlTemplates> templates = HtmlTemplates::load(
         "gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
-    if (!templates) {
-        complain(o.err, templates.error().message);
+    Result<HtmlTemplates> memberTemplates = HtmlTemplates::load(
+        "gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
+    if (!templates || !memberTemplates) {
+        complain(o.err, (templates ? memberTemplates : templates).error().message);
         return 1;
     }
     Result<ReportFolder> folder =
@@ -219,6 +223,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         return 1;
     }
     templates->setGalleries(galleryLinks());
+    memberTemplates->setGalleries(galleryLinks());
     Result<ReadOnlyFile> file = ReadOnlyFile::open(s.archivePath);
     if (!file) {
         complain(o.err, file.error().message);
@@ -231,15 +236,27 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         given = PaletteChooser::byLevels(archives.source, named);
     }
     Galleries galleries;
-    AssetPages assets{*templates, *folder, *file, s.archive, archives.source, *given, galleries};
+    AssetPages assets{*memberTemplates, *folder, *file,    s.archive,
+                      archives.source,  *given,  galleries};
     MemberPages pages;
     const LinePage pageOf = [&](std::int32_t row, std::int32_t line) {
         return pages.pageOf(row, line);
     };
     Status done = folder->makeFolder("m");
-    if (done) done = writeMemberPages(assets, pages);
+    // The level pages draw their maps while the member pages are written; each waits for them
+    // before its findings, whose links go to the members' pages.
+    std::future<Status> memberPages;
+    if (done)
+        memberPages = std::async(std::launch::async | std::launch::deferred,
+                                 [&] { return writeMemberPages(assets, pages); });
+    std::optional<Status> membersWritten;
+    const MembersWritten awaitMembers = [&]() -> Status {
+        if (!membersWritten) membersWritten = memberPages.valid() ? memberPages.get() : Success;
+        return *membersWritten;
+    };
+    if (done) done = writeLevelPages(*templates, *folder, s, checks, pageOf, awaitMembers);
+    if (Status members = awaitMembers(); done && !members) done = members;
     if (done) done = writeChecksPage(*templates, *folder, s, checks, pageOf);
-    if (done) done = writeLevelPages(*templates, *folder, s, checks, pageOf);
     if (done) done = writeGalleries(*templates, *folder, galleries);
     const GalleryCounts pictures{galleries.textures.size(), galleries.sprites.size(),
                                  galleries.palettes.size()};

@@ -1,16 +1,23 @@
 #include "report/html_level_map.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <future>
 #include <map>
+#include <mutex>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
+#include "report/html_layer_picture.h"
 #include "report/html_text.h"
-#include "report/map_labels.h"
 #include "report/map_drawing.h"
+#include "report/map_labels.h"
 #include "report/map_markers.h"
 #include "report/map_style.h"
 
@@ -36,6 +43,12 @@ std::string upper(std::string_view text) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+void appendInteger(std::string& out, std::int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
 }
 
 void appendPoint(std::string& d, char command, const MapPoint& p) {
@@ -148,33 +161,80 @@ class Groups {
     bool open_ = false;
 };
 
+// Work of the map done on other threads while the page is written, at most Threads jobs at
+// once and in the order given: each picture layer takes a buffer of its own, so this bounds
+// the memory they take too. Jobs run once `opened` waits until open() is called.
+class MapWork {
+  public:
+    static constexpr int Threads = 2;
+    template <class Job>
+    auto run(Job job, bool opened = false) {
+        const std::size_t ticket = issued_++;
+        return std::async(std::launch::async | std::launch::deferred,
+                          [this, ticket, opened, job = std::move(job)] {
+                              Slot slot(*this, ticket, opened);
+                              return job();
+                          });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        turn_.notify_all();
+    }
+
+  private:
+    struct Slot {
+        Slot(MapWork& w, std::size_t ticket, bool opened) : work(w) {
+            std::unique_lock lock(work.mutex_);
+            work.turn_.wait(lock, [&] {
+                return work.started_ == ticket && work.running_ < Threads &&
+                       (work.open_ || !opened);
+            });
+            ++work.started_;
+            ++work.running_;
+            work.turn_.notify_all();
+        }
+        ~Slot() {
+            std::lock_guard lock(work.mutex_);
+            --work.running_;
+            work.turn_.notify_all();
+        }
+        MapWork& work;
+    };
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    std::size_t issued_ = 0;
+    std::size_t started_ = 0;
+    int running_ = 0;
+    bool open_ = false;
+};
+
 // ---- pictures ----
 
-struct Picture {
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
-    Picture(int width, int height) {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cr = cairo_create(surface);
-    }
-    ~Picture() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    std::string png() {
-        cairo_surface_flush(surface);
-        std::string bytes;
-        cairo_surface_write_to_png_stream(
-            surface,
-            [](void* closure, const unsigned char* data, unsigned int length) {
-                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data),
-                                                           length);
-                return CAIRO_STATUS_SUCCESS;
-            },
-            &bytes);
-        return bytes;
-    }
+// A picture layer as drawn: its name after the page's ("-walls-0.png") and its PNG.
+struct PictureFile {
+    std::string name;
+    std::string png;
+    Status made = Success;
 };
+
+PictureFile pictureFile(LayerPicture& picture, std::string name) {
+    PictureFile file{std::move(name), {}, Success};
+    file.made = picture.write([&](const void* data, std::size_t length) {
+        file.png.append(static_cast<const char*>(data), length);
+        return true;
+    });
+    return file;
+}
+
+std::vector<std::int32_t> sortedLayers(const MapScene& scene) {
+    std::vector<std::int32_t> layers;
+    for (const MapSector& s : scene.sectors)
+        if (std::find(layers.begin(), layers.end(), s.layer) == layers.end())
+            layers.push_back(s.layer);
+    std::sort(layers.begin(), layers.end());
+    return layers;
+}
 
 struct PictureFrame {
     double scale = 1;  // pixels per level unit
@@ -206,11 +266,29 @@ void imageElement(SvgWriter& svg, const MapScene& scene, const std::string& href
     svg.attr("preserveAspectRatio", "none").close();
 }
 
-// Walls of one look go into paths of up to PathBatch segments, each stroked once, and markers of
-// one colour likewise: a picture of 200,000 walls costs a hundred strokes, not 200,000, and
-// no path grows so long that stroking it takes much memory.
+// Walls of one look are filled as one path of their outlines (a band of the line's width,
+// squared at the ends so that walls meeting at a corner close it), PathBatch of them at a
+// time, and markers of one colour likewise: a picture of 200,000 walls costs a hundred fills,
+// not 200,000 strokes, and no path grows so long that filling it takes much memory. Walls
+// that cross join into one shape instead of drawing over each other.
 constexpr int PathBatch = 2048;
-void strokeWalls(cairo_t* cr, const MapScene& scene, const PictureFrame& f, std::int32_t layer) {
+
+void addBand(cairo_t* cr, double ax, double ay, double bx, double by, double half) {
+    const double length = std::hypot(bx - ax, by - ay);
+    if (!(length > 0)) {
+        cairo_rectangle(cr, ax - half, ay - half, 2 * half, 2 * half);
+        return;
+    }
+    const double dx = (bx - ax) / length * half, dy = (by - ay) / length * half;
+    cairo_move_to(cr, ax - dx - dy, ay - dy + dx);
+    cairo_line_to(cr, bx + dx - dy, by + dy + dx);
+    cairo_line_to(cr, bx + dx + dy, by + dy - dx);
+    cairo_line_to(cr, ax - dx + dy, ay - dy - dx);
+    cairo_close_path(cr);
+}
+
+void strokeWalls(LayerPicture& picture, const MapScene& scene, const PictureFrame& f,
+                 std::int32_t layer) {
     struct Look {
         Rgb colour;
         double width;
@@ -219,46 +297,62 @@ void strokeWalls(cairo_t* cr, const MapScene& scene, const PictureFrame& f, std:
     static constexpr std::array<Look, 3> Looks = {{{map_style::AdjoinedWall, 0.8, 0},
                                                    {map_style::SolidWall, 1.6, 1},
                                                    {map_style::Trigger, 3.0, 2}}};
+    // A wall and its twin of the adjoined sector are one segment, drawn once.
+    struct Segment {
+        MapPoint a, b;
+        auto key() const { return std::tie(a.x, a.z, b.x, b.z); }
+    };
+    std::vector<Segment> segments;
     for (const Look& look : Looks) {
-        setColour(cr, look.colour);
-        cairo_set_line_width(cr, look.width);
-        cairo_new_path(cr);
-        int segments = 0;
+        segments.clear();
         for (const MapSector& s : scene.sectors) {
             if (s.layer != layer) continue;
             for (std::uint32_t w = 0; w < s.wallCount; ++w) {
                 const MapWall& wall = scene.walls[s.firstWall + w];
                 const int which = wall.trigger ? 2 : wall.adjoined ? 0 : 1;
                 if (which != look.which) continue;
-                cairo_move_to(cr, f.px(wall.a.x), f.py(wall.a.z));
-                cairo_line_to(cr, f.px(wall.b.x), f.py(wall.b.z));
-                if (++segments % PathBatch == 0) cairo_stroke(cr);
+                const bool ordered = std::tie(wall.a.x, wall.a.z) <= std::tie(wall.b.x, wall.b.z);
+                segments.push_back(ordered ? Segment{wall.a, wall.b} : Segment{wall.b, wall.a});
             }
         }
-        cairo_stroke(cr);
+        const auto before = [](const Segment& p, const Segment& q) { return p.key() < q.key(); };
+        const auto same = [](const Segment& p, const Segment& q) { return p.key() == q.key(); };
+        std::sort(segments.begin(), segments.end(), before);
+        segments.erase(std::unique(segments.begin(), segments.end(), same), segments.end());
+        cairo_t* cr = picture.draw(look.colour);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_new_path(cr);
+        int count = 0;
+        for (const Segment& g : segments) {
+            addBand(cr, f.px(g.a.x), f.py(g.a.z), f.px(g.b.x), f.py(g.b.z), look.width / 2);
+            if (++count % PathBatch == 0) cairo_fill(cr);
+        }
+        cairo_fill(cr);
     }
 }
 
-void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& files,
-                  LevelMapSummary& out) {
-    const PictureFrame f = pictureFrame(scene);
-    std::vector<std::int32_t> layers;
-    for (const MapSector& s : scene.sectors)
-        if (std::find(layers.begin(), layers.end(), s.layer) == layers.end())
-            layers.push_back(s.layer);
-    std::sort(layers.begin(), layers.end());
+std::string wallsName(std::int32_t layer) {
+    return "-walls-" + std::to_string(layer) + ".png";
+}
+std::string objectsName(int difficulty) {
+    return "-objects-" + std::to_string(difficulty) + ".png";
+}
+
+void wallPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& files) {
     svg.open("g").attr("id", "walls").attr("class", "pictures");
-    for (const std::int32_t layer : layers) {
-        Picture picture(f.width, f.height);
-        cairo_set_line_cap(picture.cr, CAIRO_LINE_CAP_ROUND);
-        strokeWalls(picture.cr, scene, f, layer);
-        const std::string name = "-walls-" + std::to_string(layer) + ".png";
-        out.files.emplace_back(files.base + name, picture.png());
+    for (const std::int32_t layer : sortedLayers(scene)) {
         svg.open("g").attr("class", "layer").attr("data-layer", static_cast<std::int64_t>(layer));
-        imageElement(svg, scene, files.fromPage + name, "walls");
+        imageElement(svg, scene, files.fromPage + wallsName(layer), "walls");
         svg.close();
     }
     svg.close();
+}
+
+PictureFile drawWalls(const MapScene& scene, std::int32_t layer) {
+    const PictureFrame f = pictureFrame(scene);
+    LayerPicture picture(f.width, f.height);
+    strokeWalls(picture, scene, f, layer);
+    return pictureFile(picture, wallsName(layer));
 }
 
 // Where a sector's name goes, in level units: the point of its closed loops farthest from its
@@ -277,49 +371,117 @@ MapPoint labelPointOf(const MapScene& scene, const MapSector& sector) {
     return {x / n, z / n};
 }
 
+// The label points of the named sectors in their order, worked out on other threads while the
+// sectors are written: each takes a search of its own, and a level of
+// 45,000 rooms has as many.
+class LabelPoints {
+  public:
+    LabelPoints(MapWork& work, const MapScene& scene) {
+        const std::size_t n = scene.sectors.size();
+        for (std::size_t part = 0; part < Parts; ++part)
+            parts_[part] = work.run([&scene, from = n * part / Parts, to = n * (part + 1) / Parts] {
+                std::vector<MapPoint> points;
+                for (std::size_t s = from; s < to; ++s)
+                    if (!scene.sectors[s].name.empty())
+                        points.push_back(labelPointOf(scene, scene.sectors[s]));
+                return points;
+            });
+    }
+    ~LabelPoints() {
+        for (auto& part : parts_)
+            if (part.valid()) part.wait();
+    }
+    // The next named sector's point.
+    MapPoint next() {
+        while (at_ == points_.size() && part_ < Parts) {
+            points_ = parts_[part_++].get();
+            at_ = 0;
+        }
+        return at_ < points_.size() ? points_[at_++] : MapPoint{};
+    }
+
+  private:
+    static constexpr std::size_t Parts = 2;
+    std::array<std::future<std::vector<MapPoint>>, Parts> parts_;
+    std::vector<MapPoint> points_;
+    std::size_t at_ = 0;
+    std::size_t part_ = 0;
+};
+
 Rgb markerColour(const MapMarker& m) {
     if (m.keyColour >= 0 && m.kind == MarkerKind::Key)
         return map_style::KeyColours[static_cast<std::size_t>(m.keyColour % 3)];
     return map_style::Markers[static_cast<std::size_t>(m.kind)];
 }
 
-void objectPictures(SvgWriter& svg, const LevelModel& model, const MapScene& scene,
-                    const LevelMapFiles& files, LevelMapSummary& out) {
-    constexpr double Radius = 3.0;
-    const PictureFrame f = pictureFrame(scene);
+void objectPictures(SvgWriter& svg, const MapScene& scene, const LevelMapFiles& files) {
     svg.open("g").attr("id", "objects").attr("class", "pictures");
     for (int d = 0; d < 3; ++d) {
-        Picture p(f.width, f.height);
-        // Least important first, as the markers of the scene are ordered.
-        for (std::size_t kind = MarkerKindCount; kind-- > 0;) {
-            for (int key = -1; key < 3; ++key) {
-                setColour(p.cr,
-                          markerColour(MapMarker{.kind = static_cast<MarkerKind>(kind), .keyColour = key, .at = {}, .focus = true, .object = -1}));
-                cairo_new_path(p.cr);
-                int count = 0;
-                for (const MapMarker& m : scene.markers) {
-                    if (static_cast<std::size_t>(m.kind) != kind || m.keyColour != key) continue;
-                    if (!placedAt(d, model.objects[static_cast<std::size_t>(m.object)].difficulty))
-                        continue;
-                    cairo_new_sub_path(p.cr);
-                    cairo_arc(p.cr, f.px(m.at.x), f.py(m.at.z), Radius, 0, 2 * 3.14159265358979);
-                    if (++count % PathBatch == 0) cairo_fill(p.cr);
-                }
-                cairo_fill(p.cr);
-            }
-        }
-        const std::string name = "-objects-" + std::to_string(d) + ".png";
-        out.files.emplace_back(files.base + name, p.png());
         svg.open("g").attr("class", "diff").attr("data-mask", static_cast<std::int64_t>(1 << d));
-        imageElement(svg, scene, files.fromPage + name, "objects");
+        imageElement(svg, scene, files.fromPage + objectsName(d), "objects");
         svg.close();
     }
     svg.close();
 }
 
-// The facts of the walls and objects drawn as pictures, for the page's script.
-std::string pictureData(const LevelModel& model, const MapScene& scene, const InfFacts& inf) {
+PictureFile drawObjects(const LevelModel& model, const MapScene& scene, int d) {
+    constexpr double Radius = 3.0;
+    const PictureFrame f = pictureFrame(scene);
+    {
+        LayerPicture p(f.width, f.height);
+        // Least important first, as the markers of the scene are ordered.
+        for (std::size_t kind = MarkerKindCount; kind-- > 0;) {
+            for (int key = -1; key < 3; ++key) {
+                const auto here = [&](const MapMarker& m) {
+                    return static_cast<std::size_t>(m.kind) == kind && m.keyColour == key &&
+                           placedAt(d,
+                                    model.objects[static_cast<std::size_t>(m.object)].difficulty);
+                };
+                if (std::none_of(scene.markers.begin(), scene.markers.end(), here)) continue;
+                cairo_t* cr = p.draw(markerColour(MapMarker{.kind = static_cast<MarkerKind>(kind),
+                                                            .keyColour = key,
+                                                            .at = {},
+                                                            .focus = true,
+                                                            .object = -1}));
+                cairo_new_path(cr);
+                int count = 0;
+                for (const MapMarker& m : scene.markers) {
+                    if (!here(m)) continue;
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, f.px(m.at.x), f.py(m.at.z), Radius, 0, 2 * 3.14159265358979);
+                    if (++count % PathBatch == 0) cairo_fill(cr);
+                }
+                cairo_fill(cr);
+            }
+        }
+        return pictureFile(p, objectsName(d));
+    }
+}
+
+// Every picture layer, walls first, each drawn by `work` once it is opened.
+std::vector<std::future<PictureFile>> drawPictures(MapWork& work, const LevelModel& model,
+                                                   const MapScene& scene) {
+    std::vector<std::future<PictureFile>> out;
+    for (const std::int32_t layer : sortedLayers(scene))
+        out.push_back(work.run([&scene, layer] { return drawWalls(scene, layer); }, true));
+    for (int d = 0; d < 3; ++d)
+        out.push_back(work.run([&model, &scene, d] { return drawObjects(model, scene, d); }, true));
+    return out;
+}
+
+// The facts of the walls and objects drawn as pictures, for the page's script, given to
+// `sink` a block at a time.
+Status pictureData(const LevelModel& model, const MapScene& scene, const InfFacts& inf,
+                   const FileSink& sink) {
+    constexpr std::size_t Block = 64 * 1024;
     std::string js = "window.gobLevelData = {\"walls\": [";
+    bool ok = true;
+    const auto flush = [&](bool always) {
+        if (always || js.size() >= Block) {
+            ok = ok && sink(js);
+            js.clear();
+        }
+    };
     bool first = true;
     for (const MapWall& w : scene.walls) {
         if (w.sector < 0) continue;
@@ -331,9 +493,13 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
             SvgWriter::appendNumber(js, v);
             js += ',';
         }
-        js += std::to_string(w.sector) + "," + std::to_string(w.wall) + "," +
-              std::to_string(lw.adjoin) + "," + std::to_string(lw.mirror) + "," +
-              std::to_string(lw.line);
+        for (const std::int64_t v : {std::int64_t{w.sector}, std::int64_t{w.wall},
+                                     std::int64_t{lw.adjoin}, std::int64_t{lw.mirror}}) {
+            appendInteger(js, v);
+            js += ',';
+        }
+        appendInteger(js, lw.line);
+        flush(false);
     }
     js += "],\n\"wallInf\": {";
     first = true;
@@ -343,6 +509,7 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
         appendJsString(js, "w" + std::to_string(place.first) + "-" + std::to_string(place.second));
         js += ':';
         appendJsString(js, classes);
+        flush(false);
     }
     js += "},\n\"objects\": [";
     first = true;
@@ -354,17 +521,23 @@ std::string pictureData(const LevelModel& model, const MapScene& scene, const In
             SvgWriter::appendNumber(js, v);
             js += ',';
         }
-        js += std::to_string(m.object) + "," + std::to_string(difficultyMask(o.difficulty)) + "," +
-              std::to_string(o.difficulty) + "," + std::to_string(o.line) + ",";
+        for (const std::int64_t v :
+             {std::int64_t{m.object}, std::int64_t{difficultyMask(o.difficulty)},
+              std::int64_t{o.difficulty}, std::int64_t{o.line}}) {
+            appendInteger(js, v);
+            js += ',';
+        }
         appendJsString(js, MarkerClasses[static_cast<std::size_t>(m.kind)]);
         js += ',';
         appendJsString(js, archiveUtf8(model.text(o.className)));
         js += ',';
         appendJsString(js, logicsOf(model, o));
         js += ']';
+        flush(false);
     }
     js += "]};\n";
-    return js;
+    flush(true);
+    return ok ? Status(Success) : Status(Error{"the data file was cut short"});
 }
 
 // The median size of the sectors (the larger side of their bounds): the page shows the names
@@ -398,7 +571,7 @@ std::string placeId(const Finding& f) {
     return {};
 }
 
-LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const MapScene& scene,
+LevelMapSummary writeLevelMap(SvgWriter& svg, LevelModel& model, const MapScene& scene,
                               const std::vector<Finding>& findings, const LevelMapFiles& files,
                               std::size_t budget) {
     LevelMapSummary out;
@@ -411,7 +584,22 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
         std::string id = placeId(f);
         if (!id.empty()) flagged.insert(std::move(id));
     }
+    MapWork work;
+    LabelPoints labelPoints(work, scene);
+    std::vector<std::future<PictureFile>> pictures;
+    if (out.pictures) pictures = drawPictures(work, model, scene);
+    // The pictures start once the sectors are let go below, or when this ends.
+    struct Opener {
+        MapWork& work;
+        ~Opener() { work.open(); }
+    } opener{work};
     const InfFacts inf = infFacts(model);
+    if (out.pictures) {
+        const std::string name = files.base + "-data.js";
+        out.written = files.write(
+            name, [&](const FileSink& sink) { return pictureData(model, scene, inf, sink); });
+        if (out.written) out.files.push_back(name);
+    }
     const double extent = std::max(scene.high.x - scene.low.x, scene.high.z - scene.low.z);
 
     svg.open("svg").attr("xmlns", "http://www.w3.org/2000/svg").attr("id", "map");
@@ -427,7 +615,7 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
     svg.attr("data-room", typicalRoom(scene));
     if (out.pictures) {
         svg.attr("data-data", files.fromPage + "-data.js");
-        wallPictures(svg, scene, files, out);
+        wallPictures(svg, scene, files);
     }
 
     svg.open("g").attr("id", "sectors");
@@ -500,25 +688,38 @@ LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const Map
     }
     if (!out.pictures) svg.close();
 
+    // Past this point only the objects of the model are read: drawn as pictures, a level's
+    // sectors are let go before the pictures take their buffers, and their memory goes back
+    // to the system, since the pictures are drawn on threads that take theirs elsewhere.
+    if (out.pictures) {
+        std::vector<LevelSector>().swap(model.sectors);
+        malloc_trim(0);
+    }
+    work.open();
     svg.open("g").attr("id", "labels");
     {
         Groups<std::int32_t> layers(svg, "layer", "data-layer");
         for (const MapSector& s : scene.sectors) {
             if (s.name.empty()) continue;
             layers.at(s.layer);
-            const MapPoint at = labelPointOf(scene, s);
-            svg.open("text")
-                .attr("x", at.x)
-                .attr("y", -at.z)
-                .text(archiveUtf8(s.name))
-                .close();
+            const MapPoint at = labelPoints.next();
+            svg.open("text").attr("x", at.x).attr("y", -at.z).text(archiveUtf8(s.name)).close();
         }
     }
     svg.close();
 
     if (out.pictures) {
-        objectPictures(svg, model, scene, files, out);
-        out.files.emplace_back(files.base + "-data.js", pictureData(model, scene, inf));
+        objectPictures(svg, scene, files);
+        for (std::future<PictureFile>& drawn : pictures) {
+            const PictureFile p = drawn.get();
+            const std::string name = files.base + p.name;
+            if (out.written) out.written = p.made;
+            if (out.written)
+                out.written = files.write(name, [&](const FileSink& sink) {
+                    return sink(p.png) ? Status(Success) : Status(Error{"cut short"});
+                });
+            if (out.written) out.files.push_back(name);
+        }
     } else {
         svg.open("g").attr("id", "objects");
         std::vector<const MapMarker*> markers;

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "model/finding.h"
 #include "model/level_model.h"
 #include "report/map_scene.h"
@@ -22,9 +25,16 @@ inline constexpr std::size_t MapElementBudget = 30000;
 // Width in pixels of those pictures.
 inline constexpr int MapPictureWidth = 2048;
 
+// Takes a file's bytes as they come; false once writing failed.
+using FileSink = std::function<bool(std::string_view)>;
+// Writes the file of the report of that name, its bytes given by `fill`.
+using FileWriter = std::function<Status(const std::string& name,
+                                        const std::function<Status(const FileSink&)>& fill)>;
+
 struct LevelMapFiles {
     std::string base;  // "l/3": pictures are base + "-walls-LAYER.png" etc., data base + "-data.js"
     std::string fromPage;  // the page's way to them ("3")
+    FileWriter write;      // for the pictures and the data file
 };
 
 // What went into the map, for the page around it.
@@ -34,14 +44,16 @@ struct LevelMapSummary {
     std::size_t sectors = 0;
     std::size_t walls = 0;
     std::size_t objects = 0;
-    // The files the pictures need: name relative to the report, bytes.
-    std::vector<std::pair<std::string, std::string>> files;
+    // The files the pictures need, relative to the report, as written.
+    std::vector<std::string> files;
+    Status written = Success;  // the first of them that could not be written
 };
 
 // The element id of a finding's place ("s3", "w3-1", "o7"), empty when it has none.
 std::string placeId(const Finding& f);
 
-LevelMapSummary writeLevelMap(SvgWriter& svg, const LevelModel& model, const MapScene& scene,
+// Drawn as pictures, the model's sectors are let go once written.
+LevelMapSummary writeLevelMap(SvgWriter& svg, LevelModel& model, const MapScene& scene,
                               const std::vector<Finding>& findings, const LevelMapFiles& files,
                               std::size_t budget = MapElementBudget);
 

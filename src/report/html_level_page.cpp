@@ -240,8 +240,20 @@ std::string controlsHtml(const MapScene& scene) {
     return out;
 }
 
+// A file of the folder whose bytes `fill` gives piece by piece.
+Status writeReportFile(ReportFolder& folder, const std::string& name,
+                       const std::function<Status(const FileSink&)>& fill) {
+    Result<ReportFolder::File> file = folder.create(name);
+    if (!file) return file.error();
+    const Status filled = fill([&](std::string_view bytes) { return file->write(bytes); });
+    if (Status closed = file->close(); !closed) return closed;
+    if (!filled) return Error{folder.shownTarget() + "/" + name + ": " + filled.error().message};
+    return Success;
+}
+
 Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
-                      const CheckedLevel& checked, const LinePage& pageOf, std::size_t budget) {
+                const CheckedLevel& checked, const LinePage& pageOf,
+                const MembersWritten& membersWritten, std::size_t budget) {
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     const std::int32_t level = session.catalogue.levelAt(checked.place);
     const std::string name = archiveUtf8(session.catalogue.name(level));
@@ -292,6 +304,7 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
         frame.scripts.insert(frame.scripts.begin(),
                              "l/" + std::to_string(checked.place) + "-data.js");
     LevelMapSummary summary;
+    Status members = Success;
     Status written = templates.writePage(folder, page, frame, [&](ReportFolder::File& out) {
         out.write(intro);
         out.write(
@@ -305,8 +318,12 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
             out.write(controlsHtml(*scene));
             out.write("<div class=\"map-area\">\n<div class=\"map-frame\" id=\"map-frame\">\n");
             SvgWriter svg([&](std::string_view bytes) { out.write(bytes); });
+            const FileWriter write = [&](const std::string& file,
+                                         const std::function<Status(const FileSink&)>& fill) {
+                return writeReportFile(folder, file, fill);
+            };
             const LevelMapFiles files{"l/" + std::to_string(checked.place),
-                                      std::to_string(checked.place)};
+                                      std::to_string(checked.place), write};
             summary = writeLevelMap(svg, *model, *scene, findings, files, budget);
             svg.finish();
             out.write(
@@ -344,6 +361,8 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
         }
         out.write(html);
         if (!findings.empty()) {
+            members = membersWritten();
+            if (!members) return;
             out.write("<ul class=\"findings\" id=\"findings\">\n");
             for (const Finding& f : findings) {
                 html.clear();
@@ -355,9 +374,9 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
         out.write("</section>\n");
         out.write(stats);
     });
+    if (!members) return members;
     if (!written) return written;
-    for (const auto& [file, bytes] : summary.files)
-        if (Status w = folder.writeFile(file, bytes); !w) return w;
+    if (!summary.written) return summary.written;
     return Success;
 }
 
@@ -368,13 +387,14 @@ std::string levelPage(std::int32_t place) {
 }
 
 Status writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
-                             const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
-                             std::size_t budget) {
+                       const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
+                       const MembersWritten& membersWritten, std::size_t budget) {
     if (Status made = folder.makeFolder("l"); !made) return made;
     for (const CheckedLevel& c : levels) {
         if (c.place <= 0) continue;
         if (ReportFolder::interrupted()) return Error{"interrupted"};
-        if (Status w = writeOne(templates, folder, session, c, pageOf, budget); !w) return w;
+        if (Status w = writeOne(templates, folder, session, c, pageOf, membersWritten, budget); !w)
+            return w;
     }
     return Success;
 }

@@ -3,6 +3,7 @@
 // each finding linked to its member's line and to its place on the map.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "level/session.h"
@@ -16,9 +17,12 @@ namespace gob::report {
 // The page of the level at menu place `place` ("l/3.html"), from the report's top folder.
 std::string levelPage(std::int32_t place);
 
+// Waits until the member pages are written, which `pageOf` needs; says whether they were.
+using MembersWritten = std::function<Status()>;
+
 // `levels` as checkEveryLevel gives them. The session's current level changes.
 Status writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
-                             const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
-                             std::size_t budget = MapElementBudget);
+                       const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
+                       const MembersWritten& membersWritten, std::size_t budget = MapElementBudget);
 
 }  // namespace gob::report

@@ -193,6 +193,8 @@ bool ReportFolder::File::write(std::string_view bytes) {
 
 Status ReportFolder::File::close() {
     flushBuffer();
+    // The file starts on its way to the disk now, so that commit's flush has less to wait for.
+    if (error_ == 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && error_ == 0) error_ = errno;

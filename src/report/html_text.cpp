@@ -6,28 +6,43 @@
 
 namespace gob::report {
 
-void appendHtml(std::string& out, std::string_view utf8) {
-    for (const char c : utf8) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
+namespace {
+
+// The entity of a character that text and attributes of a page need escaped, else empty.
+constexpr std::string_view entityOf(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&#39;";
+        default:
+            return {};
     }
+}
+
+bool printableAscii(std::uint8_t byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+}  // namespace
+
+// Runs of characters that need nothing are appended whole.
+void appendHtml(std::string& out, std::string_view utf8) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const std::string_view entity = entityOf(utf8[i]);
+        if (entity.empty()) continue;
+        out.append(utf8.data() + start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out.append(utf8.data() + start, utf8.size() - start);
 }
 
 std::string htmlEscape(std::string_view utf8) {
@@ -38,14 +53,15 @@ std::string htmlEscape(std::string_view utf8) {
 }
 
 void appendArchiveUtf8(std::string& out, std::string_view bytes, bool keepTabs) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if ((byte >= 0x20 && byte < 0x7F) || (keepTabs && c == '\t')) {
-            out += c;
-        } else {
-            cp850::appendUtf8(out, cp850::toUnicode(byte));
-        }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (printableAscii(byte) || (keepTabs && byte == '\t')) continue;
+        out.append(bytes.data() + start, i - start);
+        cp850::appendUtf8(out, cp850::toUnicode(byte));
+        start = i + 1;
     }
+    out.append(bytes.data() + start, bytes.size() - start);
 }
 
 std::string archiveUtf8(std::string_view bytes) {
@@ -95,11 +111,24 @@ std::string groupedNumber(std::int64_t value) {
 
 namespace gob::report {
 
+// As appendArchiveUtf8 (tabs kept) then appendHtml, in one pass.
 void appendArchiveHtml(std::string& out, std::string_view bytes) {
-    std::string utf8;
-    utf8.reserve(bytes.size());
-    appendArchiveUtf8(utf8, bytes, true);
-    appendHtml(out, utf8);
+    std::size_t start = 0;
+    std::string glyph;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if ((printableAscii(byte) || byte == '\t') && entityOf(bytes[i]).empty()) continue;
+        out.append(bytes.data() + start, i - start);
+        start = i + 1;
+        if (printableAscii(byte) || byte == '\t') {
+            out += entityOf(bytes[i]);
+            continue;
+        }
+        glyph.clear();
+        cp850::appendUtf8(glyph, cp850::toUnicode(byte));
+        appendHtml(out, glyph);
+    }
+    out.append(bytes.data() + start, bytes.size() - start);
 }
 
 }  // namespace gob::report

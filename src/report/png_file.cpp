@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,10 +13,8 @@ namespace gob::report {
 
 namespace {
 
-using Sink = std::function<bool(const void*, std::size_t)>;
-
 int toSink(spng_ctx*, void* user, void* data, std::size_t length) {
-    return (*static_cast<Sink*>(user))(data, length) ? 0 : SPNG_IO_ERROR;
+    return (*static_cast<const PngSink*>(user))(data, length) ? 0 : SPNG_IO_ERROR;
 }
 
 Error spngFault(const char* what, int code) {
@@ -23,7 +22,7 @@ Error spngFault(const char* what, int code) {
 }
 
 // Encodes the image through libspng into `sink`, which takes the bytes as they come.
-Status encodeTo(const IndexedImage& image, Sink& sink) {
+Status encodeTo(const IndexedImage& image, const PngSink& sink, const PngLayout& layout = {}) {
     const std::size_t pixels = std::size_t{image.width} * image.height;
     if (image.width == 0 || image.height == 0 || image.indices.size() != pixels)
         return Error{"PNG: " + std::to_string(image.width) + " x " + std::to_string(image.height) +
@@ -32,7 +31,16 @@ Status encodeTo(const IndexedImage& image, Sink& sink) {
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
                                                             &spng_ctx_free);
     if (!ctx) return Error{"PNG: out of memory"};
-    if (int e = spng_set_png_stream(ctx.get(), &toSink, &sink)) return spngFault("stream", e);
+    if (layout.colourCount < 1 || layout.colourCount > 256 ||
+        layout.alphas.size() > layout.colourCount)
+        return Error{"PNG: a palette of " + std::to_string(layout.colourCount) + " colours and " +
+                     std::to_string(layout.alphas.size()) + " opacities"};
+    if (int e = spng_set_png_stream(ctx.get(), &toSink, const_cast<PngSink*>(&sink)))
+        return spngFault("stream", e);
+    if (layout.quick) {
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    }
     spng_ihdr ihdr{};
     ihdr.width = image.width;
     ihdr.height = image.height;
@@ -40,11 +48,16 @@ Status encodeTo(const IndexedImage& image, Sink& sink) {
     ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
     if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return spngFault("header", e);
     spng_plte plte{};
-    plte.n_entries = 256;
-    for (std::size_t i = 0; i < 256; ++i)
+    plte.n_entries = layout.colourCount;
+    for (std::size_t i = 0; i < layout.colourCount; ++i)
         plte.entries[i] = {image.colours[i].r, image.colours[i].g, image.colours[i].b, 255};
     if (int e = spng_set_plte(ctx.get(), &plte)) return spngFault("palette", e);
-    if (image.zeroSeeThrough) {
+    if (!layout.alphas.empty()) {
+        spng_trns trns{};
+        trns.n_type3_entries = static_cast<std::uint32_t>(layout.alphas.size());
+        std::copy(layout.alphas.begin(), layout.alphas.end(), trns.type3_alpha);
+        if (int e = spng_set_trns(ctx.get(), &trns)) return spngFault("transparency", e);
+    } else if (image.zeroSeeThrough) {
         spng_trns trns{};
         trns.n_type3_entries = 1;
         trns.type3_alpha[0] = 0;
@@ -58,9 +71,13 @@ Status encodeTo(const IndexedImage& image, Sink& sink) {
 
 }  // namespace
 
+Status encodeIndexedPng(const IndexedImage& image, const PngSink& sink, const PngLayout& layout) {
+    return encodeTo(image, sink, layout);
+}
+
 Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image) {
     std::vector<std::uint8_t> out;
-    Sink sink = [&](const void* data, std::size_t length) {
+    const PngSink sink = [&](const void* data, std::size_t length) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         out.insert(out.end(), bytes, bytes + length);
         return true;
@@ -71,11 +88,11 @@ Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image) {
 }
 
 Status writeIndexedPng(const IndexedImage& image, std::string_view typedName,
-                             std::string_view archivePath) {
+                       std::string_view archivePath) {
     Result<AtomicOutput> out = AtomicOutput::begin(typedName, archivePath);
     if (!out) return out.error();
     bool writeFailed = false;
-    Sink sink = [&](const void* data, std::size_t length) {
+    const PngSink sink = [&](const void* data, std::size_t length) {
         writeFailed = !out->write(data, length);
         return !writeFailed;
     };

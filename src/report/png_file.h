@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,18 @@ struct IndexedImage {
     bool zeroSeeThrough = false;             // index 0 fully transparent (a tRNS chunk)
 };
 
+// For pictures of few colours made in passing: how many palette entries are written (1 to
+// 256), the opacity of the first alphas.size() of them (in place of zeroSeeThrough when
+// given), and the fastest deflate, without filters.
+struct PngLayout {
+    std::uint32_t colourCount = 256;
+    std::span<const std::uint8_t> alphas;
+    bool quick = false;
+};
+
+// Takes the PNG's bytes as they come; false stops the writing.
+using PngSink = std::function<bool(const void*, std::size_t)>;
+
 // The palette's colours scaled from 6 to 8 bits by bit replication.
 inline std::array<assets::Rgb, 256> pngColours(const assets::Palette& palette) {
     return palette.scaled();
@@ -29,9 +42,12 @@ inline std::array<assets::Rgb, 256> pngColours(const assets::Palette& palette) {
 // The PNG's bytes, or what libspng refused.
 Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image);
 
+// The PNG's bytes into `sink`, piece by piece.
+Status encodeIndexedPng(const IndexedImage& image, const PngSink& sink, const PngLayout& layout);
+
 // Writes the PNG to the file `typedName` resolves to, by the target rules of extraction, in
 // place only once every byte is on disk. Messages name the file.
 Status writeIndexedPng(const IndexedImage& image, std::string_view typedName,
-                             std::string_view archivePath);
+                       std::string_view archivePath);
 
 }  // namespace gob::report

@@ -17,16 +17,25 @@ struct TinyMap {
     std::vector<Finding> findings;
     std::string svg;
     LevelMapSummary summary;
+    std::vector<std::pair<std::string, std::string>> files;  // as written, name and bytes
 
     void write(std::size_t budget = MapElementBudget) {
-        const LevelModel model = level.read();
+        LevelModel model = level.read();
         MapOptions options;
         options.objects = true;
         Result<MapScene> scene = buildMapScene(model, options);
         ASSERT_TRUE(scene) << scene.error().message;
         placeFindings(model, findings);
         SvgWriter writer([&](std::string_view b) { svg += b; });
-        summary = writeLevelMap(writer, model, *scene, findings, {"l/1", "1"}, budget);
+        const FileWriter write = [&](const std::string& name,
+                                     const std::function<Status(const FileSink&)>& fill) {
+            files.emplace_back(name, "");
+            return fill([&](std::string_view bytes) {
+                files.back().second += bytes;
+                return true;
+            });
+        };
+        summary = writeLevelMap(writer, model, *scene, findings, {"l/1", "1", write}, budget);
         writer.finish();
     }
     bool has(const std::string& text) const { return svg.find(text) != std::string::npos; }
@@ -66,16 +75,17 @@ TEST(HtmlLevelMap, PastTheBudgetWallsAndObjectsArePicturesWithADataFile) {
     EXPECT_FALSE(m.has("<circle"));
     EXPECT_TRUE(m.has("id=\"s0\""));
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : m.summary.files) {
+    for (const auto& [name, bytes] : m.files) {
         names.push_back(name);
         if (name.ends_with(".png")) {
             EXPECT_EQ(bytes.substr(1, 3), "PNG") << name;
         }
     }
     EXPECT_EQ(names,
-              (std::vector<std::string>{"l/1-walls-0.png", "l/1-objects-0.png", "l/1-objects-1.png",
-                                        "l/1-objects-2.png", "l/1-data.js"}));
-    const std::string& data = m.summary.files.back().second;
+              (std::vector<std::string>{"l/1-data.js", "l/1-walls-0.png", "l/1-objects-0.png",
+                                        "l/1-objects-1.png", "l/1-objects-2.png"}));
+    EXPECT_EQ(m.summary.files, names);
+    const std::string& data = m.files.front().second;
     EXPECT_TRUE(data.starts_with("window.gobLevelData = {"));
     EXPECT_NE(data.find("\"STORM1\""), std::string::npos);
     EXPECT_NE(data.find("\"w0-1\":\"TRIGGER SWITCH1\""), std::string::npos);
