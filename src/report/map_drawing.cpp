@@ -136,18 +136,20 @@ bool inPass(const MapWall& w, WallPass pass) {
 // a large level costs far more than the same walls in paths of this many segments, and an
 // opaque colour stroked in parts gives the same picture.
 constexpr std::size_t StrokeBatch = 512;
+// A chain's corner closer than this to the one before it is passed over: the line still
+// runs within half a pixel of it.
+constexpr double ShortSegment = 0.5;
 
-void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
-                 WallPass pass, Rgb colour, double width) {
+struct PageSegment {
+    PagePoint a;
+    PagePoint b;
+};
+
+// The pass's walls on the page, each segment once and clipped to the guard.
+std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
+                                      const PageRect& guard, WallPass pass) {
+    std::vector<PageSegment> segments;
     KeySet drawn(scene.walls.size());
-    std::size_t pending = 0;
-    const auto stroke = [&] {
-        if (pending == 0) return;
-        setColour(cr, colour);
-        cairo_set_line_width(cr, width * l.unit);
-        cairo_stroke(cr);
-        pending = 0;
-    };
     for (std::size_t i = 0; i < scene.walls.size(); ++i) {
         const MapWall& w = scene.walls[i];
         if (!inPass(w, pass)) continue;
@@ -160,11 +162,113 @@ void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
         PagePoint a = toPage(l, p);
         PagePoint b = toPage(l, q);
         if (!clipSegment(a, b, guard)) continue;
-        cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, b.x, b.y);
-        if (++pending == StrokeBatch) stroke();
+        segments.push_back({a, b});
     }
-    stroke();
+    return segments;
+}
+
+// The segments' ends by place, in one flat table: a list of the ends that meet at each point.
+// A segment taken into a chain is passed over from then on (and unlinked once met), so no
+// point of many segments is searched more than once for each.
+class EndTable {
+  public:
+    explicit EndTable(const std::vector<PageSegment>& segments)
+        : segments_(segments), next_(2 * segments.size(), -1), used_(segments.size(), false) {
+        std::size_t size = 16;
+        while (size < 4 * segments.size()) size *= 2;
+        heads_.assign(size, -1);
+        for (std::size_t e = 0; e < next_.size(); ++e) {
+            std::int64_t& head = slotOf(point(static_cast<std::int64_t>(e)));
+            next_[e] = head;
+            head = static_cast<std::int64_t>(e);
+        }
+    }
+    const PagePoint& point(std::int64_t end) const {
+        const PageSegment& s = segments_[static_cast<std::size_t>(end / 2)];
+        return end % 2 == 0 ? s.a : s.b;
+    }
+    bool used(std::size_t segment) const { return used_[segment]; }
+    void use(std::size_t segment) { used_[segment] = true; }
+    // The end at `p` of a segment not used yet, or -1.
+    std::int64_t unusedAt(const PagePoint& p) {
+        std::int64_t& head = slotOf(p);
+        std::int64_t previous = -1;
+        for (std::int64_t e = head; e >= 0;) {
+            const std::int64_t after = next_[static_cast<std::size_t>(e)];
+            if (!used_[static_cast<std::size_t>(e / 2)]) return e;
+            // The last end of a list stays, used, so that its slot keeps naming the place.
+            if (previous < 0 && after < 0) return -1;
+            if (previous < 0) head = after;
+            else next_[static_cast<std::size_t>(previous)] = after;
+            e = after;
+        }
+        return -1;
+    }
+
+  private:
+    // The slot of the point's list; an empty one (-1) when no end lies there.
+    std::int64_t& slotOf(const PagePoint& p) {
+        const std::size_t mask = heads_.size() - 1;
+        std::uint64_t h = hashMix(hashMix(0, p.x), p.y);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        for (std::size_t at = static_cast<std::size_t>(h) & mask;; at = (at + 1) & mask) {
+            const std::int64_t e = heads_[at];
+            if (e < 0) return heads_[at];
+            const PagePoint& q = point(e);
+            if (q.x == p.x && q.y == p.y) return heads_[at];
+        }
+    }
+    const std::vector<PageSegment>& segments_;
+    std::vector<std::int64_t> heads_;
+    std::vector<std::int64_t> next_;
+    std::vector<bool> used_;
+};
+
+// The segments joined end to end into chains, each stroked as one line: a wall drawn as a
+// string of joins costs cairo far less than as segments of two round caps each, and looks the
+// same in an opaque colour.
+void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
+                 WallPass pass, Rgb colour, double width) {
+    const std::vector<PageSegment> segments = passSegments(scene, l, guard, pass);
+    if (segments.empty()) return;
+    EndTable ends(segments);
+    std::vector<PagePoint> forward, backward;
+    const auto extend = [&](std::vector<PagePoint>& chain) {
+        for (std::int64_t e = ends.unusedAt(chain.back()); e >= 0; e = ends.unusedAt(chain.back())) {
+            ends.use(static_cast<std::size_t>(e / 2));
+            chain.push_back(ends.point(e ^ 1));
+        }
+    };
+    std::size_t pending = 0;
+    const auto stroke = [&] {
+        setColour(cr, colour);
+        cairo_set_line_width(cr, width * l.unit);
+        cairo_stroke(cr);
+        pending = 0;
+    };
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (ends.used(i)) continue;
+        ends.use(i);
+        forward.assign({segments[i].a, segments[i].b});
+        backward.assign({segments[i].a});
+        extend(forward);
+        extend(backward);
+        PagePoint last = backward.back();
+        cairo_move_to(cr, last.x, last.y);
+        const auto lineTo = [&](const PagePoint& p, bool end) {
+            const double dx = p.x - last.x, dy = p.y - last.y;
+            if (!end && dx * dx + dy * dy < ShortSegment * ShortSegment) return;
+            cairo_line_to(cr, p.x, p.y);
+            last = p;
+        };
+        for (std::size_t k = backward.size() - 1; k-- > 0;) lineTo(backward[k], false);
+        for (std::size_t k = 1; k < forward.size(); ++k) lineTo(forward[k], k + 1 == forward.size());
+        pending += forward.size() + backward.size() - 2;
+        if (pending >= StrokeBatch) stroke();
+    }
+    if (pending > 0) stroke();
 }
 
 void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& l) {
