@@ -150,15 +150,27 @@ std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
                                       const PageRect& guard, WallPass pass) {
     std::vector<PageSegment> segments;
     KeySet drawn(scene.walls.size());
-    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
-        const MapWall& w = scene.walls[i];
-        if (!inPass(w, pass)) continue;
-        if (!scene.wallHidden.empty() && scene.wallHidden[i]) continue;
-        // Either direction is the same segment.
+    const auto shown = [&scene](std::size_t i, WallPass of) {
+        return inPass(scene.walls[i], of) && (scene.wallHidden.empty() || !scene.wallHidden[i]);
+    };
+    // Either direction is the same segment.
+    const auto key = [](const MapWall& w) {
         const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
         const MapPoint& p = forward ? w.a : w.b;
         const MapPoint& q = forward ? w.b : w.a;
-        if (!drawn.insert({p.x, p.z, q.x, q.z, 0})) continue;
+        return Key4{p.x, p.z, q.x, q.z, 0};
+    };
+    // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
+    // in the trigger's pass.
+    if (pass == WallPass::Adjoined || pass == WallPass::Solid) {
+        for (std::size_t i = 0; i < scene.walls.size(); ++i)
+            if (shown(i, WallPass::Trigger)) drawn.insert(key(scene.walls[i]));
+    }
+    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+        if (!shown(i, pass)) continue;
+        const Key4 k = key(scene.walls[i]);
+        if (!drawn.insert(k)) continue;
+        const MapPoint p{k.a, k.b}, q{k.c, k.d};
         PagePoint a = toPage(l, p);
         PagePoint b = toPage(l, q);
         if (!clipSegment(a, b, guard)) continue;
