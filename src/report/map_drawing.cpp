@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "report/map_clip.h"
 #include "report/map_page.h"
+#include "report/map_stamps.h"
 
 namespace gob::report {
 namespace {
@@ -304,13 +306,18 @@ void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& l) {
 void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
     KeySet drawn(scene.markers.size());
     const double radius = map_style::MarkerRadius * l.unit;
+    // On pixels, each look is drawn once and painted where it goes.
+    std::optional<MarkerStamps> stamps;
+    if (drawsPixels(cr)) stamps.emplace(radius);
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
         if (!scene.markerHidden.empty() && scene.markerHidden[i]) continue;
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
         if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, markerTag(m)})) continue;
-        if (m.focus) {
+        if (stamps) {
+            stamps->paint(cr, m, x, y);
+        } else if (m.focus) {
             drawMarker(cr, m.kind, m.keyColour, x, y, radius);
         } else {
             // Greyed with the other layers' sectors.
