@@ -50,8 +50,8 @@ struct MapArchive {
     std::string out(const std::string& name) const { return dir.file(name); }
 };
 
-// The number of separate segments ("M" commands) in the paths stroked in `colour`, and the
-// number of paths filled in it.
+// The number of segments ("L" commands: walls are stroked as chains) in the paths stroked in
+// `colour`, and the number of paths filled in it.
 struct SvgCounts {
     int strokedSegments = 0;
     int filledPaths = 0;
@@ -70,7 +70,7 @@ SvgCounts countSvg(const pugi::xml_document& doc, Rgb colour) {
         const std::string style = node.node().attribute("style").value();
         const std::string d = node.node().attribute("d").value();
         if (style.find(stroke) != std::string::npos) {
-            for (const char c : d) counts.strokedSegments += c == 'M' ? 1 : 0;
+            for (const char c : d) counts.strokedSegments += c == 'L' ? 1 : 0;
         }
         if (style.find(fill) != std::string::npos) ++counts.filledPaths;
     }
