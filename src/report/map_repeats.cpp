@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "report/map_page.h"
+
 namespace gob::report {
 namespace {
 
@@ -55,8 +57,7 @@ void RepeatFilter::placeSector(MapScene& scene, MapSector& sector) {
 }
 
 bool RepeatFilter::repeatsMarker(const MapMarker& marker) {
-    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z, marker.focus})
-                .second;
+    return !markers_.insert({marker.at.x, marker.at.z, 0, 0, markerTag(marker)});
 }
 
 void dropRepeatedSectors(MapScene& scene) {
