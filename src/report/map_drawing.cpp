@@ -399,6 +399,9 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const Map
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    // On pixels, cairo's quicker coverage of edges: at a level's sizes it cannot be told from
+    // the finest, and strokes of a large level's walls cost half as much.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
     CairoCanvas c(cr);
     drawLevel(c, scene, l, labels, floors);
     cairo_restore(cr);
