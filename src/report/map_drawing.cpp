@@ -386,8 +386,16 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
                 map_style::AdjoinedWallWidth);
     strokeWalls(c, scene, l, guard, WallPass::Solid, map_style::SolidWall,
                 map_style::SolidWallWidth);
+    // The triggers' wide strokes with cairo's quicker coverage of edges, which cannot be told
+    // from the finest on lines this wide (on thin ones it can: they would look lighter), and
+    // costs half as much on a large level's thousands of them.
+    if (c.cairo()) {
+        cairo_save(c.cairo());
+        cairo_set_antialias(c.cairo(), CAIRO_ANTIALIAS_FAST);
+    }
     strokeWalls(c, scene, l, guard, WallPass::Trigger, map_style::Trigger,
                 map_style::TriggerWallWidth);
+    if (c.cairo()) cairo_restore(c.cairo());
     drawMarkers(c, scene, l);
     if (labels) drawLabels(c, *labels, l);
     c.unclip();
@@ -399,9 +407,6 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const Map
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    // On pixels, cairo's quicker coverage of edges: at a level's sizes it cannot be told from
-    // the finest, and strokes of a large level's walls cost half as much.
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
     CairoCanvas c(cr);
     drawLevel(c, scene, l, labels, floors);
     cairo_restore(cr);

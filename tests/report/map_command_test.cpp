@@ -80,7 +80,7 @@ SvgCounts countSvg(const pugi::xml_document& doc, Rgb colour) {
 TEST(MapCommand, TheSvgHoldsEachWallOnceTheMarkersAndTheTitle) {
     MapArchive a;
     const std::string svg = a.out("rooms.svg");
-    const auto run = runGobreport({"map", a.path, "rooms", "--objects", "-o", svg});
+    const auto run = runGobreport({"map", a.path, "rooms", "--objects", "--labels", "-o", svg});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -97,6 +97,11 @@ TEST(MapCommand, TheSvgHoldsEachWallOnceTheMarkersAndTheTitle) {
               1 + 1);
     EXPECT_EQ(countSvg(doc, map_style::Markers[static_cast<std::size_t>(MarkerKind::Player)]).filledPaths,
               1 + 1);
+    // The names are text, for viewers to find.
+    std::set<std::string> names;
+    for (const pugi::xpath_node& node : doc.select_nodes("//*[local-name()='text']"))
+        names.insert(node.node().child_value());
+    EXPECT_EQ(names, (std::set<std::string>{"hall", "ledge"}));
 }
 
 std::uint32_t pixelAt(cairo_surface_t* png, double x, double y) {
@@ -122,7 +127,7 @@ bool near(std::uint32_t a, std::uint32_t b) {
 TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
     MapArchive a;
     const std::string png = a.out("rooms.png");
-    const auto run = runGobreport({"map", a.path, "1", "--size", "800", "-o", png});
+    const auto run = runGobreport({"map", a.path, "1", "--size", "800", "--objects", "-o", png});
     ASSERT_EQ(run.status, 0) << run.err;
 
     // Where things lie, by the same layout the command used.
@@ -132,6 +137,7 @@ TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
     const LevelModel model = readLevelModelFromText("ROOMS", texts);
     MapOptions options;
     options.size = 800;
+    options.objects = true;
     const Result<MapScene> scene = buildMapScene(model, options);
     ASSERT_TRUE(scene.ok());
     const MapLayout l = layoutMap(*scene, 800);
@@ -151,6 +157,10 @@ TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
         {"inside the ledge, the highest floor", l.pageX(60), l.pageY(25), packed(map_style::FloorHigh)},
         {"outside the level", l.map.x + 4, l.map.y + 4, packed(map_style::MapGround)},
         {"the page", 2, 2, packed(map_style::Page)},
+        {"an enemy", l.pageX(30), l.pageY(30),
+         packed(map_style::Markers[static_cast<std::size_t>(MarkerKind::Enemy)])},
+        {"an item", l.pageX(70), l.pageY(35),
+         packed(map_style::Markers[static_cast<std::size_t>(MarkerKind::Item)])},
     };
     for (const Probe& p : probes) {
         const std::uint32_t got = pixelAt(image, p.x, p.y);
