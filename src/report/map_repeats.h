@@ -22,6 +22,8 @@ class RepeatFilter {
 
     // True when the same marker was placed before.
     bool repeatsMarker(const MapMarker& marker);
+    // Room for about `count` markers, taken before the first.
+    void expectMarkers(std::size_t count) { markers_ = KeySet(count); }
 
   private:
     std::unordered_multimap<std::uint64_t, std::uint32_t> sectors_;  // hash, index in the scene
