@@ -104,6 +104,23 @@ TEST(MapCommand, TheSvgHoldsEachWallOnceTheMarkersAndTheTitle) {
     EXPECT_EQ(names, (std::set<std::string>{"hall", "ledge"}));
 }
 
+// A wall far shorter than half a pixel is merged into the line it lies on; the rest stay.
+TEST(MapCommand, AWallShorterThanHalfAPixelIsMerged) {
+    test::TempDir dir;
+    test::SectorText room{"room", {{"0", "0"}, {"30", "0"}, {"30", "0.01"}, {"30", "30"}, {"0", "30"}}, {}, 0, 0};
+    for (int w = 0; w < 5; ++w) {
+        room.walls.push_back("LEFT: " + std::to_string(w) + " RIGHT: " + std::to_string((w + 1) % 5) +
+                             " ADJOIN: -1 MIRROR: -1");
+    }
+    const std::string path = test::writeArchive(dir, {{"ROOM.LEV", test::levText({room})}});
+    const std::string svg = dir.file("room.svg");
+    const auto run = runGobreport({"map", path, "ROOM", "--size", "256", "-o", svg});
+    ASSERT_EQ(run.status, 0) << run.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str())) << "not XML";
+    EXPECT_EQ(countSvg(doc, map_style::SolidWall).strokedSegments, 4 + 1);  // and the legend's
+}
+
 std::uint32_t pixelAt(cairo_surface_t* png, double x, double y) {
     const unsigned char* data = cairo_image_surface_get_data(png);
     const int stride = cairo_image_surface_get_stride(png);
