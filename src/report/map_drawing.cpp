@@ -209,11 +209,8 @@ class EndTable {
     // The slot of the point's list; an empty one (-1) when no end lies there.
     std::int64_t& slotOf(const PagePoint& p) {
         const std::size_t mask = heads_.size() - 1;
-        std::uint64_t h = hashMix(hashMix(0, p.x), p.y);
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        for (std::size_t at = static_cast<std::size_t>(h) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = spreadHash(hashMix(hashMix(0, p.x), p.y)) & mask;;
+             at = (at + 1) & mask) {
             const std::int64_t e = heads_[at];
             if (e < 0) return heads_[at];
             const PagePoint& q = point(e);
@@ -275,7 +272,7 @@ void drawLabels(MapCanvas& c, const MapLabels& labels, const MapLayout& l) {
 }
 
 void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l) {
-    KeySet drawn(scene.markers.size());
+    IndexSet drawn(scene.markers.size(), MarkerPixel{&scene, &l});
     const double radius = map_style::MarkerRadius * l.unit;
     // On pixels, each look is drawn once and painted where it goes.
     std::optional<MarkerStamps> stamps;
@@ -285,7 +282,7 @@ void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l) {
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, markerTag(m)})) continue;
+        if (!drawn.insert(static_cast<std::uint32_t>(i))) continue;
         if (stamps) {
             stamps->paint(c.cairo(), m, x, y);
         } else if (m.focus) {

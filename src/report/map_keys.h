@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,15 @@ inline std::uint64_t hashMix(std::uint64_t h, double v) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     return h ^ (bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
+
+// A hash of whole doubles, whose low bits are often zero, spread for a table that takes low
+// bits.
+inline std::size_t spreadHash(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
 }
 
 // Four numbers and a tag: a wall segment, or a marker at a pixel.
@@ -44,7 +54,7 @@ class KeySet {
     bool insert(const Key4& key) {
         if (2 * (count_ + 1) > keys_.size()) grow();
         const std::size_t mask = keys_.size() - 1;
-        for (std::size_t at = spread(Key4Hash{}(key)) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = spreadHash(Key4Hash{}(key)) & mask;; at = (at + 1) & mask) {
             if (!used_[at]) {
                 keys_[at] = key;
                 used_[at] = true;
@@ -56,13 +66,6 @@ class KeySet {
     }
 
   private:
-    // The key hash mixes whole doubles, whose low bits are often zero; the table takes low bits.
-    static std::size_t spread(std::uint64_t h) {
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
-    }
     void grow() {
         std::vector<Key4> keys = std::move(keys_);
         std::vector<bool> used = std::move(used_);
@@ -76,4 +79,45 @@ class KeySet {
     std::vector<bool> used_;
     std::size_t count_ = 0;
 };
+
+// The same for keys that things held elsewhere have (the markers of a scene): the table holds
+// their indices alone, a tenth of the keys' room, and asks `keyOf(index)` for a key.
+template <class KeyOf>
+class IndexSet {
+  public:
+    IndexSet(std::size_t expected, KeyOf keyOf) : keyOf_(std::move(keyOf)) {
+        std::size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        slots_.assign(size, Empty);
+    }
+    KeyOf& keyOf() { return keyOf_; }
+    // True when no index of the same key was there yet; the index is then added.
+    bool insert(std::uint32_t index) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        const Key4 key = keyOf_(index);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = spreadHash(Key4Hash{}(key)) & mask;; at = (at + 1) & mask) {
+            if (slots_[at] == Empty) {
+                slots_[at] = index;
+                ++count_;
+                return true;
+            }
+            if (keyOf_(slots_[at]) == key) return false;
+        }
+    }
+
+  private:
+    static constexpr std::uint32_t Empty = 0xFFFFFFFFu;
+    void grow() {
+        std::vector<std::uint32_t> slots = std::move(slots_);
+        slots_.assign(2 * slots.size(), Empty);
+        count_ = 0;
+        for (const std::uint32_t index : slots)
+            if (index != Empty) insert(index);
+    }
+    KeyOf keyOf_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
+};
+
 }  // namespace gob::report

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -42,5 +43,17 @@ inline std::uint32_t markerTag(const MapMarker& m) {
         static_cast<std::uint32_t>(m.kind) * 8 + static_cast<std::uint32_t>(m.keyColour + 1);
     return look * 2 + (m.focus ? 1u : 0u);
 }
+
+// The key of a marker's look at its pixel, to a quarter of one: markers of one key would
+// be drawn over each other, and are drawn once.
+struct MarkerPixel {
+    const MapScene* scene;
+    const MapLayout* layout;
+    Key4 operator()(std::uint32_t i) const {
+        const MapMarker& m = scene->markers[i];
+        return {std::round(layout->pageX(m.at.x) * 4), std::round(layout->pageY(m.at.z) * 4), 0, 0,
+                markerTag(m)};
+    }
+};
 
 }  // namespace gob::report

@@ -20,15 +20,21 @@ class RepeatFilter {
     // dropRepeatedSectors to remove.
     void placeSector(MapScene& scene, MapSector& sector);
 
-    // True when the same marker was placed before.
-    bool repeatsMarker(const MapMarker& marker);
+    // Called with the markers placed so far, the last just added: true when it repeats one
+    // placed before it (the caller takes it off again).
+    bool repeatsLastMarker(const std::vector<MapMarker>& markers);
     // Room for about `count` markers, taken before the first.
-    void expectMarkers(std::size_t count) { markers_ = KeySet(count); }
+    void expectMarkers(std::size_t count) { markers_ = IndexSet(count, MarkerPlace{}); }
 
   private:
     std::unordered_multimap<std::uint64_t, std::uint32_t> sectors_;  // hash, index in the scene
 
-    KeySet markers_{0};  // kind, key, focus and place of each marker placed
+    // A marker's kind, key, layer and place.
+    struct MarkerPlace {
+        const std::vector<MapMarker>* markers = nullptr;
+        Key4 operator()(std::uint32_t i) const;
+    };
+    IndexSet<MarkerPlace> markers_{0, MarkerPlace{}};
 };
 
 // Removes the sectors that RepeatFilter emptied, keeping the order of the rest.

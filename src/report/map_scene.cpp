@@ -321,7 +321,8 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
         MapMarker marker = classify.markerOf(object);
         if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
         marker.object = static_cast<std::int32_t>(o);
-        if (!repeats.repeatsMarker(marker)) scene.markers.push_back(marker);
+        scene.markers.push_back(marker);
+        if (repeats.repeatsLastMarker(scene.markers)) scene.markers.pop_back();
         if (!marker.focus) continue;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);

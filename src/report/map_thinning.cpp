@@ -33,13 +33,13 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
     std::vector<std::int32_t> heads(static_cast<std::size_t>(columns * rows), -1);
     std::vector<std::int32_t> next(scene.markers.size(), -1);
     scene.markerHidden.assign(scene.markers.size(), false);
-    KeySet samePixel(scene.markers.size());
+    IndexSet samePixel(scene.markers.size(), MarkerPixel{&scene, &l});
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
         // Markers at the same pixel are drawn once already, and are no overlap.
-        if (!samePixel.insert({std::round(x * 4), std::round(y * 4), 0, 0, markerTag(m)})) continue;
+        if (!samePixel.insert(static_cast<std::uint32_t>(i))) continue;
         const std::int64_t cx = cellOf(x, l.map.x, columns), cy = cellOf(y, l.map.y, rows);
         bool covers = false;
         for (std::int64_t gy = std::max<std::int64_t>(0, cy - 1);
