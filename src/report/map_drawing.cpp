@@ -272,7 +272,9 @@ void drawLabels(MapCanvas& c, const MapLabels& labels, const MapLayout& l) {
 }
 
 void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l) {
-    IndexSet drawn(scene.markers.size(), MarkerPixel{&scene, &l});
+    // A thinned scene hides all but one of the markers of one look at one pixel already.
+    const bool thinned = !scene.markerHidden.empty();
+    IndexSet drawn(thinned ? 0 : scene.markers.size(), MarkerPixel{&scene, &l});
     const double radius = map_style::MarkerRadius * l.unit;
     // On pixels, each look is drawn once and painted where it goes.
     std::optional<MarkerStamps> stamps;
@@ -282,7 +284,7 @@ void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l) {
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        if (!drawn.insert(static_cast<std::uint32_t>(i))) continue;
+        if (!thinned && !drawn.insert(static_cast<std::uint32_t>(i))) continue;
         if (stamps) {
             stamps->paint(c.cairo(), m, x, y);
         } else if (m.focus) {

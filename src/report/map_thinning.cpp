@@ -38,8 +38,12 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        // Markers at the same pixel are drawn once already, and are no overlap.
-        if (!samePixel.insert(static_cast<std::uint32_t>(i))) continue;
+        // A marker of the same look at the same pixel is the one drawn there, and no overlap:
+        // it is hidden, but not counted.
+        if (!samePixel.insert(static_cast<std::uint32_t>(i))) {
+            scene.markerHidden[i] = true;
+            continue;
+        }
         const std::int64_t cx = cellOf(x, l.map.x, columns), cy = cellOf(y, l.map.y, rows);
         bool covers = false;
         for (std::int64_t gy = std::max<std::int64_t>(0, cy - 1);
