@@ -16,10 +16,17 @@ void SvgCanvas::point(char command, double x, double y) {
     SvgWriter::appendNumber(path_, y);
 }
 
-void SvgCanvas::moveTo(double x, double y) { point('M', x, y); }
-void SvgCanvas::lineTo(double x, double y) { point('L', x, y); }
+void SvgCanvas::moveTo(double x, double y) {
+    flushFill();
+    point('M', x, y);
+}
+void SvgCanvas::lineTo(double x, double y) {
+    flushFill();
+    point('L', x, y);
+}
 
 void SvgCanvas::circle(double x, double y, double radius) {
+    flushFill();
     // Two half circles: one arc cannot start and end at one point.
     point('M', x + radius, y);
     for (const double to : {x - radius, x + radius}) {
@@ -36,6 +43,7 @@ void SvgCanvas::circle(double x, double y, double radius) {
 }
 
 void SvgCanvas::rectangle(double x, double y, double width, double height) {
+    flushFill();
     point('M', x, y);
     point('L', x + width, y);
     point('L', x + width, y + height);
@@ -43,27 +51,48 @@ void SvgCanvas::rectangle(double x, double y, double width, double height) {
     path_ += 'Z';
 }
 
+void SvgCanvas::flushFill() {
+    if (!fillPending_) return;
+    fillPending_ = false;
+    svg_.open("path")
+        .attr("d", path_)
+        .attr("style", "fill-rule:evenodd;fill:" + colourText(pendingFill_) + ";")
+        .close();
+}
+
 void SvgCanvas::fill(Rgb colour, bool keep) {
+    flushFill();
+    if (keep) {
+        if (!path_.empty()) {
+            fillPending_ = true;
+            pendingFill_ = colour;
+        }
+        return;
+    }
     if (!path_.empty()) {
         svg_.open("path")
             .attr("d", path_)
             .attr("style", "fill-rule:evenodd;fill:" + colourText(colour) + ";")
             .close();
     }
-    if (!keep) path_.clear();
+    path_.clear();
 }
 
 void SvgCanvas::stroke(Rgb colour, double width, bool keep) {
     if (!path_.empty()) {
-        std::string style = "fill:none;stroke-linecap:round;stroke-linejoin:round;stroke-width:";
+        std::string style = fillPending_ ? "fill-rule:evenodd;fill:" + colourText(pendingFill_) + ";"
+                                         : std::string("fill:none;");
+        style += "stroke-linecap:round;stroke-linejoin:round;stroke-width:";
         SvgWriter::appendNumber(style, width);
         style += ";stroke:" + colourText(colour) + ";";
         svg_.open("path").attr("d", path_).attr("style", style).close();
     }
+    fillPending_ = false;
     if (!keep) path_.clear();
 }
 
 void SvgCanvas::clip() {
+    flushFill();
     // Apart from cairo's own "clipN" of the decor nested beside the level.
     const std::string id = "level-clip" + std::to_string(clips_++);
     svg_.open("clipPath").attr("id", id);
@@ -73,11 +102,13 @@ void SvgCanvas::clip() {
 }
 
 void SvgCanvas::unclip() {
+    flushFill();
     path_.clear();
     svg_.close();
 }
 
 void SvgCanvas::label(const std::string& utf8, double x, double y, double size, double halo) {
+    flushFill();
     std::string style = "font-family:sans-serif;font-size:";
     SvgWriter::appendNumber(style, size);
     style += "px;text-anchor:middle;dominant-baseline:central;paint-order:stroke;"
