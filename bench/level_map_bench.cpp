@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "distinct_fixture.h"
+#include "model/level_reader.h"
+#include "report/report_context.h"
 
 namespace gob {
 namespace {
@@ -24,6 +26,16 @@ struct MapCase {
     double goal;
 };
 
+// The model read alone, as map does it: the archive opened, the level found and read.
+bool readModel(const std::string& path) {
+    Result<Session> session = report::openReportArchive(path);
+    if (!session) return false;
+    const Result<std::int32_t> place = report::levelPlace(session->catalogue, "LEVEL");
+    if (!place) return false;
+    const LevelSource source{session->archivePath, session->archive, session->catalogue};
+    return static_cast<bool>(readLevelModel(source, session->catalogue.levelAt(*place)));
+}
+
 long long fileBytes(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
@@ -36,8 +48,14 @@ int run() {
         return 1;
     }
     const auto check = [&f] { return bench::gobreport({"check", f.path, "LEVEL"}); };
-    if (check() != 0) {
+    // The fixture's placeholder pictures and sounds may draw asset findings (status 1); the
+    // check's time is what counts here.
+    if (const int status = check(); status != 0 && status != 1) {
         std::fprintf(stderr, "level_map_bench: check failed on the fixture\n");
+        return 1;
+    }
+    if (!readModel(f.path)) {
+        std::fprintf(stderr, "level_map_bench: the model of the fixture could not be read\n");
         return 1;
     }
     const std::vector<MapCase> cases = {
@@ -58,8 +76,16 @@ int run() {
             std::printf("%s: gobreport map failed\n", c.label);
             continue;
         }
-        bench::printPairedRatio(std::string(c.label) + ", median of pairs in turn",
-                                bench::pairedRatio(map, check, pairs), c.goal, CpusAssumed);
+        const bench::PairedRatio whole = bench::pairedRatio(map, check, pairs);
+        bench::printPairedRatio(std::string(c.label) + ", median of pairs in turn", whole, c.goal,
+                                CpusAssumed);
+        // The drawing's own time: the map less the model read it starts with, against check.
+        const bench::PairedRatio read =
+            bench::pairedRatio([&f] { readModel(f.path); }, check, pairs);
+        const double drawMs = 1000 * (whole.measuredSeconds - read.measuredSeconds);
+        std::printf("%s: model read %.1f ms, drawing %.1f ms = %.2fx check (%.1f ms)\n",
+                    c.label, 1000 * read.measuredSeconds, drawMs,
+                    drawMs / (1000 * whole.baselineSeconds), 1000 * whole.baselineSeconds);
         bench::printPeakRatio(std::string(c.label) + " peak memory/members' size", c.label,
                               f.memberKib(), [&] { map(); }, PeakGoal);
         const std::string picture = f.dir.file(c.picture);

@@ -5,25 +5,28 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
+#include "report/map_canvas.h"
 #include "report/map_clip.h"
 #include "report/map_page.h"
+#include "report/map_stamps.h"
 
 namespace gob::report {
 namespace {
 
 // The sector's closed loops as a path, one sub-path each.
-void outlinePath(cairo_t* cr, const MapScene& scene, const MapSector& s, const MapLayout& l,
+void outlinePath(MapCanvas& c, const MapScene& scene, const MapSector& s, const MapLayout& l,
                  const PageRect& guard) {
     std::vector<PagePoint> loop;
     bool clipped = false;
     auto flush = [&] {
         if (clipped) clipPolygon(loop, guard);
         for (std::size_t i = 0; i < loop.size(); ++i) {
-            if (i == 0) cairo_move_to(cr, loop[i].x, loop[i].y);
-            else cairo_line_to(cr, loop[i].x, loop[i].y);
+            if (i == 0) c.moveTo(loop[i].x, loop[i].y);
+            else c.lineTo(loop[i].x, loop[i].y);
         }
-        if (!loop.empty()) cairo_close_path(cr);
+        if (!loop.empty()) c.closePath();
         loop.clear();
         clipped = false;
     };
@@ -64,16 +67,14 @@ bool bandsCoverAll(const MapScene& scene, const MapSector& s, const MapLayout& l
 }
 
 // A sector that its bands cover whole is drawn by them alone (see bandSectors).
-void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
+void fillSectors(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard,
                  const FloorPainter* floors) {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (const MapSector& s : scene.sectors) {
         if (bandsCoverAll(scene, s, l)) continue;
-        outlinePath(cr, scene, s, l, guard);
-        if (floors && s.focus && floors->fill(cr, s, l)) continue;
-        setColour(cr, s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
-                              : map_style::OtherLayer);
-        cairo_fill(cr);
+        outlinePath(c, scene, s, l, guard);
+        if (floors && s.focus && c.cairo() && floors->fill(c.cairo(), s, l)) continue;
+        c.fill(s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
+                       : map_style::OtherLayer);
     }
 }
 
@@ -82,37 +83,24 @@ void fillSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const P
 // as the sector is thick covers all of it (no point of a shape lies farther from its edge
 // than half its box's smaller side), and is drawn as the fill it amounts to: a clip per
 // sector is what a large level's thousands of small sectors would cost most.
-void bandSectors(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
+void bandSectors(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
     for (const MapSector& sector : scene.sectors) {
         const MapSector* s = &sector;
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
         const double thickness = pageThickness(scene, *s, l);
         const auto covers = [thickness](double reach) { return thickness <= 2 * reach; };
         if (bandsCoverAll(scene, *s, l)) {
-            outlinePath(cr, scene, *s, l, guard);
-            setColour(cr, s->trigger ? map_style::Trigger : map_style::Elevator);
-            cairo_fill(cr);
+            outlinePath(c, scene, *s, l, guard);
+            c.fill(s->trigger ? map_style::Trigger : map_style::Elevator);
             continue;
         }
-        cairo_save(cr);
-        outlinePath(cr, scene, *s, l, guard);
-        if (s->elevator && covers(elevatorReach(l))) {
-            setColour(cr, map_style::Elevator);
-            cairo_fill_preserve(cr);
-        }
-        cairo_clip_preserve(cr);
-        if (s->elevator && !covers(elevatorReach(l))) {
-            setColour(cr, map_style::Elevator);
-            cairo_set_line_width(cr, 2 * elevatorReach(l));
-            cairo_stroke_preserve(cr);
-        }
-        if (s->trigger) {
-            setColour(cr, map_style::Trigger);
-            cairo_set_line_width(cr, 2 * triggerReach(*s, l));
-            cairo_stroke_preserve(cr);
-        }
-        cairo_new_path(cr);
-        cairo_restore(cr);
+        outlinePath(c, scene, *s, l, guard);
+        if (s->elevator && covers(elevatorReach(l))) c.fill(map_style::Elevator, true);
+        c.clip();
+        if (s->elevator && !covers(elevatorReach(l)))
+            c.stroke(map_style::Elevator, 2 * elevatorReach(l), true);
+        if (s->trigger) c.stroke(map_style::Trigger, 2 * triggerReach(*s, l), true);
+        c.unclip();
     }
 }
 
@@ -136,77 +124,181 @@ bool inPass(const MapWall& w, WallPass pass) {
 // a large level costs far more than the same walls in paths of this many segments, and an
 // opaque colour stroked in parts gives the same picture.
 constexpr std::size_t StrokeBatch = 512;
+// A chain's corner closer than this to the one before it is passed over: the line still
+// runs within half a pixel of it.
+constexpr double ShortSegment = 0.5;
 
-void strokeWalls(cairo_t* cr, const MapScene& scene, const MapLayout& l, const PageRect& guard,
-                 WallPass pass, Rgb colour, double width) {
+struct PageSegment {
+    PagePoint a;
+    PagePoint b;
+};
+
+// The pass's walls on the page, each segment once and clipped to the guard.
+std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
+                                      const PageRect& guard, WallPass pass) {
+    std::vector<PageSegment> segments;
     KeySet drawn(scene.walls.size());
-    std::size_t pending = 0;
-    const auto stroke = [&] {
-        if (pending == 0) return;
-        setColour(cr, colour);
-        cairo_set_line_width(cr, width * l.unit);
-        cairo_stroke(cr);
-        pending = 0;
+    const auto shown = [&scene](std::size_t i, WallPass of) {
+        return inPass(scene.walls[i], of) && (scene.wallHidden.empty() || !scene.wallHidden[i]);
     };
-    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
-        const MapWall& w = scene.walls[i];
-        if (!inPass(w, pass)) continue;
-        if (!scene.wallHidden.empty() && scene.wallHidden[i]) continue;
-        // Either direction is the same segment.
+    // Either direction is the same segment.
+    const auto key = [](const MapWall& w) {
         const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
         const MapPoint& p = forward ? w.a : w.b;
         const MapPoint& q = forward ? w.b : w.a;
-        if (!drawn.insert({p.x, p.z, q.x, q.z, 0})) continue;
+        return Key4{p.x, p.z, q.x, q.z, 0};
+    };
+    // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
+    // in the trigger's pass.
+    if (pass == WallPass::Adjoined || pass == WallPass::Solid) {
+        for (std::size_t i = 0; i < scene.walls.size(); ++i)
+            if (shown(i, WallPass::Trigger)) drawn.insert(key(scene.walls[i]));
+    }
+    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+        if (!shown(i, pass)) continue;
+        const Key4 k = key(scene.walls[i]);
+        if (!drawn.insert(k)) continue;
+        const MapPoint p{k.a, k.b}, q{k.c, k.d};
         PagePoint a = toPage(l, p);
         PagePoint b = toPage(l, q);
         if (!clipSegment(a, b, guard)) continue;
-        cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, b.x, b.y);
-        if (++pending == StrokeBatch) stroke();
+        segments.push_back({a, b});
     }
-    stroke();
+    return segments;
 }
 
-void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& l) {
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, LabelFontSize * l.unit);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const PlacedLabel& label : labels.placed) {
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, label.text.c_str(), &e);
-        cairo_move_to(cr, label.x - e.width / 2 - e.x_bearing,
-                      label.y - e.height / 2 - e.y_bearing);
-        cairo_text_path(cr, label.text.c_str());
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-        cairo_set_line_width(cr, 3 * l.unit);
-        cairo_stroke_preserve(cr);
-        setColour(cr, map_style::Text);
-        cairo_fill(cr);
+// The segments' ends by place, in one flat table: a list of the ends that meet at each point.
+// A segment taken into a chain is passed over from then on (and unlinked once met), so no
+// point of many segments is searched more than once for each.
+class EndTable {
+  public:
+    explicit EndTable(const std::vector<PageSegment>& segments)
+        : segments_(segments), next_(2 * segments.size(), -1), used_(segments.size(), false) {
+        std::size_t size = 16;
+        while (size < 4 * segments.size()) size *= 2;
+        heads_.assign(size, -1);
+        for (std::size_t e = 0; e < next_.size(); ++e) {
+            std::int64_t& head = slotOf(point(static_cast<std::int64_t>(e)));
+            next_[e] = head;
+            head = static_cast<std::int64_t>(e);
+        }
     }
+    const PagePoint& point(std::int64_t end) const {
+        const PageSegment& s = segments_[static_cast<std::size_t>(end / 2)];
+        return end % 2 == 0 ? s.a : s.b;
+    }
+    bool used(std::size_t segment) const { return used_[segment]; }
+    void use(std::size_t segment) { used_[segment] = true; }
+    // The end at `p` of a segment not used yet, or -1.
+    std::int64_t unusedAt(const PagePoint& p) {
+        std::int64_t& head = slotOf(p);
+        std::int64_t previous = -1;
+        for (std::int64_t e = head; e >= 0;) {
+            const std::int64_t after = next_[static_cast<std::size_t>(e)];
+            if (!used_[static_cast<std::size_t>(e / 2)]) return e;
+            // The last end of a list stays, used, so that its slot keeps naming the place.
+            if (previous < 0 && after < 0) return -1;
+            if (previous < 0) head = after;
+            else next_[static_cast<std::size_t>(previous)] = after;
+            e = after;
+        }
+        return -1;
+    }
+
+  private:
+    // The slot of the point's list; an empty one (-1) when no end lies there.
+    std::int64_t& slotOf(const PagePoint& p) {
+        const std::size_t mask = heads_.size() - 1;
+        for (std::size_t at = spreadHash(hashMix(hashMix(0, p.x), p.y)) & mask;;
+             at = (at + 1) & mask) {
+            const std::int64_t e = heads_[at];
+            if (e < 0) return heads_[at];
+            const PagePoint& q = point(e);
+            if (q.x == p.x && q.y == p.y) return heads_[at];
+        }
+    }
+    const std::vector<PageSegment>& segments_;
+    std::vector<std::int64_t> heads_;
+    std::vector<std::int64_t> next_;
+    std::vector<bool> used_;
+};
+
+// The segments joined end to end into chains, each stroked as one line: a wall drawn as a
+// string of joins costs cairo far less than as segments of two round caps each, and looks the
+// same in an opaque colour.
+void strokeWalls(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard,
+                 WallPass pass, Rgb colour, double width) {
+    const std::vector<PageSegment> segments = passSegments(scene, l, guard, pass);
+    if (segments.empty()) return;
+    EndTable ends(segments);
+    std::vector<PagePoint> forward, backward;
+    const auto extend = [&](std::vector<PagePoint>& chain) {
+        for (std::int64_t e = ends.unusedAt(chain.back()); e >= 0; e = ends.unusedAt(chain.back())) {
+            ends.use(static_cast<std::size_t>(e / 2));
+            chain.push_back(ends.point(e ^ 1));
+        }
+    };
+    std::size_t pending = 0;
+    const auto stroke = [&] {
+        c.stroke(colour, width * l.unit);
+        pending = 0;
+    };
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (ends.used(i)) continue;
+        ends.use(i);
+        forward.assign({segments[i].a, segments[i].b});
+        backward.assign({segments[i].a});
+        extend(forward);
+        extend(backward);
+        PagePoint last = backward.back();
+        c.moveTo(last.x, last.y);
+        const auto lineTo = [&](const PagePoint& p, bool end) {
+            const double dx = p.x - last.x, dy = p.y - last.y;
+            if (!end && dx * dx + dy * dy < ShortSegment * ShortSegment) return;
+            c.lineTo(p.x, p.y);
+            last = p;
+        };
+        for (std::size_t k = backward.size() - 1; k-- > 0;) lineTo(backward[k], false);
+        for (std::size_t k = 1; k < forward.size(); ++k) lineTo(forward[k], k + 1 == forward.size());
+        pending += forward.size() + backward.size() - 2;
+        if (pending >= StrokeBatch) stroke();
+    }
+    if (pending > 0) stroke();
 }
 
-void drawMarkers(cairo_t* cr, const MapScene& scene, const MapLayout& l) {
-    KeySet drawn(scene.markers.size());
+void drawLabels(MapCanvas& c, const MapLabels& labels, const MapLayout& l) {
+    for (const PlacedLabel& label : labels.placed)
+        c.label(label.text, label.x, label.y, LabelFontSize * l.unit, 3 * l.unit);
+}
+
+void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l) {
+    // A thinned scene hides all but one of the markers of one look at one pixel already.
+    const bool thinned = !scene.markerHidden.empty();
+    IndexSet drawn(thinned ? 0 : scene.markers.size(), MarkerPixel{&scene, &l});
     const double radius = map_style::MarkerRadius * l.unit;
+    // On pixels, each look is drawn once and painted where it goes.
+    std::optional<MarkerStamps> stamps;
+    if (c.cairo() && drawsPixels(c.cairo())) stamps.emplace(radius);
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
         if (!scene.markerHidden.empty() && scene.markerHidden[i]) continue;
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        if (!drawn.insert({std::round(x * 4), std::round(y * 4), 0, 0, markerTag(m)})) continue;
-        if (m.focus) {
-            drawMarker(cr, m.kind, m.keyColour, x, y, radius);
+        if (!thinned && !drawn.insert(static_cast<std::uint32_t>(i))) continue;
+        if (stamps) {
+            stamps->paint(c.cairo(), m, x, y);
+        } else if (m.focus) {
+            drawMarker(c, m.kind, m.keyColour, x, y, radius);
         } else {
             // Greyed with the other layers' sectors.
-            cairo_new_path(cr);
-            cairo_arc(cr, x, y, radius * 0.7, 0, 2 * std::numbers::pi);
-            setColour(cr, map_style::OtherLayerWall);
-            cairo_fill(cr);
+            c.newPath();
+            c.circle(x, y, radius * 0.7);
+            c.fill(map_style::OtherLayerWall);
         }
     }
 }
 
-void polygonPath(cairo_t* cr, double x, double y, double radius, int corners, double turn,
+void polygonPath(MapCanvas& c, double x, double y, double radius, int corners, double turn,
                  double inner) {
     const int points = inner > 0 ? 2 * corners : corners;
     for (int i = 0; i < points; ++i) {
@@ -214,18 +306,15 @@ void polygonPath(cairo_t* cr, double x, double y, double radius, int corners, do
         const double angle = turn + i * 2 * std::numbers::pi / points;
         const double px = x + r * std::sin(angle);
         const double py = y - r * std::cos(angle);
-        if (i == 0) cairo_move_to(cr, px, py);
-        else cairo_line_to(cr, px, py);
+        if (i == 0) c.moveTo(px, py);
+        else c.lineTo(px, py);
     }
-    cairo_close_path(cr);
+    c.closePath();
 }
 
-void fillAndEdge(cairo_t* cr, Rgb fill, Rgb edge, double width) {
-    setColour(cr, fill);
-    cairo_fill_preserve(cr);
-    setColour(cr, edge);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+void fillAndEdge(MapCanvas& c, Rgb fill, Rgb edge, double width) {
+    c.fill(fill, true);
+    c.stroke(edge, width);
 }
 
 }  // namespace
@@ -235,72 +324,90 @@ void setColour(cairo_t* cr, Rgb c) {
 }
 
 void drawMarker(cairo_t* cr, MarkerKind kind, int keyColour, double x, double y, double radius) {
+    CairoCanvas c(cr);
+    drawMarker(c, kind, keyColour, x, y, radius);
+}
+
+void drawMarker(MapCanvas& c, MarkerKind kind, int keyColour, double x, double y, double radius) {
     const Rgb colour = map_style::Markers[static_cast<std::size_t>(kind)];
     const Rgb dark{0.1, 0.1, 0.1};
     const Rgb white{1, 1, 1};
     const double edge = radius * 0.22;
-    cairo_new_path(cr);
+    c.newPath();
     switch (kind) {
         case MarkerKind::Player:
-            polygonPath(cr, x, y, radius * 1.7, 5, 0, radius * 0.75);
-            return fillAndEdge(cr, colour, white, edge);
+            polygonPath(c, x, y, radius * 1.7, 5, 0, radius * 0.75);
+            return fillAndEdge(c, colour, white, edge);
         case MarkerKind::Enemy:
-            cairo_arc(cr, x, y, radius, 0, 2 * std::numbers::pi);
-            fillAndEdge(cr, colour, dark, edge * 0.7);
+            c.circle(x, y, radius);
+            fillAndEdge(c, colour, dark, edge * 0.7);
             if (keyColour < 0 || keyColour >= 3) return;
             // The key it carries, at its shoulder.
-            polygonPath(cr, x + radius * 0.9, y - radius * 0.9, radius * 0.8, 4, 0, 0);
-            return fillAndEdge(cr, map_style::KeyColours[static_cast<std::size_t>(keyColour)], dark,
+            polygonPath(c, x + radius * 0.9, y - radius * 0.9, radius * 0.8, 4, 0, 0);
+            return fillAndEdge(c, map_style::KeyColours[static_cast<std::size_t>(keyColour)], dark,
                                edge * 0.7);
         case MarkerKind::Generator:
-            cairo_arc(cr, x, y, radius * 1.25, 0, 2 * std::numbers::pi);
-            fillAndEdge(cr, white, colour, radius * 0.5);
-            cairo_arc(cr, x, y, radius * 0.35, 0, 2 * std::numbers::pi);
-            setColour(cr, colour);
-            return cairo_fill(cr);
+            c.circle(x, y, radius * 1.25);
+            fillAndEdge(c, white, colour, radius * 0.5);
+            c.circle(x, y, radius * 0.35);
+            return c.fill(colour);
         case MarkerKind::Item:
-            cairo_rectangle(cr, x - radius * 0.8, y - radius * 0.8, radius * 1.6, radius * 1.6);
-            return fillAndEdge(cr, colour, dark, edge * 0.7);
+            c.rectangle( x - radius * 0.8, y - radius * 0.8, radius * 1.6, radius * 1.6);
+            return fillAndEdge(c, colour, dark, edge * 0.7);
         case MarkerKind::Key: {
             const Rgb key = keyColour >= 0 && keyColour < 3
                                 ? map_style::KeyColours[static_cast<std::size_t>(keyColour)]
                                 : colour;
-            polygonPath(cr, x, y, radius * 1.45, 4, 0, 0);
-            return fillAndEdge(cr, key, dark, edge);
+            polygonPath(c, x, y, radius * 1.45, 4, 0, 0);
+            return fillAndEdge(c, key, dark, edge);
         }
         case MarkerKind::Goal:
-            polygonPath(cr, x, y, radius * 1.5, 3, 0, 0);
-            return fillAndEdge(cr, colour, dark, edge);
+            polygonPath(c, x, y, radius * 1.5, 3, 0, 0);
+            return fillAndEdge(c, colour, dark, edge);
         case MarkerKind::Other:
-            cairo_arc(cr, x, y, radius * 0.45, 0, 2 * std::numbers::pi);
-            setColour(cr, colour);
-            return cairo_fill(cr);
+            c.circle(x, y, radius * 0.45);
+            return c.fill(colour);
     }
+}
+
+void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
+               const FloorPainter* floors) {
+    const PageRect guard = guardOf(l);
+    c.rectangle(l.map.x, l.map.y, l.map.width, l.map.height);
+    c.fill(map_style::MapGround, true);
+    c.clip();
+    c.newPath();
+    fillSectors(c, scene, l, guard, floors);
+    strokeWalls(c, scene, l, guard, WallPass::OtherLayer, map_style::OtherLayerWall,
+                map_style::OtherLayerWallWidth);
+    bandSectors(c, scene, l, guard);
+    strokeWalls(c, scene, l, guard, WallPass::Adjoined, map_style::AdjoinedWall,
+                map_style::AdjoinedWallWidth);
+    strokeWalls(c, scene, l, guard, WallPass::Solid, map_style::SolidWall,
+                map_style::SolidWallWidth);
+    // The triggers' wide strokes with cairo's quicker coverage of edges, which cannot be told
+    // from the finest on lines this wide (on thin ones it can: they would look lighter), and
+    // costs half as much on a large level's thousands of them.
+    if (c.cairo()) {
+        cairo_save(c.cairo());
+        cairo_set_antialias(c.cairo(), CAIRO_ANTIALIAS_FAST);
+    }
+    strokeWalls(c, scene, l, guard, WallPass::Trigger, map_style::Trigger,
+                map_style::TriggerWallWidth);
+    if (c.cairo()) cairo_restore(c.cairo());
+    drawMarkers(c, scene, l);
+    if (labels) drawLabels(c, *labels, l);
+    c.unclip();
 }
 
 void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
                const FloorPainter* floors) {
-    const PageRect guard = guardOf(l);
     cairo_save(cr);
-    cairo_rectangle(cr, l.map.x, l.map.y, l.map.width, l.map.height);
-    setColour(cr, map_style::MapGround);
-    cairo_fill_preserve(cr);
-    cairo_clip(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-
-    fillSectors(cr, scene, l, guard, floors);
-    strokeWalls(cr, scene, l, guard, WallPass::OtherLayer, map_style::OtherLayerWall,
-                map_style::OtherLayerWallWidth);
-    bandSectors(cr, scene, l, guard);
-    strokeWalls(cr, scene, l, guard, WallPass::Adjoined, map_style::AdjoinedWall,
-                map_style::AdjoinedWallWidth);
-    strokeWalls(cr, scene, l, guard, WallPass::Solid, map_style::SolidWall,
-                map_style::SolidWallWidth);
-    strokeWalls(cr, scene, l, guard, WallPass::Trigger, map_style::Trigger,
-                map_style::TriggerWallWidth);
-    drawMarkers(cr, scene, l);
-    if (labels) drawLabels(cr, *labels, l);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    CairoCanvas c(cr);
+    drawLevel(c, scene, l, labels, floors);
     cairo_restore(cr);
 }
 

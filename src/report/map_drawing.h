@@ -42,7 +42,15 @@ void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout,
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);
 
+class MapCanvas;
+
+// The level onto any canvas (the SVG writer's among them); textured floors need cairo's.
+void drawLevel(MapCanvas& canvas, const MapScene& scene, const MapLayout& layout,
+               const MapLabels* labels, const FloorPainter* floors = nullptr);
+
 // One marker centred at (x, y) on the page.
+void drawMarker(MapCanvas& canvas, MarkerKind kind, int keyColour, double x, double y,
+                double radius);
 void drawMarker(cairo_t* cr, MarkerKind kind, int keyColour, double x, double y, double radius);
 
 void setColour(cairo_t* cr, Rgb c);

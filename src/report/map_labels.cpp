@@ -9,6 +9,7 @@
 
 #include "report/map_clip.h"
 #include "report/map_drawing.h"
+#include "report/map_page.h"
 #include "report/map_style.h"
 
 namespace gob::report {
@@ -129,6 +130,9 @@ std::vector<Segment> loopSegments(const MapScene& scene, const MapSector& s, con
 struct Candidate {
     const MapSector* sector;
     Pole pole;
+    std::string text;
+    double width;  // of the name's box, its room round it included
+    double height;
 };
 
 }  // namespace
@@ -194,22 +198,31 @@ MapLabels placeLabels(const MapScene& scene, const MapLayout& l) {
     cairo_set_font_size(cr, LabelFontSize * u);
 
     // The roomiest sectors first, so that a crowded corner keeps the names of its large rooms.
+    // A name wider or taller than its sector's box cannot fit whatever its place: it is left
+    // out before its pole is looked for.
+    const double pad = LabelPad * u;
     std::vector<Candidate> candidates;
     for (const MapSector& s : scene.sectors) {
         if (!s.focus || s.name.empty()) continue;
-        candidates.push_back({&s, poleOf(scene, s, l)});
+        Candidate c{&s, {}, displayText(s.name), 0, 0};
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, c.text.c_str(), &e);
+        c.width = e.width + 2 * pad;
+        c.height = e.height + 2 * pad;
+        const PageRect room = pageBox(scene, s, l);
+        if (room.width < c.width || room.height < c.height) {
+            ++labels.leftOut;
+            continue;
+        }
+        c.pole = poleOf(scene, s, l);
+        candidates.push_back(std::move(c));
     }
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const Candidate& a, const Candidate& b) { return a.pole.distance > b.pole.distance; });
     for (const Candidate& c : candidates) {
         const Pole& p = c.pole;
-        const std::string text = displayText(c.sector->name);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, text.c_str(), &e);
-        const double pad = LabelPad * u;
-        const PageRect box{p.x - e.width / 2 - pad, p.y - e.height / 2 - pad, e.width + 2 * pad,
-                           e.height + 2 * pad};
+        const PageRect box{p.x - c.width / 2, p.y - c.height / 2, c.width, c.height};
         const bool inMap =
             l.map.contains(box.x, box.y) && l.map.contains(box.x + box.width, box.y + box.height);
         bool fits = inMap && p.distance > 0 && std::isfinite(p.distance);
@@ -228,7 +241,7 @@ MapLabels placeLabels(const MapScene& scene, const MapLayout& l) {
             continue;
         }
         grid.take(box);
-        labels.placed.push_back({text, p.x, p.y});
+        labels.placed.push_back({c.text, p.x, p.y});
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

@@ -42,31 +42,60 @@ int precedence(MarkerKind kind) {
     return 6;
 }
 
+// The marker of one logic name.
+MapMarker lookOf(std::string_view text) {
+    const LogicLine named = classifyLogicName(text);
+    MapMarker look;
+    if (equalsUpper(trimBlanks(text), "PLAYER")) {
+        look.kind = MarkerKind::Player;
+    } else if (named.generator) {
+        look.kind = MarkerKind::Generator;
+    } else if (named.logic >= 0) {
+        look.kind = kindOfLogic(named.logic);
+        // The map draws the three key colours; an officer's "other" key shows none.
+        look.keyColour = look.kind == MarkerKind::Key ? named.logic - FirstKeyLogic
+                         : named.keyColour <= 2       ? named.keyColour
+                                                      : -1;
+    }
+    return look;
+}
+
+// The strongest of the looks, as they come.
+void takeStronger(MapMarker& marker, MarkerKind kind, int keyColour) {
+    if (precedence(kind) < precedence(marker.kind)) {
+        marker.kind = kind;
+        marker.keyColour = keyColour;
+    }
+}
+
 }  // namespace
 
 MapMarker markerOf(const LevelModel& model, const LevelObject& object) {
     MapMarker marker;
     marker.at = {object.x, object.z};
     for (const ObjectLogic& logic : model.logicsOf(object)) {
-        const std::string_view text = model.text(logic.name);
-        const LogicLine named = classifyLogicName(text);
-        MarkerKind kind = MarkerKind::Other;
-        int keyColour = -1;
-        if (equalsUpper(trimBlanks(text), "PLAYER")) {
-            kind = MarkerKind::Player;
-        } else if (named.generator) {
-            kind = MarkerKind::Generator;
-        } else if (named.logic >= 0) {
-            kind = kindOfLogic(named.logic);
-            // The map draws the three key colours; an officer's "other" key shows none.
-            keyColour = kind == MarkerKind::Key ? named.logic - FirstKeyLogic
-                        : named.keyColour <= 2  ? named.keyColour
-                                                : -1;
+        const MapMarker look = lookOf(model.text(logic.name));
+        takeStronger(marker, look.kind, look.keyColour);
+    }
+    return marker;
+}
+
+MapMarker MarkerClassifier::markerOf(const LevelObject& object) {
+    MapMarker marker;
+    marker.at = {object.x, object.z};
+    for (const ObjectLogic& logic : model_.logicsOf(object)) {
+        const std::size_t id = logic.name;
+        if (id >= looks_.size()) {
+            const MapMarker of = lookOf(model_.text(logic.name));
+            takeStronger(marker, of.kind, of.keyColour);
+            continue;
         }
-        if (precedence(kind) < precedence(marker.kind)) {
-            marker.kind = kind;
-            marker.keyColour = keyColour;
+        Look& look = looks_[id];
+        if (!look.known) {
+            const MapMarker of = lookOf(model_.text(logic.name));
+            look = {of.kind, of.keyColour, true};
         }
+        takeStronger(marker, look.kind, look.keyColour);
     }
     return marker;
 }

@@ -129,8 +129,9 @@ std::optional<MapFormat> mapFormatNamed(std::string_view name) {
 
 Status writeMap(const MapPicture& picture, MapFormat format, const MapBytes& write,
                       std::string_view target) {
-    return format == MapFormat::Png ? writePng(picture, write, target)
-                                    : writeVector(picture, format, write, target);
+    if (format == MapFormat::Png) return writePng(picture, write, target);
+    if (format == MapFormat::Svg && !picture.floors) return writeSvgMap(picture, write, target);
+    return writeVector(picture, format, write, target);
 }
 
 }  // namespace gob::report

@@ -30,6 +30,9 @@ struct MapPicture {
 // Takes the picture's bytes piece by piece; false when they cannot be written.
 using MapBytes = std::function<bool(const void* data, std::size_t length)>;
 
+// The picture as SVG, its level written as it is drawn (textured floors need writeMap).
+Status writeSvgMap(const MapPicture& picture, const MapBytes& write, std::string_view target);
+
 // Draws the picture and hands its bytes to `write`. An Error says in one line what failed,
 // naming `target`; the caller then throws away what it was given.
 Status writeMap(const MapPicture& picture, MapFormat format, const MapBytes& write,

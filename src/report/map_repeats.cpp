@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "report/map_page.h"
+
 namespace gob::report {
 namespace {
 
@@ -54,9 +56,14 @@ void RepeatFilter::placeSector(MapScene& scene, MapSector& sector) {
     sectors_.emplace(h, index);
 }
 
-bool RepeatFilter::repeatsMarker(const MapMarker& marker) {
-    return !markers_.insert({marker.kind, marker.keyColour, marker.at.x, marker.at.z, marker.focus})
-                .second;
+Key4 RepeatFilter::MarkerPlace::operator()(std::uint32_t i) const {
+    const MapMarker& m = (*markers)[i];
+    return {m.at.x, m.at.z, 0, 0, markerTag(m)};
+}
+
+bool RepeatFilter::repeatsLastMarker(const std::vector<MapMarker>& markers) {
+    markers_.keyOf().markers = &markers;
+    return !markers_.insert(static_cast<std::uint32_t>(markers.size() - 1));
 }
 
 void dropRepeatedSectors(MapScene& scene) {

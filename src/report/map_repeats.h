@@ -5,19 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "report/map_keys.h"
 #include "report/map_scene.h"
 
 namespace gob::report {
-
-inline std::uint64_t hashMix(std::uint64_t h, double v) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    return h ^ (bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
-}
 
 class RepeatFilter {
   public:
@@ -27,30 +20,21 @@ class RepeatFilter {
     // dropRepeatedSectors to remove.
     void placeSector(MapScene& scene, MapSector& sector);
 
-    // True when the same marker was placed before.
-    bool repeatsMarker(const MapMarker& marker);
+    // Called with the markers placed so far, the last just added: true when it repeats one
+    // placed before it (the caller takes it off again).
+    bool repeatsLastMarker(const std::vector<MapMarker>& markers);
+    // Room for about `count` markers, taken before the first.
+    void expectMarkers(std::size_t count) { markers_ = IndexSet(count, MarkerPlace{}); }
 
   private:
     std::unordered_multimap<std::uint64_t, std::uint32_t> sectors_;  // hash, index in the scene
 
-    struct MarkerKey {
-        MarkerKind kind;
-        int keyColour;
-        double x;
-        double z;
-        bool focus;
-        bool operator==(const MarkerKey&) const = default;
+    // A marker's kind, key, layer and place.
+    struct MarkerPlace {
+        const std::vector<MapMarker>* markers = nullptr;
+        Key4 operator()(std::uint32_t i) const;
     };
-    struct MarkerHash {
-        std::size_t operator()(const MarkerKey& k) const {
-            const auto tag = (static_cast<std::uint64_t>(k.kind) * 8 +
-                              static_cast<std::uint64_t>(k.keyColour + 1)) *
-                                 2 +
-                             (k.focus ? 1 : 0);
-            return static_cast<std::size_t>(hashMix(hashMix(tag, k.x), k.z));
-        }
-    };
-    std::unordered_set<MarkerKey, MarkerHash> markers_;
+    IndexSet<MarkerPlace> markers_{0, MarkerPlace{}};
 };
 
 // Removes the sectors that RepeatFilter emptied, keeping the order of the rest.

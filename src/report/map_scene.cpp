@@ -301,6 +301,9 @@ bool onChosenLayer(const LevelModel& model, const LevelObject& object, std::int3
 
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
     RepeatFilter repeats;
+    repeats.expectMarkers(model.objects.size());
+    scene.markers.reserve(model.objects.size());
+    MarkerClassifier classify(model);
     std::optional<SectorLocator> locator;
     if (options.layer) locator.emplace(model);
     for (std::size_t o = 0; o < model.objects.size(); ++o) {
@@ -315,10 +318,11 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             count(scene, LeftOut::ObjectOutside);
             continue;
         }
-        MapMarker marker = markerOf(model, object);
+        MapMarker marker = classify.markerOf(object);
         if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
         marker.object = static_cast<std::int32_t>(o);
-        if (!repeats.repeatsMarker(marker)) scene.markers.push_back(marker);
+        scene.markers.push_back(marker);
+        if (repeats.repeatsLastMarker(scene.markers)) scene.markers.pop_back();
         if (!marker.focus) continue;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);

@@ -112,8 +112,9 @@ struct MapScene {
     double lowestFloor = 0;  // floor altitudes of the focus sectors (lower values are higher)
     double highestFloor = 0;
 
-    // What thinMap() leaves out, by index into `markers` and `walls`; empty when the scene
-    // was not thinned (everything is drawn).
+    // What thinMap() leaves out, by index into `markers` and `walls` (of the markers of one
+    // look at one pixel, all but the first); empty when the scene was not thinned (everything
+    // is drawn).
     std::vector<bool> markerHidden;
     std::vector<bool> wallHidden;
 

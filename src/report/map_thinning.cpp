@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "report/map_page.h"
@@ -17,33 +16,50 @@ namespace gob::report {
 namespace {
 
 // Markers left out where one would lie closer than its radius to a marker of its kind kept
-// before it: it would hide most of that one, and say nothing the first does not.
+// before it: it would hide most of that one, and say nothing the first does not. The kept
+// ones are found through a grid of cells a radius wide over the map area (a marker beyond it
+// falls into the nearest edge cell), each cell a list threaded through `next`.
 void thinMarkers(MapScene& scene, const MapLayout& l) {
     const double radius = map_style::MarkerRadius * l.unit;
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
-    const auto cellOf = [radius](double v) {
-        return static_cast<std::int64_t>(std::floor(v / radius));
+    const auto cells = [radius](double extent) {
+        return static_cast<std::int64_t>(std::ceil(extent / radius)) + 1;
     };
+    const std::int64_t columns = cells(l.map.width), rows = cells(l.map.height);
+    const auto cellOf = [radius](double v, double from, std::int64_t n) {
+        const double at = std::floor((v - from) / radius);
+        if (!(at > 0)) return std::int64_t{0};
+        return std::min(n - 1, static_cast<std::int64_t>(at));
+    };
+    std::vector<std::int32_t> heads(static_cast<std::size_t>(columns * rows), -1);
+    std::vector<std::int32_t> next(scene.markers.size(), -1);
     scene.markerHidden.assign(scene.markers.size(), false);
-    KeySet samePixel(scene.markers.size());
+    IndexSet samePixel(scene.markers.size(), MarkerPixel{&scene, &l});
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
-        // Markers at the same pixel are drawn once already, and are no overlap.
-        if (!samePixel.insert({std::round(x * 4), std::round(y * 4), 0, 0, markerTag(m)})) continue;
-        const std::int64_t cx = cellOf(x), cy = cellOf(y);
+        // A marker of the same look at the same pixel is the one drawn there, and no overlap:
+        // it is hidden, but not counted.
+        if (!samePixel.insert(static_cast<std::uint32_t>(i))) {
+            scene.markerHidden[i] = true;
+            continue;
+        }
+        const std::int64_t cx = cellOf(x, l.map.x, columns), cy = cellOf(y, l.map.y, rows);
         bool covers = false;
-        for (std::int64_t dy = -1; dy <= 1 && !covers; ++dy) {
-            for (std::int64_t dx = -1; dx <= 1 && !covers; ++dx) {
-                const auto found = cells.find((cy + dy) * (std::int64_t{1} << 24) + cx + dx);
-                if (found == cells.end()) continue;
-                for (const std::size_t k : found->second) {
-                    const MapMarker& o = scene.markers[k];
+        for (std::int64_t gy = std::max<std::int64_t>(0, cy - 1);
+             gy <= std::min(rows - 1, cy + 1) && !covers; ++gy) {
+            for (std::int64_t gx = std::max<std::int64_t>(0, cx - 1);
+                 gx <= std::min(columns - 1, cx + 1) && !covers; ++gx) {
+                for (std::int32_t k = heads[static_cast<std::size_t>(gy * columns + gx)]; k >= 0;
+                     k = next[static_cast<std::size_t>(k)]) {
+                    const MapMarker& o = scene.markers[static_cast<std::size_t>(k)];
                     if (o.kind != m.kind || o.keyColour != m.keyColour || o.focus != m.focus)
                         continue;
                     const double ox = l.pageX(o.at.x) - x, oy = l.pageY(o.at.z) - y;
-                    if (ox * ox + oy * oy < radius * radius) covers = true;
+                    if (ox * ox + oy * oy < radius * radius) {
+                        covers = true;
+                        break;
+                    }
                 }
             }
         }
@@ -52,7 +68,9 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
             ++scene.leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)];
             continue;
         }
-        cells[cy * (std::int64_t{1} << 24) + cx].push_back(i);
+        std::int32_t& head = heads[static_cast<std::size_t>(cy * columns + cx)];
+        next[i] = head;
+        head = static_cast<std::int32_t>(i);
     }
 }
 

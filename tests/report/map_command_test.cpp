@@ -50,8 +50,8 @@ struct MapArchive {
     std::string out(const std::string& name) const { return dir.file(name); }
 };
 
-// The number of separate segments ("M" commands) in the paths stroked in `colour`, and the
-// number of paths filled in it.
+// The number of segments ("L" commands: walls are stroked as chains) in the paths stroked in
+// `colour`, and the number of paths filled in it.
 struct SvgCounts {
     int strokedSegments = 0;
     int filledPaths = 0;
@@ -70,7 +70,7 @@ SvgCounts countSvg(const pugi::xml_document& doc, Rgb colour) {
         const std::string style = node.node().attribute("style").value();
         const std::string d = node.node().attribute("d").value();
         if (style.find(stroke) != std::string::npos) {
-            for (const char c : d) counts.strokedSegments += c == 'M' ? 1 : 0;
+            for (const char c : d) counts.strokedSegments += c == 'L' ? 1 : 0;
         }
         if (style.find(fill) != std::string::npos) ++counts.filledPaths;
     }
@@ -80,7 +80,7 @@ SvgCounts countSvg(const pugi::xml_document& doc, Rgb colour) {
 TEST(MapCommand, TheSvgHoldsEachWallOnceTheMarkersAndTheTitle) {
     MapArchive a;
     const std::string svg = a.out("rooms.svg");
-    const auto run = runGobreport({"map", a.path, "rooms", "--objects", "-o", svg});
+    const auto run = runGobreport({"map", a.path, "rooms", "--objects", "--labels", "-o", svg});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -97,6 +97,28 @@ TEST(MapCommand, TheSvgHoldsEachWallOnceTheMarkersAndTheTitle) {
               1 + 1);
     EXPECT_EQ(countSvg(doc, map_style::Markers[static_cast<std::size_t>(MarkerKind::Player)]).filledPaths,
               1 + 1);
+    // The names are text, for viewers to find.
+    std::set<std::string> names;
+    for (const pugi::xpath_node& node : doc.select_nodes("//*[local-name()='text']"))
+        names.insert(node.node().child_value());
+    EXPECT_EQ(names, (std::set<std::string>{"hall", "ledge"}));
+}
+
+// A wall far shorter than half a pixel is merged into the line it lies on; the rest stay.
+TEST(MapCommand, AWallShorterThanHalfAPixelIsMerged) {
+    test::TempDir dir;
+    test::SectorText room{"room", {{"0", "0"}, {"30", "0"}, {"30", "0.01"}, {"30", "30"}, {"0", "30"}}, {}, 0, 0};
+    for (int w = 0; w < 5; ++w) {
+        room.walls.push_back("LEFT: " + std::to_string(w) + " RIGHT: " + std::to_string((w + 1) % 5) +
+                             " ADJOIN: -1 MIRROR: -1");
+    }
+    const std::string path = test::writeArchive(dir, {{"ROOM.LEV", test::levText({room})}});
+    const std::string svg = dir.file("room.svg");
+    const auto run = runGobreport({"map", path, "ROOM", "--size", "256", "-o", svg});
+    ASSERT_EQ(run.status, 0) << run.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(svg.c_str())) << "not XML";
+    EXPECT_EQ(countSvg(doc, map_style::SolidWall).strokedSegments, 4 + 1);  // and the legend's
 }
 
 std::uint32_t pixelAt(cairo_surface_t* png, double x, double y) {
@@ -122,7 +144,7 @@ bool near(std::uint32_t a, std::uint32_t b) {
 TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
     MapArchive a;
     const std::string png = a.out("rooms.png");
-    const auto run = runGobreport({"map", a.path, "1", "--size", "800", "-o", png});
+    const auto run = runGobreport({"map", a.path, "1", "--size", "800", "--objects", "-o", png});
     ASSERT_EQ(run.status, 0) << run.err;
 
     // Where things lie, by the same layout the command used.
@@ -132,6 +154,7 @@ TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
     const LevelModel model = readLevelModelFromText("ROOMS", texts);
     MapOptions options;
     options.size = 800;
+    options.objects = true;
     const Result<MapScene> scene = buildMapScene(model, options);
     ASSERT_TRUE(scene.ok());
     const MapLayout l = layoutMap(*scene, 800);
@@ -151,6 +174,10 @@ TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
         {"inside the ledge, the highest floor", l.pageX(60), l.pageY(25), packed(map_style::FloorHigh)},
         {"outside the level", l.map.x + 4, l.map.y + 4, packed(map_style::MapGround)},
         {"the page", 2, 2, packed(map_style::Page)},
+        {"an enemy", l.pageX(30), l.pageY(30),
+         packed(map_style::Markers[static_cast<std::size_t>(MarkerKind::Enemy)])},
+        {"an item", l.pageX(70), l.pageY(35),
+         packed(map_style::Markers[static_cast<std::size_t>(MarkerKind::Item)])},
     };
     for (const Probe& p : probes) {
         const std::uint32_t got = pixelAt(image, p.x, p.y);
