@@ -211,15 +211,56 @@ inline std::uint32_t tailOf(const std::uint8_t* field, std::size_t length) {
     return static_cast<std::uint32_t>(std::uint64_t{le32(field)} << (8 * (TailSize - length)));
 }
 
-// Rows are classified a block at a time, then counted: the sums are then added at places
-// known early, so no add waits to learn where the one before it went.
+// The slot tables of Patterns laid out flat, for one load per field. A row that matches no
+// pattern goes to the spare slot NoSlot, of no type and no special member; an unused slot
+// matches no tail (its key has a bit its mask drops).
+constexpr std::size_t NoSlot = SlotCount;
+
+struct SlotFields {
+    std::array<std::uint32_t, SlotCount> key{};
+    std::array<std::uint32_t, SlotCount> mask{};
+    std::array<std::uint8_t, SlotCount + 1> type{};
+    std::array<std::uint8_t, SlotCount + 1> specials{};
+};
+static_assert(SpecialFiles.size() <= 8);
+
+constexpr SlotFields Slots = [] {
+    SlotFields fields;
+    for (std::size_t i = 0; i < SlotCount; ++i) {
+        const Slot& slot = Patterns.slots[i];
+        fields.key[i] = slot.used ? slot.pattern.key : 1;
+        fields.mask[i] = slot.used ? slot.pattern.mask : 0;
+        fields.type[i] = static_cast<std::uint8_t>(NoType ^ slot.typeFlip);
+        fields.specials[i] = static_cast<std::uint8_t>(slot.specials);
+    }
+    fields.type[NoSlot] = NoType;
+    return fields;
+}();
+
+// The slot of the pattern the name of `entry` ends in, or NoSlot; without a branch on the
+// match, which follows no pattern a predictor could learn.
+inline std::size_t slotOfEntry(const std::uint8_t* entry) {
+    const std::uint32_t tail = tailOf(entry + NameAt, nameLengthOf(entry));
+    const std::size_t slot = Patterns.slotOf(tail);
+    return (tail & Slots.mask[slot]) == Slots.key[slot] ? slot : NoSlot;
+}
+
+// Rows are counted a block at a time into sums by slot, made over to the types once a
+// block.
 constexpr std::size_t BlockRows = 2048;
+// Rows go to the sets in turn, so a run of one type makes that many chains of adds, not one.
+constexpr std::size_t SumSets = 4;
 
 // A member's count and size in one sum: the size, biased to be positive, in the low bits
-// and a count of 1 from CountShift up. BlockRows sizes below 2^32 stay below 2^43.
+// and a count of 1 from CountShift up. BlockRows sizes below 2^32 stay below 2^43. The
+// biased size of a signed size s is s + 2^31, its 32 bits with the top one flipped.
 constexpr unsigned CountShift = 44;
 constexpr std::uint64_t SizeBias = std::uint64_t{1} << 31;
+constexpr std::uint64_t BiasAndCount = SizeBias | std::uint64_t{1} << CountShift;
 static_assert(std::bit_width(BlockRows) + 32 <= CountShift);
+
+// Limits at or above this one take every member: no two 32-bit fields add up to it.
+constexpr std::uint64_t NoLimit = std::uint64_t{1} << 40;
 
 }  // namespace
 
@@ -229,59 +270,52 @@ void MemberTally::add(std::span<const std::uint8_t> entries) {
 
 std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
                                          std::uint64_t limit) {
-    std::array<std::uint32_t, BlockRows> tails;
-    std::array<std::uint8_t, BlockRows> types;
-    for (std::size_t first = 0; first < entries.size(); first += BlockRows * Size) {
-        const std::size_t rows = std::min(BlockRows, (entries.size() - first) / Size);
-        const std::uint8_t* const block = entries.data() + first;
-        // Each step is a loop of its own: short chains of work, many rows in flight.
-        for (std::size_t i = 0; i < rows; ++i)
-            tails[i] = tailOf(block + i * Size + NameAt, nameLengthOf(block + i * Size));
-        for (std::size_t i = 0; i < rows; ++i) {
-            const Match match = Patterns.match(tails[i]);
-            types[i] = static_cast<std::uint8_t>(match.type);
-            if (match.specials != 0) [[unlikely]] {
-                const std::uint8_t* field = block + i * Size + NameAt;
-                const std::size_t length = nameLengthOf(block + i * Size);
-                for (std::uint32_t specials = match.specials; specials != 0;
-                     specials &= specials - 1) {
-                    const auto s = static_cast<std::size_t>(std::countr_zero(specials));
-                    if (isSpecial(field, length, s)) specialPresent_[s] = true;
-                }
-            }
-        }
-        // Two sets of sums, for even and odd rows, so a run of one type makes two chains.
-        std::array<std::array<std::uint64_t, NoType + 1>, 2> sums{};
-        bool past = false;  // some member ends past the limit
-        const auto sum = [block, limit, &past](std::size_t i) {
-            const std::uint8_t* entry = block + i * Size;
-            past |= !endsWithin(entry, limit);
-            const auto size = static_cast<std::int32_t>(le32(entry + SizeAt));
-            return static_cast<std::uint64_t>(std::int64_t{size} + std::int64_t{SizeBias}) +
-                   (std::uint64_t{1} << CountShift);
+    // A member ends within the limit when its end less `bound` is negative.
+    const auto bound = static_cast<std::int64_t>(std::min(limit, NoLimit)) + 1;
+    const std::size_t total = entries.size() / Size;
+    for (std::size_t first = 0; first < total; first += BlockRows) {
+        const std::size_t rows = std::min(BlockRows, total - first);
+        const std::uint8_t* const block = entries.data() + first * Size;
+        std::array<std::array<std::uint64_t, SlotCount + 1>, SumSets> sums{};
+        std::int64_t within = -1;  // the sign bit stays set while every member ends within
+        const auto count = [&](std::size_t set, const std::uint8_t* entry) {
+            const std::size_t slot = slotOfEntry(entry);
+            if (Slots.specials[slot] != 0) [[unlikely]]
+                markSpecials(entry, Slots.specials[slot]);
+            const std::uint32_t size = le32(entry + SizeAt);
+            sums[set][slot] += std::uint64_t{size} ^ BiasAndCount;
+            within &= static_cast<std::int64_t>(std::uint64_t{le32(entry + OffsetAt)} + size) - bound;
         };
         std::size_t i = 0;
-        for (; i + 2 <= rows; i += 2) {
-            sums[0][types[i]] += sum(i);
-            sums[1][types[i + 1]] += sum(i + 1);
-        }
-        if (i < rows) sums[0][types[i]] += sum(i);
-        if (past) [[unlikely]] {
+        for (; i + SumSets <= rows; i += SumSets)
+            for (std::size_t set = 0; set < SumSets; ++set) count(set, block + (i + set) * Size);
+        for (; i < rows; ++i) count(0, block + i * Size);
+        if (within >= 0) [[unlikely]] {
             std::size_t bad = 0;
             while (endsWithin(block + bad * Size, limit)) ++bad;
-            return first / Size + bad;
+            return first + bad;
         }
-        for (std::size_t t = 0; t <= NoType; ++t) {
+        for (std::size_t slot = 0; slot <= NoSlot; ++slot) {
+            const std::size_t type = Slots.type[slot];
             for (const auto& set : sums) {
-                const auto count = static_cast<std::int64_t>(set[t] >> CountShift);
+                const auto n = static_cast<std::int64_t>(set[slot] >> CountShift);
                 const auto biased =
-                    static_cast<std::int64_t>(set[t] & ((std::uint64_t{1} << CountShift) - 1));
-                counts_[t] += count;
-                sizes_[t] += biased - count * static_cast<std::int64_t>(SizeBias);
+                    static_cast<std::int64_t>(set[slot] & ((std::uint64_t{1} << CountShift) - 1));
+                counts_[type] += n;
+                sizes_[type] += biased - n * static_cast<std::int64_t>(SizeBias);
             }
         }
     }
-    return entries.size() / Size;
+    return total;
+}
+
+void MemberTally::markSpecials(const std::uint8_t* entry, std::uint32_t candidates) {
+    const std::uint8_t* field = entry + NameAt;
+    const std::size_t length = nameLengthOf(entry);
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const auto s = static_cast<std::size_t>(std::countr_zero(candidates));
+        if (isSpecial(field, length, s)) specialPresent_[s] = true;
+    }
 }
 
 ArchiveTallies MemberTally::result() const {
