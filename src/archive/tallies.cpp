@@ -55,10 +55,10 @@ constexpr Pattern typePattern(std::string_view extension) {
 
 // The patterns are found by their top three bytes with either case of a letter folded
 // together: ".XY" for a two-letter extension, "XYZ" for a three-letter one. The two never
-// meet: an extension holds no ".".
-constexpr std::uint32_t Fold = 0x20202020u;
+// meet: an extension holds no ".". Setting every bit of the lowest byte leaves it no say.
+constexpr std::uint32_t Fold = 0x202020FFu;
 constexpr std::uint32_t lookupKey(std::uint32_t tail) {
-    return (tail | Fold) >> 8;
+    return tail | Fold;
 }
 
 // Patterns in a small table, the slot chosen by a multiply: one lookup and one compare per
@@ -196,7 +196,7 @@ inline std::size_t nameLengthOf(const std::uint8_t* entry) {
     const auto zeros =
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) >>
         Lead;
-    return static_cast<std::size_t>(std::countr_zero(zeros | 1u << NameSize));
+    return static_cast<std::uint32_t>(std::countr_zero(zeros | 1u << NameSize));
 #else
     return nameLength(entry + NameAt);
 #endif
@@ -239,8 +239,9 @@ constexpr SlotFields Slots = [] {
 
 // The slot of the pattern the name of `entry` ends in, or NoSlot; without a branch on the
 // match, which follows no pattern a predictor could learn.
-inline std::size_t slotOfEntry(const std::uint8_t* entry) {
-    const std::uint32_t tail = tailOf(entry + NameAt, nameLengthOf(entry));
+inline std::size_t slotOfEntry(const std::uint8_t* entry, std::size_t& length) {
+    length = nameLengthOf(entry);
+    const std::uint32_t tail = tailOf(entry + NameAt, length);
     const std::size_t slot = Patterns.slotOf(tail);
     return (tail & Slots.mask[slot]) == Slots.key[slot] ? slot : NoSlot;
 }
@@ -258,6 +259,16 @@ constexpr unsigned CountShift = 44;
 constexpr std::uint64_t SizeBias = std::uint64_t{1} << 31;
 constexpr std::uint64_t BiasAndCount = SizeBias | std::uint64_t{1} << CountShift;
 static_assert(std::bit_width(BlockRows) + 32 <= CountShift);
+
+// Notes in `present` the special members among `candidates` (bits) that the name of
+// `length` bytes at `field` is.
+inline void markSpecials(const std::uint8_t* field, std::size_t length, std::uint32_t candidates,
+                         std::array<bool, SpecialFiles.size()>& present) {
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const auto s = static_cast<std::size_t>(std::countr_zero(candidates));
+        if (isSpecial(field, length, s)) present[s] = true;
+    }
+}
 
 // Limits at or above this one take every member: no two 32-bit fields add up to it.
 constexpr std::uint64_t NoLimit = std::uint64_t{1} << 40;
@@ -279,12 +290,14 @@ std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
         std::array<std::array<std::uint64_t, SlotCount + 1>, SumSets> sums{};
         std::int64_t within = -1;  // the sign bit stays set while every member ends within
         const auto count = [&](std::size_t set, const std::uint8_t* entry) {
-            const std::size_t slot = slotOfEntry(entry);
+            std::size_t length;
+            const std::size_t slot = slotOfEntry(entry, length);
             if (Slots.specials[slot] != 0) [[unlikely]]
-                markSpecials(entry, Slots.specials[slot]);
+                markSpecials(entry + NameAt, length, Slots.specials[slot], specialPresent_);
             const std::uint32_t size = le32(entry + SizeAt);
             sums[set][slot] += std::uint64_t{size} ^ BiasAndCount;
-            within &= static_cast<std::int64_t>(std::uint64_t{le32(entry + OffsetAt)} + size) - bound;
+            within &=
+                static_cast<std::int64_t>(std::uint64_t{le32(entry + OffsetAt)} + size) - bound;
         };
         std::size_t i = 0;
         for (; i + SumSets <= rows; i += SumSets)
@@ -307,15 +320,6 @@ std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
         }
     }
     return total;
-}
-
-void MemberTally::markSpecials(const std::uint8_t* entry, std::uint32_t candidates) {
-    const std::uint8_t* field = entry + NameAt;
-    const std::size_t length = nameLengthOf(entry);
-    for (; candidates != 0; candidates &= candidates - 1) {
-        const auto s = static_cast<std::size_t>(std::countr_zero(candidates));
-        if (isSpecial(field, length, s)) specialPresent_[s] = true;
-    }
 }
 
 ArchiveTallies MemberTally::result() const {

@@ -30,9 +30,6 @@ class MemberTally {
     ArchiveTallies result() const;
 
   private:
-    // Notes the special members among `candidates` (bits) that the name of `entry` is.
-    void markSpecials(const std::uint8_t* entry, std::uint32_t candidates);
-
     // One spare slot at the end takes the members of no type. The sums are wide, so no add
     // can overflow: saturating once at the end gives what saturating every add would.
     std::array<std::int64_t, TypeExtensions.size() + 1> counts_{};

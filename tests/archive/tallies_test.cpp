@@ -156,13 +156,13 @@ TEST(MemberTallies, ManyNamesTallyAsThePlainRuleSays) {
 // whole table: over several pieces, with special members in different pieces.
 TEST(MemberTallies, TalliesMadeWhileLoadingEqualThoseOfTheTable) {
     std::vector<GobMemberSource> members;
-    for (int i = 0; i < 7000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         const char* extensions[] = {"BM", "wax", "3DO", "TXT", "LEV"};
         members.push_back({"M" + std::to_string(i) + "." + extensions[i % 5],
                            std::string(static_cast<std::size_t>(i % 4), 'x')});
     }
     members[10].name = "JEDI.LVL";
-    members[6500].name = "text.msg";
+    members[26500].name = "text.msg";
     test::TempDir dir;
     const std::string path = test::writeArchive(dir, members);
     ArchiveTallies fused;
@@ -172,7 +172,7 @@ TEST(MemberTallies, TalliesMadeWhileLoadingEqualThoseOfTheTable) {
     EXPECT_EQ(fused.typeCounts, whole.typeCounts);
     EXPECT_EQ(fused.typeSizes, whole.typeSizes);
     EXPECT_EQ(fused.specialPresent, whole.specialPresent);
-    EXPECT_EQ(whole.typeCounts[typeIndexOf("WAX")], 1400);
+    EXPECT_EQ(whole.typeCounts[typeIndexOf("WAX")], 6000);
     EXPECT_EQ(std::count(whole.specialPresent.begin(), whole.specialPresent.end(), true), 2);
 }
 
