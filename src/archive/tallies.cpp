@@ -429,89 +429,103 @@ GOB_WIDE_TARGET inline __mmask16 headIs(__m512i length, __m512i head, __m512i sl
                                         lookup(Wide.headKey, slot));
 }
 
-// Tallies `rows` rows (a multiple of WideRows) of `block` into `counts` and `sizes` and
-// marks the special members in `present`. With `checked`, returns whether some member ends
-// past `limit` (below 2^31); the tallies then mean nothing.
-GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t rows, bool checked,
-                              std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
-                              std::array<bool, SpecialFiles.size()>& present) {
-    const __m512i offsetBytes = load64(OffsetBytes.data());
-    const __m512i sizeBytes = load64(SizeBytes.data());
-    const __m512i nameBytes[4] = {load64(NameBytes[0].data()), load64(NameBytes[1].data()),
-                                  load64(NameBytes[2].data()), load64(NameBytes[3].data())};
-    const __m512i limitLanes = _mm512_set1_epi32(static_cast<int>(checked ? limit : 0));
-    const __m512i byte = _mm512_set1_epi32(0xFF);
-    // The counts of the types, a byte each, types 0 to 3 in one sum and 4 to 7 in the other:
-    // a lane takes BlockRows / WideRows rows at most.
-    static_assert(BlockRows / WideRows < 256 && NoType < 8);
-    __m512i countsLow = _mm512_setzero_si512(), countsHigh = _mm512_setzero_si512();
+// The sums of the wide form, in lanes. The counts of the types take a byte each, types 0
+// to 3 in one sum and 4 to 7 in the other: a lane takes BlockRows / WideRows rows at most,
+// so neither they nor the sums of the 16-bit halves of the sizes can overflow.
+struct WideSums {
+    __m512i countsLow, countsHigh;
     __m512i sizesLow[NoType], sizesHigh[NoType];
-    for (std::size_t t = 0; t < NoType; ++t) sizesLow[t] = sizesHigh[t] = _mm512_setzero_si512();
-    __mmask16 past = 0;
-    for (std::size_t i = 0; i < rows; i += WideRows) {
-        const std::uint8_t* p = block + i * Size;
-        const Windows windows{
-            {{load64(p), load64(p + 64)},
-             {load64(p + WindowRow[1] * Size), load64(p + WindowRow[1] * Size + 64)},
-             {load64(p + WindowRow[2] * Size),
-              _mm512_maskz_loadu_epi8(LastWindowTail, p + WindowRow[2] * Size + 64)}}};
-        const __m512i sizes32 = gatherField(windows, sizeBytes);
-        if (checked) {
-            const __m512i offsets = gatherField(windows, offsetBytes);
-            past |=
-                _mm512_cmplt_epi32_mask(_mm512_or_si512(offsets, sizes32), _mm512_setzero_si512()) |
-                _mm512_cmpgt_epu32_mask(_mm512_add_epi32(offsets, sizes32), limitLanes);
-        }
-        const __m512i name[4] = {gatherField(windows, nameBytes[0]),
-                                 gatherField(windows, nameBytes[1]),
-                                 gatherField(windows, nameBytes[2]),
-                                 _mm512_and_si512(gatherField(windows, nameBytes[3]), byte)};
-        const WideNames names = wideNames(name);
-        const __m512i slot = _mm512_srli_epi32(
-            _mm512_mullo_epi32(
-                _mm512_or_si512(names.tail, _mm512_set1_epi32(static_cast<int>(Fold))),
-                _mm512_set1_epi32(static_cast<int>(Patterns.multiplier))),
-            32 - SlotBits);
-        const __mmask16 hit = _mm512_cmpeq_epi32_mask(
-            _mm512_and_si512(names.tail, lookup(Wide.mask, slot)), lookup(Wide.key, slot));
-        const __m512i typeAndSpecials = lookup(Wide.typeAndSpecials, slot);
-        const __m512i type = _mm512_mask_and_epi32(_mm512_set1_epi32(static_cast<int>(NoType)), hit,
-                                                   typeAndSpecials, byte);
-        const __mmask16 candidate =
-            _mm512_mask_test_epi32_mask(hit, typeAndSpecials, _mm512_set1_epi32(~0xFF)) &
-            headIs(names.length, name[0], slot);
-        for (auto marked = static_cast<std::uint32_t>(candidate); marked != 0; marked &= marked - 1)
-            [[unlikely]] {
-                const std::size_t row = i + static_cast<std::size_t>(std::countr_zero(marked));
-                const std::uint8_t* field = block + row * Size + NameAt;
-                const std::size_t length = nameLengthOf(block + row * Size);
-                markSpecials(field, length, Slots.specials[Patterns.slotOf(tailOf(field, length))],
-                             present);
-            }
-        const __m512i typeBits = _mm512_slli_epi32(type, 3);
-        const __m512i one = _mm512_set1_epi32(1);
-        countsLow = _mm512_add_epi32(countsLow, _mm512_sllv_epi32(one, typeBits));
-        countsHigh = _mm512_add_epi32(
-            countsHigh, _mm512_sllv_epi32(one, _mm512_sub_epi32(typeBits, _mm512_set1_epi32(32))));
-        // Signed, as the plain form sums them.
-        const __m512i low = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(sizes32));
-        const __m512i high = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(sizes32, 1));
-        for (std::size_t t = 0; t < NoType; ++t) {
-            const __mmask16 of =
-                _mm512_cmpeq_epi32_mask(type, _mm512_set1_epi32(static_cast<int>(t)));
-            sizesLow[t] =
-                _mm512_mask_add_epi64(sizesLow[t], static_cast<__mmask8>(of), sizesLow[t], low);
-            sizesHigh[t] = _mm512_mask_add_epi64(sizesHigh[t], static_cast<__mmask8>(of >> 8),
-                                                 sizesHigh[t], high);
-        }
-    }
+};
+static_assert(BlockRows / WideRows < 256 && NoType < 8 &&
+              BlockRows * 65536 < (std::int64_t{1} << 31));
+
+// Tallies the sixteen rows at `p` into `sums`, notes in `past` the lanes whose member ends
+// past `limit`, and returns the lanes that may hold a special member.
+GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, __m512i limit, WideSums& sums,
+                                           __mmask16& past) {
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    const Windows windows{
+        {{load64(p), load64(p + 64)},
+         {load64(p + WindowRow[1] * Size), load64(p + WindowRow[1] * Size + 64)},
+         {load64(p + WindowRow[2] * Size),
+          _mm512_maskz_loadu_epi8(LastWindowTail, p + WindowRow[2] * Size + 64)}}};
+    const __m512i sizes32 = gatherField(windows, load64(SizeBytes.data()));
+    const __m512i offsets = gatherField(windows, load64(OffsetBytes.data()));
+    past |= _mm512_cmplt_epi32_mask(_mm512_or_si512(offsets, sizes32), _mm512_setzero_si512()) |
+            _mm512_cmpgt_epu32_mask(_mm512_add_epi32(offsets, sizes32), limit);
+    const __m512i name[4] = {
+        gatherField(windows, load64(NameBytes[0].data())),
+        gatherField(windows, load64(NameBytes[1].data())),
+        gatherField(windows, load64(NameBytes[2].data())),
+        _mm512_and_si512(gatherField(windows, load64(NameBytes[3].data())), byte)};
+    const WideNames names = wideNames(name);
+    const __m512i slot = _mm512_srli_epi32(
+        _mm512_mullo_epi32(_mm512_or_si512(names.tail, _mm512_set1_epi32(static_cast<int>(Fold))),
+                           _mm512_set1_epi32(static_cast<int>(Patterns.multiplier))),
+        32 - SlotBits);
+    const __mmask16 hit = _mm512_cmpeq_epi32_mask(
+        _mm512_and_si512(names.tail, lookup(Wide.mask, slot)), lookup(Wide.key, slot));
+    const __m512i typeAndSpecials = lookup(Wide.typeAndSpecials, slot);
+    const __m512i type = _mm512_mask_and_epi32(_mm512_set1_epi32(static_cast<int>(NoType)), hit,
+                                               typeAndSpecials, byte);
+    const __m512i typeBits = _mm512_slli_epi32(type, 3);
+    const __m512i one = _mm512_set1_epi32(1);
+    sums.countsLow = _mm512_add_epi32(sums.countsLow, _mm512_sllv_epi32(one, typeBits));
+    sums.countsHigh = _mm512_add_epi32(
+        sums.countsHigh, _mm512_sllv_epi32(one, _mm512_sub_epi32(typeBits, _mm512_set1_epi32(32))));
+    // The sizes in two halves of 16 bits, the upper one signed as the plain form sums them.
+    const __m512i low = _mm512_and_si512(sizes32, _mm512_set1_epi32(0xFFFF));
+    const __m512i high = _mm512_srai_epi32(sizes32, 16);
     for (std::size_t t = 0; t < NoType; ++t) {
-        const __m512i packed = t < 4 ? countsLow : countsHigh;
+        const __mmask16 of = _mm512_cmpeq_epi32_mask(type, _mm512_set1_epi32(static_cast<int>(t)));
+        sums.sizesLow[t] = _mm512_mask_add_epi32(sums.sizesLow[t], of, sums.sizesLow[t], low);
+        sums.sizesHigh[t] = _mm512_mask_add_epi32(sums.sizesHigh[t], of, sums.sizesHigh[t], high);
+    }
+    return _mm512_mask_test_epi32_mask(hit, typeAndSpecials, _mm512_set1_epi32(~0xFF)) &
+           headIs(names.length, name[0], slot);
+}
+
+// Rows the plain form takes beside each group of the wide form: their work runs in the
+// scalar units while the vector units work on the group.
+constexpr std::size_t PlainBeside = 4;
+
+// Tallies `groups` groups of WideRows rows from the start of `block` into `counts` and
+// `sizes` and marks the special members in `present`; after each, hands the next
+// PlainBeside rows from `plainFirst` to `plainRow`. With `checked`, returns whether some
+// member of the groups ends past `limit` (below 2^31); the tallies then mean nothing.
+template <class PlainRow>
+GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t groups, bool checked,
+                              std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
+                              std::array<bool, SpecialFiles.size()>& present,
+                              std::size_t plainFirst, PlainRow plainRow) {
+    const __m512i limitLanes = _mm512_set1_epi32(static_cast<int>(checked ? limit : 0));
+    WideSums sums;
+    sums.countsLow = sums.countsHigh = _mm512_setzero_si512();
+    for (std::size_t t = 0; t < NoType; ++t)
+        sums.sizesLow[t] = sums.sizesHigh[t] = _mm512_setzero_si512();
+    __mmask16 past = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t first = g * WideRows;
+        for (auto marked = static_cast<std::uint32_t>(
+                 wideGroup(block + first * Size, limitLanes, sums, past));
+             marked != 0; marked &= marked - 1) {
+            const std::size_t row = first + static_cast<std::size_t>(std::countr_zero(marked));
+            const std::uint8_t* field = block + row * Size + NameAt;
+            const std::size_t length = nameLengthOf(block + row * Size);
+            markSpecials(field, length, Slots.specials[Patterns.slotOf(tailOf(field, length))],
+                         present);
+        }
+        for (std::size_t k = 0; k < PlainBeside; ++k) plainRow(k, plainFirst + g * PlainBeside + k);
+    }
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    for (std::size_t t = 0; t < NoType; ++t) {
+        const __m512i packed = t < 4 ? sums.countsLow : sums.countsHigh;
         counts[t] += _mm512_reduce_add_epi32(
             _mm512_and_si512(_mm512_srli_epi32(packed, static_cast<unsigned>(8 * (t % 4))), byte));
-        sizes[t] += _mm512_reduce_add_epi64(_mm512_add_epi64(sizesLow[t], sizesHigh[t]));
+        sizes[t] += _mm512_reduce_add_epi32(sums.sizesLow[t]) +
+                    std::int64_t{_mm512_reduce_add_epi32(sums.sizesHigh[t])} * 65536;
     }
-    return past != 0;
+    return checked && past != 0;
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -542,17 +556,6 @@ std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
         const std::uint8_t* const block = entries.data() + first * Size;
         std::array<std::array<std::uint64_t, SlotCount + 1>, SumSets> sums{};
         std::int64_t within = -1;  // the sign bit stays set while every member ends within
-        std::size_t i = 0;
-#if GOB_AVX2
-        // The wide form checks limits below 2^31, or none: at 2^33 - 2 every member ends within.
-        const bool wideChecks = limit < (std::uint64_t{1} << 31);
-        if ((wideChecks || limit >= (std::uint64_t{1} << 33) - 2) && wideAvailable()) {
-            i = rows - rows % WideRows;
-            if (wideRows(block, i, wideChecks, limit, counts_.data(), sizes_.data(),
-                         specialPresent_))
-                within = 0;
-        }
-#endif
         const auto count = [&](std::size_t set, const std::uint8_t* entry) {
             std::size_t length;
             const std::size_t slot = slotOfEntry(entry, length);
@@ -563,6 +566,23 @@ std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
             within &=
                 static_cast<std::int64_t>(std::uint64_t{le32(entry + OffsetAt)} + size) - bound;
         };
+        std::size_t i = 0;
+#if GOB_AVX2
+        // The wide form checks limits below 2^31, or none: at 2^33 - 2 every member ends within.
+        // It takes the first rows of the block a group at a time, the plain form the rest
+        // beside it.
+        const bool wideChecks = limit < (std::uint64_t{1} << 31);
+        if ((wideChecks || limit >= (std::uint64_t{1} << 33) - 2) && wideAvailable()) {
+            const std::size_t groups = rows / (WideRows + PlainBeside);
+            const std::size_t plainFirst = groups * WideRows;
+            if (wideRows(block, groups, wideChecks, limit, counts_.data(), sizes_.data(),
+                         specialPresent_, plainFirst, [&](std::size_t set, std::size_t row) {
+                             count(set % SumSets, block + row * Size);
+                         }))
+                within = 0;
+            i = plainFirst + groups * PlainBeside;
+        }
+#endif
         for (; i + SumSets <= rows; i += SumSets)
             for (std::size_t set = 0; set < SumSets; ++set) count(set, block + (i + set) * Size);
         for (; i < rows; ++i) count(0, block + i * Size);

@@ -91,6 +91,23 @@ TEST(MemberTallies, CountsAndSizesAddUpAndSaturate) {
     EXPECT_EQ(tallies.typeSizes[typeIndexOf("WAX")], 3);
 }
 
+// Sizes of every magnitude add up exactly however many rows a pass takes at once.
+TEST(MemberTallies, LargeSizesAddUpExactly) {
+    Archive archive;
+    std::array<std::int64_t, TypeExtensions.size()> expected{};
+    for (std::int32_t i = 0; i < 300; ++i) {
+        const std::size_t t = static_cast<std::size_t>(i) % TypeExtensions.size();
+        const std::int32_t size = 15'000'000 + i * 65'537;
+        archive.members.push_back(
+            {"M" + std::to_string(i) + "." + std::string(TypeExtensions[t]), 0, size});
+        expected[t] += size;
+    }
+    archive.memberCount = static_cast<std::int32_t>(archive.members.size());
+    const ArchiveTallies tallies = tallyMembers(archive);
+    for (std::size_t t = 0; t < TypeExtensions.size(); ++t)
+        EXPECT_EQ(tallies.typeSizes[t], expected[t]) << TypeExtensions[t];
+}
+
 // The tallies of many made-up names, against the rule read plainly: names of every length
 // from bytes that are easy to mistake for each other (the two cases, bytes one bit apart
 // from "." and the letters, bytes from 128 on) and ends that nearly make a type or a
