@@ -278,10 +278,11 @@ inline void markSpecials(const std::uint8_t* field, std::size_t length, std::uin
 constexpr std::uint64_t NoLimit = std::uint64_t{1} << 40;
 
 #if GOB_AVX2
-// The wide form: sixteen rows at a time in 512-bit registers, chosen at run time. Each
-// row's tail is found as in the plain form; the offsets and sizes of the sixteen rows are
-// gathered into lanes by byte permutes, their tails classified by table permutes, and the
-// sums kept per type in lanes. The plain form stays the rule: both give the same tallies.
+// The wide form: sixteen rows at a time in 512-bit registers, chosen at run time. The
+// rows' fields are gathered into lanes by byte permutes, each name's length and tail found
+// in lanes, the tails classified by table permutes and the sums kept per type in lanes;
+// beside each group the plain form takes a few rows in the scalar units. The plain form
+// stays the rule: both give the same tallies.
 #define GOB_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512cd,avx512vbmi")))
 // GCC takes the intrinsics' undefined pass-through lanes for uninitialised values.
 #if defined(__GNUC__) && !defined(__clang__)
