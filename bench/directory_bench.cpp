@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,8 @@ BENCHMARK(BM_LoadAndTallyDirectory)->Unit(benchmark::kMicrosecond);
 void BM_ReadDirectoryRaw(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        std::vector<char> bytes(f.directoryBytes);
+        std::unique_ptr<char[]> owned(new char[f.directoryBytes]);
+        const std::span<char> bytes(owned.get(), f.directoryBytes);
         const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return state.SkipWithError("fixture archive not readable");
         const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), f.directoryOffset);

@@ -19,7 +19,7 @@ constexpr std::size_t DirectoryOffsetAt = 4;
 // Directory, at the directory offset: a count, then the entries back to back.
 constexpr std::size_t CountSize = 4;
 constexpr std::size_t EntrySize = entry_layout::Size;
-constexpr std::uint32_t EntriesPerRead = 3120;  // 65,520 bytes
+constexpr std::uint32_t EntriesPerRead = 12480;  // 262,080 bytes
 
 // Every field must fit the signed 32-bit values the rest of the system works with.
 constexpr std::uint32_t FieldLimit = 0x80000000u;
@@ -129,7 +129,7 @@ Result<Archive, DirectoryError> readDirectory(std::int64_t fileSize, ReadFn read
     archive.archiveSize = static_cast<std::int32_t>(fileSize);
     archive.memberCount = static_cast<std::int32_t>(count);
     const std::span<std::uint8_t> table = archive.members.resizeForOverwrite(count);
-    // The entries are read into the table a piece of about 64 KB at a time, each piece
+    // The entries are read into the table a piece of about 256 KB at a time, each piece
     // checked and handed on while it is still in the cache.
     for (std::uint32_t first = 0; first < count;) {
         const std::uint32_t n = std::min(EntriesPerRead, count - first);

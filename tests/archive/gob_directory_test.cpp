@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "archive/tallies.h"
 #include "support/temp_archive.h"
 
 namespace gob {
@@ -27,6 +28,13 @@ std::string archiveWith(std::uint32_t count, const std::string& entries) {
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// `count` good entries but entry `bad` (0-based), replaced by `badEntry`.
+std::string manyWithBad(std::uint32_t count, std::uint32_t bad, const std::string& badEntry) {
+    std::string entries;
+    for (std::uint32_t i = 0; i < count; ++i) entries += i == bad ? badEntry : entry(8, 4, "A.TXT");
+    return archiveWith(count, entries);
 }
 
 struct Malformed {
@@ -55,6 +63,10 @@ TEST(GobDirectory, RefusesEveryMalformedArchive) {
         {"member size 2^31", archiveWith(1, entry(8, 0x80000000u, "A")), "\"A\": size"},
         {"member past the end", archiveWith(2, one + entry(20, 40, "B.TXT")), "member 2"},
         {"member one byte past the end", archiveWith(1, entry(8, 30, "A")), "past the end"},
+        {"member past the end in a later piece",
+         manyWithBad(30000, 29000, entry(8, 0x7FFFFFF0u, "LATE.BM")), "member 29001 \"LATE.BM\""},
+        {"size 2^31 late, after a block of good rows",
+         manyWithBad(5000, 4100, entry(8, 0x80000000u, "B.WAX")), "member 4101 \"B.WAX\": size"},
     };
     test::TempDir dir;
     for (const Malformed& c : cases) {
@@ -65,9 +77,15 @@ TEST(GobDirectory, RefusesEveryMalformedArchive) {
         EXPECT_NE(parsed.error().detail.find(c.detailHolds), std::string::npos)
             << parsed.error().detail;
 
-        Result<Archive, DirectoryError> loaded = loadDirectory(dir.write("BAD.GOB", c.bytes));
+        const std::string path = dir.write("BAD.GOB", c.bytes);
+        Result<Archive, DirectoryError> loaded = loadDirectory(path);
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error().detail, parsed.error().detail);
+        // The tallying load checks the entries in its own pass, to the same verdict.
+        ArchiveTallies tallies;
+        Result<Archive, DirectoryError> tallied = loadDirectory(path, tallies);
+        ASSERT_FALSE(tallied.ok());
+        EXPECT_EQ(tallied.error().detail, parsed.error().detail);
     }
 }
 

@@ -91,6 +91,23 @@ TEST(MemberTallies, CountsAndSizesAddUpAndSaturate) {
     EXPECT_EQ(tallies.typeSizes[typeIndexOf("WAX")], 3);
 }
 
+// Sizes of every magnitude add up exactly however many rows a pass takes at once.
+TEST(MemberTallies, LargeSizesAddUpExactly) {
+    Archive archive;
+    std::array<std::int64_t, TypeExtensions.size()> expected{};
+    for (std::int32_t i = 0; i < 300; ++i) {
+        const std::size_t t = static_cast<std::size_t>(i) % TypeExtensions.size();
+        const std::int32_t size = 15'000'000 + i * 65'537;
+        archive.members.push_back(
+            {"M" + std::to_string(i) + "." + std::string(TypeExtensions[t]), 0, size});
+        expected[t] += size;
+    }
+    archive.memberCount = static_cast<std::int32_t>(archive.members.size());
+    const ArchiveTallies tallies = tallyMembers(archive);
+    for (std::size_t t = 0; t < TypeExtensions.size(); ++t)
+        EXPECT_EQ(tallies.typeSizes[t], expected[t]) << TypeExtensions[t];
+}
+
 // The tallies of many made-up names, against the rule read plainly: names of every length
 // from bytes that are easy to mistake for each other (the two cases, bytes one bit apart
 // from "." and the letters, bytes from 128 on) and ends that nearly make a type or a
@@ -156,13 +173,13 @@ TEST(MemberTallies, ManyNamesTallyAsThePlainRuleSays) {
 // whole table: over several pieces, with special members in different pieces.
 TEST(MemberTallies, TalliesMadeWhileLoadingEqualThoseOfTheTable) {
     std::vector<GobMemberSource> members;
-    for (int i = 0; i < 7000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         const char* extensions[] = {"BM", "wax", "3DO", "TXT", "LEV"};
         members.push_back({"M" + std::to_string(i) + "." + extensions[i % 5],
                            std::string(static_cast<std::size_t>(i % 4), 'x')});
     }
     members[10].name = "JEDI.LVL";
-    members[6500].name = "text.msg";
+    members[26500].name = "text.msg";
     test::TempDir dir;
     const std::string path = test::writeArchive(dir, members);
     ArchiveTallies fused;
@@ -172,7 +189,7 @@ TEST(MemberTallies, TalliesMadeWhileLoadingEqualThoseOfTheTable) {
     EXPECT_EQ(fused.typeCounts, whole.typeCounts);
     EXPECT_EQ(fused.typeSizes, whole.typeSizes);
     EXPECT_EQ(fused.specialPresent, whole.specialPresent);
-    EXPECT_EQ(whole.typeCounts[typeIndexOf("WAX")], 1400);
+    EXPECT_EQ(whole.typeCounts[typeIndexOf("WAX")], 6000);
     EXPECT_EQ(std::count(whole.specialPresent.begin(), whole.specialPresent.end(), true), 2);
 }
 
