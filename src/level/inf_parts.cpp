@@ -8,9 +8,8 @@
 namespace gob {
 
 // Every field must be merged below: a new one changes the size.
-static_assert(sizeof(InfCounts) ==
-              sizeof(std::int32_t) *
-                  (2 + ElevatorClassCount + TriggerClassCount + InfKeywordCount));
+static_assert(sizeof(InfCounts) == sizeof(std::int32_t) * (2 + ElevatorClassCount +
+                                                           TriggerClassCount + InfKeywordCount));
 
 void addInfCounts(InfCounts& into, const InfCounts& part) {
     if (into.infItemCount == 0) into.infItemCount = part.infItemCount;
@@ -49,8 +48,7 @@ void InfParts::scan(std::size_t k) {
 void InfParts::merge(InfCounts& stats, std::optional<std::string>& failure) {
     CommentState comments;
     for (std::size_t k = 0; k < parts_.size() && !failure; ++k) {
-        const bool asScanned =
-            k == 0 || (comments.commentDepth == 0 && stats.infItemCount != 0);
+        const bool asScanned = k == 0 || (comments.commentDepth == 0 && stats.infItemCount != 0);
         const Part& part = parts_[k].failure || asScanned
                                ? parts_[k]
                                : (parts_[k] = count(k, comments, stats.infItemCount));

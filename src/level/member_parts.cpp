@@ -32,8 +32,8 @@ PartOpener archivePartOpener(std::string archivePath, MemberSpan span) {
 
 PartOpener bytesPartOpener(std::string_view bytes) {
     return [bytes](MemberRegions& regions, std::int64_t begin, std::int64_t end) {
-        regions.openBytes(bytes.substr(static_cast<std::size_t>(begin),
-                                       static_cast<std::size_t>(end - begin)));
+        regions.openBytes(
+            bytes.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
     };
 }
 
@@ -45,8 +45,8 @@ PartCuts lineAlignedCuts(std::string_view archivePath, MemberSpan span, std::siz
     std::vector<std::uint8_t> buffer(file ? CutSearchBytes : 0);
     for (std::size_t k = 1; file && k < parts; ++k) {
         // A line feed just before the k-th is a line start right at it.
-        const std::int64_t from = span.size / static_cast<std::int64_t>(parts) *
-                                      static_cast<std::int64_t>(k) - 1;
+        const std::int64_t from =
+            span.size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(k) - 1;
         if (from < cuts.back()) continue;
         const auto count = static_cast<std::size_t>(
             std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), span.size - from));
@@ -54,8 +54,7 @@ PartCuts lineAlignedCuts(std::string_view archivePath, MemberSpan span, std::siz
         if (readMemberBytes(*file, static_cast<std::uint64_t>(span.offset + from), bytes)) break;
         const void* feed = std::memchr(bytes.data(), '\n', count);
         if (feed == nullptr) continue;
-        const std::int64_t cut =
-            from + (static_cast<const std::uint8_t*>(feed) - bytes.data()) + 1;
+        const std::int64_t cut = from + (static_cast<const std::uint8_t*>(feed) - bytes.data()) + 1;
         if (cut > cuts.back() && cut < span.size) cuts.push_back(cut);
     }
     cuts.push_back(std::max<std::int64_t>(span.size, 0));

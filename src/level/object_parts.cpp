@@ -12,7 +12,7 @@ namespace gob {
 namespace {
 
 // A head longer than this is not kept: its part is counted again whole.
-constexpr std::size_t KeptHeadBytes = 16 * 1024;
+constexpr std::size_t KeptHeadBytes = 4 * 1024;
 
 constexpr std::array<std::int32_t ObjectCounts::*, HeaderCountFields> HeaderCounts = {
     &ObjectCounts::podCount, &ObjectCounts::frameCount, &ObjectCounts::spriteCount,
@@ -83,8 +83,7 @@ void ObjectParts::scan(std::size_t k) {
     regions.closeMember();
 }
 
-ObjectParts::Counted ObjectParts::countAgain(std::size_t k,
-                                             const std::optional<std::string>& bytes,
+ObjectParts::Counted ObjectParts::countAgain(std::size_t k, const std::optional<std::string>& bytes,
                                              const ObjectScanState& from, ObjectScanState& end,
                                              std::int64_t& volume,
                                              std::optional<std::string>& failure) const {

@@ -13,9 +13,9 @@
 #include "archive/member_reader.h"
 #include "archive/member_span.h"
 #include "level/geometry_scan.h"
+#include "level/inf_parts.h"
 #include "level/inf_scan.h"
 #include "level/line_pass.h"
-#include "level/inf_parts.h"
 #include "level/line_rules.h"
 #include "level/member_parts.h"
 #include "level/numeric_field.h"
@@ -138,8 +138,8 @@ PartCuts cutsOf(const LevelSource& source, std::int32_t level, const char* suffi
                 PassThreads threads, int cpus, PartOpener& open) {
     const MemberSpan span = spanOf(source, level, suffix);
     open = archivePartOpener(std::string(source.archivePath), span);
-    const std::size_t parts = threads == PassThreads::Parts ? TestParts
-                                                            : partCountFor(span.size, cpus);
+    const std::size_t parts =
+        threads == PassThreads::Parts ? TestParts : partCountFor(span.size, cpus);
     return lineAlignedCuts(source.archivePath, span, parts);
 }
 
@@ -147,8 +147,7 @@ PartCuts cutsOf(const LevelSource& source, std::int32_t level, const char* suffi
 // calling thread once it has run the geometry pass.
 void scanInParts(LevelStats& stats, const LevelSource& source, std::int32_t level,
                  PassThreads threads, int cpus, GeometryScanner& geometry, ObjectScanner& objects,
-                 ProgressSink& progress,
-                 std::array<std::optional<std::string>, 3>& failures) {
+                 ProgressSink& progress, std::array<std::optional<std::string>, 3>& failures) {
     PartOpener objectOpen, infOpen;
     PartCuts objectCuts = cutsOf(source, level, ".O", threads, cpus, objectOpen);
     PartCuts infCuts = cutsOf(source, level, ".INF", threads, cpus, infOpen);
@@ -192,11 +191,9 @@ std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& sourc
         threads == PassThreads::Three || threads == PassThreads::Parts ||
         (threads == PassThreads::BySize && levelSizeOf(source, level) >= ThreadedPassBytes);
     const int cpus = threaded && threads != PassThreads::Three ? usableCpus() : 1;
-    if (threads == PassThreads::Parts ||
-        (threads == PassThreads::BySize && threaded && cpus > 1 &&
-         largestSplitMember(source, level) >= SplitMemberBytes)) {
-        scanInParts(stats, source, level, threads, cpus, geometry, objects, progress,
-                    failures);
+    if (threads == PassThreads::Parts || (threads == PassThreads::BySize && threaded && cpus > 1 &&
+                                          largestSplitMember(source, level) >= SplitMemberBytes)) {
+        scanInParts(stats, source, level, threads, cpus, geometry, objects, progress, failures);
     } else {
         PassJob objectJob([&] { failures[1] = readLevelMember(objects, source, level, ".O"); },
                           threaded);

@@ -152,8 +152,8 @@ TEST(MemberParts, ObjectPartsCutAtEveryLineCountAsTheWholeMember) {
         for (const PartCuts& cuts : cutsAtEveryLine(text)) {
             ObjectCounts merged;
             ASSERT_TRUE(objectsInParts(text, cuts, merged));
-            ASSERT_TRUE(merged == whole) << text << "\ncut at " << cuts[1] << " of "
-                                         << cuts.size() - 1 << " parts";
+            ASSERT_TRUE(merged == whole)
+                << text << "\ncut at " << cuts[1] << " of " << cuts.size() - 1 << " parts";
         }
     }
 }

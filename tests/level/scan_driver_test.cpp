@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level_writer.h"
 #include "scan_test_support.h"
 
 namespace gob {
@@ -92,6 +93,22 @@ TEST(ScanDriver, ThreeThreadsScanAsOne) {
         EXPECT_EQ(oneProgress.text,
                   "Checking Level File ..Done|Checking Object File ..Done|Checking INF File ..Done|"
                   "Checking Level File ..Done|Checking Object File ..Done|Checking INF File ..Done|");
+    }
+}
+
+// Generated levels, their members cut into parts (some of them lines longer than a read,
+// or than the regions hand out), leave what one pass over each member leaves.
+TEST(ScanDriver, GeneratedLevelsScanInPartsAsOne) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        test::LevelWriter writer(seed, seed % 4 == 0);
+        const std::string lev = writer.member(), objects = writer.member(), inf = writer.member();
+        test::LevelFixture fixture({{"GEN.LEV", lev}, {"GEN.O", objects}, {"GEN.INF", inf}},
+                                   {"GEN"});
+        LevelStats one, parts;
+        NullProgress progress;
+        EXPECT_FALSE(scanLevel(one, fixture.source(), 1, false, progress, PassThreads::One));
+        EXPECT_FALSE(scanLevel(parts, fixture.source(), 1, false, progress, PassThreads::Parts));
+        EXPECT_TRUE(one == parts) << "seed " << seed;
     }
 }
 

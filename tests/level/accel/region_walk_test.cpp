@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "../level_writer.h"
 #include "archive/member_regions.h"
 #include "level/accel/keyword_filter.h"
 #include "level/text_scan.h"
-#include "../level_writer.h"
 
 namespace gob {
 namespace {
