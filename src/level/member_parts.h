@@ -17,6 +17,8 @@ namespace gob {
 // at least MinPartBytes: below that, what a part costs to start outweighs what it saves.
 inline constexpr std::int64_t SplitMemberBytes = 4 * 1024 * 1024;
 inline constexpr std::int64_t MinPartBytes = 2 * 1024 * 1024;
+// The most threads that count parts: enough for any level, and few buffers.
+inline constexpr int MaxPartThreads = 16;
 // A cut is moved on to the next line start within this many bytes, or dropped.
 inline constexpr std::size_t CutSearchBytes = 16 * 1024;
 

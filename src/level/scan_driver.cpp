@@ -155,7 +155,7 @@ void scanInParts(LevelStats& stats, const LevelSource& source, std::int32_t leve
     InfParts infParts(std::move(infCuts), std::move(infOpen));
     const std::size_t tasks = objectParts.count() + infParts.count();
     const int helpers = std::max(threads == PassThreads::Parts ? 2 : 1,
-                                 std::min(cpus, static_cast<int>(tasks)) - 1);
+                                 std::min({cpus, MaxPartThreads, static_cast<int>(tasks)}) - 1);
     TaskRunner runner(tasks, helpers, [&](std::size_t i) {
         if (i < objectParts.count()) return objectParts.scan(i);
         infParts.scan(i - objectParts.count());
