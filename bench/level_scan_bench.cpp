@@ -72,16 +72,24 @@ void BM_ScanLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same with the passes on three threads, as the programs run it (no goal: it depends on
-// the cores free).
-void BM_ScanLevelThreeThreads(benchmark::State& state) {
+// The same with the passes on three threads, and as the programs run it: the object and INF
+// members cut into parts counted on every CPU free (no goal: it depends on the cores free).
+void scanOnThreads(benchmark::State& state, PassThreads threads) {
     Fixture& f = fixture();
     if (!f.ready()) return state.SkipWithError("fixture archive not readable");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath, PassThreads::Three));
+    for (auto _ : state) benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath, threads));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * BigBytes));
 }
+
+void BM_ScanLevelThreeThreads(benchmark::State& state) {
+    scanOnThreads(state, PassThreads::Three);
+}
 BENCHMARK(BM_ScanLevelThreeThreads)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScanLevelInParts(benchmark::State& state) {
+    scanOnThreads(state, PassThreads::BySize);
+}
+BENCHMARK(BM_ScanLevelInParts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_GeometryPass(benchmark::State& state) {
     Fixture& f = fixture();
@@ -204,7 +212,7 @@ void printPairedRatios() {
 std::int64_t peakGrowthKib(const Fixture& f, const Archive& archive, std::string_view path) {
     bench::resetPeakRss();
     const std::int64_t before = bench::currentRssKib();
-    benchmark::DoNotOptimize(fullScan(f, archive, path, PassThreads::Three));
+    benchmark::DoNotOptimize(fullScan(f, archive, path, PassThreads::BySize));
     return bench::peakRssKib() - before;
 }
 
@@ -241,8 +249,10 @@ std::string writeLineArchive(const bench::BenchDir& dir, std::string_view name, 
 void printPeakMemory() {
     Fixture& f = fixture();
     if (!f.ready()) return;
-    // One scan first, so neither measured scan pays the allocations of the first one.
-    benchmark::DoNotOptimize(fullScan(f, f.small, f.smallPath, PassThreads::Three));
+    // One scan of each first, so neither measured scan pays the first allocations of the
+    // threads it runs on.
+    benchmark::DoNotOptimize(fullScan(f, f.small, f.smallPath, PassThreads::BySize));
+    benchmark::DoNotOptimize(fullScan(f, f.big, f.bigPath, PassThreads::BySize));
     const std::int64_t small = peakGrowthKib(f, f.small, f.smallPath);
     const std::int64_t big = peakGrowthKib(f, f.big, f.bigPath);
     std::printf(

@@ -41,6 +41,11 @@ class InfScanner {
     bool done() const { return false; }  // every line of the member can count
     void finish(bool) {}
 
+    // For a scan of part of a member (see inf_parts.h): the block comments open where it
+    // starts, and where it ends.
+    void resume(const CommentState& from) { comments_ = from; }
+    const CommentState& comments() const { return comments_; }
+
   private:
     void countKeywords(std::uint32_t keywords);
 

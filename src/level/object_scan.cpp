@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "archive/member_reader.h"
@@ -242,15 +243,15 @@ bool classifyLogic(std::string_view line, ClassificationState& state, ObjectCoun
     return classify(line, state, stats);
 }
 
-ObjectScanner::ObjectScanner(ObjectCounts& stats) : stats_(stats) {
-    stats_.objectCount = 0;
-    stats_.vueCount = 0;
-    stats_.generatorCount = 0;
-    stats_.podCount = 0;
-    stats_.frameCount = 0;
-    stats_.spriteCount = 0;
-    stats_.soundCount = 0;
-    stats_.multiLogicCount = 0;
+ObjectScanner::ObjectScanner(ObjectCounts& stats) : stats_(&stats) {
+    stats_->objectCount = 0;
+    stats_->vueCount = 0;
+    stats_->generatorCount = 0;
+    stats_->podCount = 0;
+    stats_->frameCount = 0;
+    stats_->spriteCount = 0;
+    stats_->soundCount = 0;
+    stats_->multiLogicCount = 0;
 }
 
 bool ObjectScanner::enemyGeneratorOpen() const {
@@ -290,19 +291,24 @@ void ObjectScanner::line(std::string_view line) {
 
     switch (static_cast<unsigned>(std::countr_zero(rules))) {
         case Pods:
-            stats_.podCount = numericField(text);
+            stats_->podCount = numericField(text);
+            headerSet_ |= 1u << (Pods - Pods);
             break;
         case Fmes:
-            stats_.frameCount = numericField(text);
+            stats_->frameCount = numericField(text);
+            headerSet_ |= 1u << (Fmes - Pods);
             break;
         case Sprs:
-            stats_.spriteCount = numericField(text);
+            stats_->spriteCount = numericField(text);
+            headerSet_ |= 1u << (Sprs - Pods);
             break;
         case Sounds:
-            stats_.soundCount = numericField(text);
+            stats_->soundCount = numericField(text);
+            headerSet_ |= 1u << (Sounds - Pods);
             break;
         case Objects:
-            stats_.objectCount = numericField(text);
+            stats_->objectCount = numericField(text);
+            headerSet_ |= 1u << (Objects - Pods);
             break;
         case Diff: {
             // Only the text from the first "DIFF:" on decides.
@@ -311,6 +317,7 @@ void ObjectScanner::line(std::string_view line) {
                                        ? diffAt - (line.size() - text.size())
                                        : firstDiffKey(text);
             state_.difficultyCode = diffCodeOfRest(text.substr(at + DiffKey.size()));
+            settled_ |= SettledByDiff;
             break;
         }
         case MaxAlive:
@@ -321,10 +328,10 @@ void ObjectScanner::line(std::string_view line) {
             break;
         case Logic:
         case Type:
-            return classify(text, state_, stats_);
+            return classify(text, state_, *stats_);
         case Vue:
         case VueAppend:
-            addSaturated(stats_.vueCount, 1);
+            addSaturated(stats_->vueCount, 1);
             break;
         case SeqEndRule:
             // The object ends: a generator still waiting for its logic or its pair ends with it.
@@ -332,6 +339,7 @@ void ObjectScanner::line(std::string_view line) {
             state_.generatorLogic = NoGenerator;
             state_.pairOpen = false;
             state_.pairValue = 0;
+            settled_ |= SettledBySeqEnd;
             break;
         default:
             break;
@@ -349,18 +357,19 @@ void ObjectScanner::maxAlive(std::string_view text) {
     std::int32_t n = numericField(text);
     if (state_.pairOpen && state_.pairValue > -1 && n > state_.pairValue) n = state_.pairValue;
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
-    auto& stats = stats_.generatorStats;
+    auto& stats = stats_->generatorStats;
     addPerDifficulty(state_.difficultyCode, 1,
                      [&](std::size_t d) { return &stats[GeneratorsStat][d][g]; });
     addPerDifficulty(state_.difficultyCode, n,
                      [&](std::size_t d) { return &stats[MaxAliveStat][d][g]; });
+    signedVolume_ += std::abs(std::int64_t{n});
     pairStep(n);
 }
 
 void ObjectScanner::numTerminate(std::string_view text) {
     const std::int32_t n = numericField(text);
     const auto g = static_cast<std::size_t>(state_.generatorLogic);
-    auto& stats = stats_.generatorStats;
+    auto& stats = stats_->generatorStats;
     if (n == -1) {
         addPerDifficulty(state_.difficultyCode, 1,
                          [&](std::size_t d) { return &stats[EternalStat][d][g]; });
@@ -370,9 +379,11 @@ void ObjectScanner::numTerminate(std::string_view text) {
             const std::int64_t excess = static_cast<std::int64_t>(n) - state_.pairValue;
             addPerDifficulty(state_.difficultyCode, excess,
                              [&](std::size_t d) { return &stats[MaxAliveStat][d][g]; });
+            signedVolume_ -= excess;
         }
         addPerDifficulty(state_.difficultyCode, n,
                          [&](std::size_t d) { return &stats[NumTerminateStat][d][g]; });
+        signedVolume_ += std::abs(std::int64_t{n});
     }
     pairStep(n);
 }
@@ -446,6 +457,41 @@ struct ObjectScanner::Walk {
 void ObjectScanner::walk(MemberRegions& regions, FilterWidth width) {
     Walk pass{*this, KeywordFilter::wide(width)};
     walkMember(regions, pass);
+}
+
+// The walk that stops after the line that settles the scan; `restAt` is then where the
+// lines after it begin.
+struct ObjectScanner::SettlingWalk {
+    Walk walk;
+    std::string_view region;
+    std::size_t restAt = 0;
+
+    void candidates(const unsigned char* p, std::size_t count, std::uint64_t* picked,
+                    std::uint64_t* feeds) const {
+        walk.candidates(p, count, picked, feeds);
+    }
+    static std::uint32_t keywordsAt(std::string_view region, std::size_t at) {
+        return Walk::keywordsAt(region, at);
+    }
+    bool line(std::string_view line, std::uint32_t found, const LeadKeywords& lead) {
+        walk.line(line, found, lead);
+        if (!walk.scanner.settled()) return true;
+        const auto end = static_cast<std::size_t>(line.data() + line.size() - region.data());
+        restAt = std::min(end + 1, region.size());
+        return false;
+    }
+};
+
+bool ObjectScanner::walkRegionSettling(std::string_view region, std::size_t& rest) {
+    SettlingWalk pass{{*this, KeywordFilter::wide(FilterWidth::Widest)}, region};
+    if (walkRegion(region, pass)) return false;
+    rest = pass.restAt;
+    return true;
+}
+
+void ObjectScanner::walkRest(std::string_view region) {
+    Walk pass{*this, KeywordFilter::wide(FilterWidth::Widest)};
+    walkRegion(region, pass);
 }
 
 std::optional<std::string> runObjectPass(LevelStats& stats, const LevelSource& source,

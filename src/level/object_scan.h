@@ -31,7 +31,33 @@ struct ClassificationState {
     bool pairOpen = false;            // one of MAX_ALIVE / NUM_TERMINATE of the open generator read
     std::int32_t pairValue = 0;       // the value of that line
     std::int32_t difficultyCode = 0;  // of the last "DIFF:" line
+
+    bool operator==(const ClassificationState&) const = default;
 };
+
+// Where an object pass stands between two lines: all that the lines before leave for the
+// lines after.
+struct ObjectScanState {
+    ClassificationState classes;
+    CommentState comments;
+
+    // The lines after either state count the same: firstLogic counts only while an enemy
+    // logic is open, and whether the last line was in a comment is decided anew by the next.
+    bool continuesAs(const ObjectScanState& other) const {
+        const auto first = [](const ClassificationState& s) {
+            return s.logicState == 2 ? s.firstLogic : 0;
+        };
+        ClassificationState a = classes, b = other.classes;
+        a.firstLogic = first(a);
+        b.firstLogic = first(b);
+        return a == b && comments.commentDepth == other.comments.commentDepth;
+    }
+};
+
+// The header counts of the pass, which a line sets rather than adds to: bit k of
+// ObjectScanner::headerSet() for the k-th of podCount, frameCount, spriteCount, soundCount
+// and objectCount.
+inline constexpr int HeaderCountFields = 5;
 
 // Classifies one line holding "LOGIC:" or "TYPE:", letters in either case (see LogicLine).
 // Returns true when the line made its object a multiple-logic object (the object's second
@@ -59,8 +85,31 @@ class ObjectScanner {
 
     const ClassificationState& state() const { return state_; }
 
+    // For a scan of part of a member (see object_parts.h).
+    ObjectScanState scanState() const { return {state_, comments_}; }
+    void resume(const ObjectScanState& from) {
+        state_ = from.classes;
+        comments_ = from.comments;
+    }
+    // The header counts set since the scan began or the last clearHeaderSet().
+    std::uint32_t headerSet() const { return headerSet_; }
+    void clearHeaderSet() { headerSet_ = 0; }
+    // Counts the lines from here on into `counts` (their set-back is the caller's).
+    void countInto(ObjectCounts& counts) { stats_ = &counts; }
+    // The magnitudes of every amount added to the generator sums that take any value (the
+    // others only ever grow by one), summed: while the counts before a scan and this stay
+    // below the 32-bit limit, no sum was held at it, so sums of parts add up exactly.
+    std::int64_t signedVolume() const { return signedVolume_; }
+    // A "DIFF:" line and a SEQEND line both taken: from there on the state no longer depends
+    // on the state the scan started from, only on the comments.
+    bool settled() const { return settled_ == (SettledByDiff | SettledBySeqEnd); }
+    // walk(), in two stretches: up to and including the line that settles the scan, then
+    // `settledAt` is called with the bytes walked so far if they lie in the first region
+    // (else empty), then the rest. A scan that never settles never calls it.
+    template <class Settled>
+    void walkSettling(MemberRegions& regions, Settled&& settledAt);
+
   private:
-    struct Walk;
     // `diffAt`: where the line's first "DIFF:" begins when the caller knows, or npos.
     bool rules(std::string_view line, std::uint32_t keywords, std::size_t diffAt);
     void maxAlive(std::string_view text);
@@ -68,11 +117,41 @@ class ObjectScanner {
     void pairStep(std::int32_t value);
     bool enemyGeneratorOpen() const;
 
-    ObjectCounts& stats_;
+    static constexpr std::uint8_t SettledByDiff = 1, SettledBySeqEnd = 2;
+
+    struct Walk;
+    struct SettlingWalk;
+    bool walkRegionSettling(std::string_view region, std::size_t& rest);
+    void walkRest(std::string_view region);
+
+    ObjectCounts* stats_;
     ClassificationState state_;
     bool completedMultiLogic_ = false;
+    std::uint8_t settled_ = 0;
+    std::uint32_t headerSet_ = 0;
+    std::int64_t signedVolume_ = 0;
     CommentState comments_;
 };
+
+template <class Settled>
+void ObjectScanner::walkSettling(MemberRegions& regions, Settled&& settledAt) {
+    std::string_view region;
+    bool first = true;
+    bool settling = true;
+    while (regions.next(region)) {
+        if (settling) {
+            std::size_t rest = 0;
+            if (!walkRegionSettling(region, rest)) {
+                first = false;
+                continue;
+            }
+            settling = false;
+            settledAt(first ? region.substr(0, rest) : std::string_view());
+            region = region.substr(rest);
+        }
+        walkRest(region);
+    }
+}
 
 // Opens "<name>.O", feeds its lines to an ObjectScanner and writes the progress texts.
 // Returns the read error, if any.

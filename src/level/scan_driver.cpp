@@ -11,11 +11,15 @@
 #include <utility>
 
 #include "archive/member_reader.h"
+#include "archive/member_span.h"
 #include "level/geometry_scan.h"
+#include "level/inf_parts.h"
 #include "level/inf_scan.h"
 #include "level/line_pass.h"
 #include "level/line_rules.h"
+#include "level/member_parts.h"
 #include "level/numeric_field.h"
+#include "level/object_parts.h"
 #include "level/object_scan.h"
 #include "level/pass_job.h"
 
@@ -117,6 +121,59 @@ void writeDone(ProgressSink& progress) {
     progress.lineEnd();
 }
 
+constexpr std::size_t TestParts = 8;
+
+MemberSpan spanOf(const LevelSource& source, std::int32_t level, const char* suffix) {
+    return memberSpanOf(source.archive,
+                        findMember(source.archive, source.catalogue.name(level) + suffix));
+}
+
+// The larger of the level's object and INF members: the ones that may be cut.
+std::int64_t largestSplitMember(const LevelSource& source, std::int32_t level) {
+    return std::max(spanOf(source, level, ".O").size, spanOf(source, level, ".INF").size);
+}
+
+// The parts of the level's member with that suffix under `threads` on `cpus` CPUs.
+PartCuts cutsOf(const LevelSource& source, std::int32_t level, const char* suffix,
+                PassThreads threads, int cpus, PartOpener& open) {
+    const MemberSpan span = spanOf(source, level, suffix);
+    open = archivePartOpener(std::string(source.archivePath), span);
+    const std::size_t parts =
+        threads == PassThreads::Parts ? TestParts : partCountFor(span.size, cpus);
+    return lineAlignedCuts(source.archivePath, span, parts);
+}
+
+// The object and INF passes in parts, counted by `helpers` threads from the start and by the
+// calling thread once it has run the geometry pass.
+void scanInParts(LevelStats& stats, const LevelSource& source, std::int32_t level,
+                 PassThreads threads, int cpus, GeometryScanner& geometry, ObjectScanner& objects,
+                 ProgressSink& progress, std::array<std::optional<std::string>, 3>& failures) {
+    PartOpener objectOpen, infOpen;
+    PartCuts objectCuts = cutsOf(source, level, ".O", threads, cpus, objectOpen);
+    PartCuts infCuts = cutsOf(source, level, ".INF", threads, cpus, infOpen);
+    ObjectParts objectParts(std::move(objectCuts), std::move(objectOpen));
+    InfParts infParts(std::move(infCuts), std::move(infOpen));
+    const std::size_t tasks = objectParts.count() + infParts.count();
+    const int helpers = std::max(threads == PassThreads::Parts ? 2 : 1,
+                                 std::min({cpus, MaxPartThreads, static_cast<int>(tasks)}) - 1);
+    TaskRunner runner(tasks, helpers, [&](std::size_t i) {
+        if (i < objectParts.count()) return objectParts.scan(i);
+        infParts.scan(i - objectParts.count());
+    });
+
+    progress.write("Checking Level File ..");
+    failures[0] = readLevelMember(geometry, source, level, ".LEV");
+    writeDone(progress);
+    progress.write("Checking Object File ..");
+    runner.finish();
+    if (!objectParts.merge(stats, failures[1]))
+        failures[1] = readLevelMember(objects, source, level, ".O");
+    writeDone(progress);
+    progress.write("Checking INF File ..");
+    infParts.merge(stats, failures[2]);
+    writeDone(progress);
+}
+
 }  // namespace
 
 std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& source,
@@ -131,22 +188,28 @@ std::optional<std::string> scanLevel(LevelStats& stats, const LevelSource& sourc
     InfScanner inf(stats);
     std::array<std::optional<std::string>, 3> failures;
     const bool threaded =
-        threads == PassThreads::Three ||
+        threads == PassThreads::Three || threads == PassThreads::Parts ||
         (threads == PassThreads::BySize && levelSizeOf(source, level) >= ThreadedPassBytes);
-    PassJob objectJob([&] { failures[1] = readLevelMember(objects, source, level, ".O"); },
-                      threaded);
-    PassJob infJob([&] { failures[2] = readLevelMember(inf, source, level, ".INF"); }, threaded);
-
-    progress.write("Checking Level File ..");
-    // Should this throw, the jobs' destructors wait for the other passes first.
-    failures[0] = readLevelMember(geometry, source, level, ".LEV");
-    writeDone(progress);
-    progress.write("Checking Object File ..");
-    objectJob.join();
-    writeDone(progress);
-    progress.write("Checking INF File ..");
-    infJob.join();
-    writeDone(progress);
+    const int cpus = threaded && threads != PassThreads::Three ? usableCpus() : 1;
+    if (threads == PassThreads::Parts || (threads == PassThreads::BySize && threaded && cpus > 1 &&
+                                          largestSplitMember(source, level) >= SplitMemberBytes)) {
+        scanInParts(stats, source, level, threads, cpus, geometry, objects, progress, failures);
+    } else {
+        PassJob objectJob([&] { failures[1] = readLevelMember(objects, source, level, ".O"); },
+                          threaded);
+        PassJob infJob([&] { failures[2] = readLevelMember(inf, source, level, ".INF"); },
+                       threaded);
+        progress.write("Checking Level File ..");
+        // Should this throw, the jobs' destructors wait for the other passes first.
+        failures[0] = readLevelMember(geometry, source, level, ".LEV");
+        writeDone(progress);
+        progress.write("Checking Object File ..");
+        objectJob.join();
+        writeDone(progress);
+        progress.write("Checking INF File ..");
+        infJob.join();
+        writeDone(progress);
+    }
     for (std::optional<std::string>& failure : failures) {
         if (failure) return std::move(failure);
     }

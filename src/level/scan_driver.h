@@ -28,8 +28,11 @@ bool chooseLevel(LevelStats& stats, const LevelSource& source, std::int32_t plac
 
 // How the three passes of a scan share the machine: each on a thread of its own (the
 // calling thread runs the geometry pass), one after the other on the calling thread, or by
-// the level's size: three threads when its members together reach ThreadedPassBytes.
-enum class PassThreads { Three, One, BySize };
+// the level's size: three threads when its members together reach ThreadedPassBytes, and
+// then an object or INF member of SplitMemberBytes or more cut into parts (member_parts.h)
+// that threads, one per CPU, count side by side. Parts: the object and INF members cut into
+// up to eight parts of a line or more whatever their size, counted on three threads or more.
+enum class PassThreads { Three, One, BySize, Parts };
 
 // The three passes over level `level` (1-based): geometry, objects, INF. Their set-backs are
 // made in that order before any pass reads, and their progress texts (each pass's text, then

@@ -77,12 +77,6 @@ bool plainClassify(std::string_view original, ClassificationState& state, LevelS
     return false;
 }
 
-bool operator==(const ClassificationState& a, const ClassificationState& b) {
-    return a.logicState == b.logicState && a.firstLogic == b.firstLogic &&
-           a.generatorLogic == b.generatorLogic && a.pairOpen == b.pairOpen &&
-           a.pairValue == b.pairValue && a.difficultyCode == b.difficultyCode;
-}
-
 constexpr std::array<std::string_view, 30> Words = {
     "LOGIC:",      "TYPE:",      "GENERATOR",  "GENERATORX",  "GENERATO",
     "ITEM",        "ITEMS",      "I_OFFICER",  "I_OFFICERR",  "I_OFFICERB",

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace gob::test {
 namespace {
@@ -24,6 +26,18 @@ TEST(PassJob, AThreadsExceptionReachesTheJoiningThread) {
         EXPECT_EQ(ranOn == std::this_thread::get_id(), !threaded);
         EXPECT_NO_THROW(job.join());  // handed on once
     }
+}
+
+// Every task runs once, on the helpers and the finishing thread; a task's exception reaches
+// finish() once the others have ended.
+TEST(PassJob, TaskRunnerRunsEveryTaskOnce) {
+    std::vector<std::atomic<int>> runs(200);
+    TaskRunner runner(runs.size(), 3, [&](std::size_t i) {
+        ++runs[i];
+        if (i == 150) throw std::bad_alloc();
+    });
+    EXPECT_THROW(runner.finish(), std::bad_alloc);
+    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], 1) << i;
 }
 
 }  // namespace

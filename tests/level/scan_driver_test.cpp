@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level_writer.h"
 #include "scan_test_support.h"
 
 namespace gob {
@@ -73,21 +74,41 @@ TEST(ScanDriver, ScansOnlyWhenTheLevelChanges) {
 TEST(ScanDriver, ThreeThreadsScanAsOne) {
     test::LevelFixture fixture(twoLevels(), {"ALPHA", "BETA"});
     for (const bool fast : {false, true}) {
-        LevelStats one, three, bySize;
-        test::RecordingProgress oneProgress, threeProgress, bySizeProgress;
+        LevelStats one, three, bySize, parts;
+        test::RecordingProgress oneProgress, threeProgress, bySizeProgress, partsProgress;
         for (int round = 0; round < 2; ++round) {
             EXPECT_FALSE(scanLevel(one, fixture.source(), 1, fast, oneProgress, PassThreads::One));
             EXPECT_FALSE(
                 scanLevel(three, fixture.source(), 1, fast, threeProgress, PassThreads::Three));
             EXPECT_FALSE(scanLevel(bySize, fixture.source(), 1, fast, bySizeProgress));
+            EXPECT_FALSE(
+                scanLevel(parts, fixture.source(), 1, fast, partsProgress, PassThreads::Parts));
             EXPECT_TRUE(one == three) << fast << round;
             EXPECT_TRUE(one == bySize) << fast << round;
+            EXPECT_TRUE(one == parts) << fast << round;
         }
         EXPECT_EQ(threeProgress.text, oneProgress.text);
         EXPECT_EQ(bySizeProgress.text, oneProgress.text);
+        EXPECT_EQ(partsProgress.text, oneProgress.text);
         EXPECT_EQ(oneProgress.text,
                   "Checking Level File ..Done|Checking Object File ..Done|Checking INF File ..Done|"
                   "Checking Level File ..Done|Checking Object File ..Done|Checking INF File ..Done|");
+    }
+}
+
+// Generated levels, their members cut into parts (some of them lines longer than a read,
+// or than the regions hand out), leave what one pass over each member leaves.
+TEST(ScanDriver, GeneratedLevelsScanInPartsAsOne) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        test::LevelWriter writer(seed, seed % 4 == 0);
+        const std::string lev = writer.member(), objects = writer.member(), inf = writer.member();
+        test::LevelFixture fixture({{"GEN.LEV", lev}, {"GEN.O", objects}, {"GEN.INF", inf}},
+                                   {"GEN"});
+        LevelStats one, parts;
+        NullProgress progress;
+        EXPECT_FALSE(scanLevel(one, fixture.source(), 1, false, progress, PassThreads::One));
+        EXPECT_FALSE(scanLevel(parts, fixture.source(), 1, false, progress, PassThreads::Parts));
+        EXPECT_TRUE(one == parts) << "seed " << seed;
     }
 }
 
@@ -181,6 +202,10 @@ TEST(ScanDriver, AMemberCutShortIsReportedAndNothingOfItIsKept) {
         EXPECT_NE(stats.readError->find("past the end"), std::string::npos) << *stats.readError;
         EXPECT_EQ(stats.currentLevel, 0) << cut;
         EXPECT_TRUE(chooseLevel(stats, fixture.source(), 1, false, progress)) << "scanned again";
+        LevelStats parts;
+        const std::optional<std::string> failure =
+            scanLevel(parts, fixture.source(), 1, false, progress, PassThreads::Parts);
+        EXPECT_EQ(failure, stats.readError) << cut << ", in parts";
 
         fixture.rewrite(members);
         ASSERT_TRUE(chooseLevel(stats, fixture.source(), 1, false, progress)) << cut;
