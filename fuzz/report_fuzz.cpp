@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "archive/gob_directory.h"
+#include "output_checks.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -120,19 +120,15 @@ Answer answer(const Command& command, bool json, bool terminal) {
     return {status == 0 ? out.str() : std::string(), err.str()};
 }
 
-// Only line ends are control bytes.
 void expectPrintable(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) __builtin_trap();
-    }
+    if (!isPrintable(text)) __builtin_trap();
 }
 
 // Every --json answer parses; an answer for a terminal, and every message on standard error,
 // holds no control byte of the archive.
 void expectSound(const Command& command) {
     const Answer json = answer(command, true, false);
-    if (!json.out.empty() && !nlohmann::json::accept(json.out)) __builtin_trap();
+    if (!json.out.empty() && !isJson(json.out)) __builtin_trap();
     expectPrintable(json.err);
     const Answer text = answer(command, false, true);
     expectPrintable(text.out);

@@ -64,8 +64,15 @@ std::string oneLineError(std::string_view path, std::string_view reason) {
 
 std::optional<std::string> resolvePath(std::string_view path) {
     if (path.empty()) return std::nullopt;
-    std::string resolved = isSeparator(path.front()) ? "/" : "";
-    for (std::string_view part : components(path)) {
+    const std::string root = isSeparator(path.front()) ? "/" : "";
+    const std::vector<std::string_view> parts = components(path);
+    // A path that exists as typed is the common case: one look-up for the whole of it, where
+    // every folder on the way exists as typed too.
+    std::string typed = root;
+    for (std::string_view part : parts) typed = joined(typed, part);
+    if (!typed.empty() && entryExists(typed)) return typed;
+    std::string resolved = root;
+    for (std::string_view part : parts) {
         std::string exact = joined(resolved, part);
         if (part == "." || part == ".." || entryExists(exact)) {
             resolved = std::move(exact);
