@@ -60,19 +60,31 @@ std::string oneLineError(std::string_view path, std::string_view reason) {
     return "Cannot read " + std::string(path) + ": " + std::string(reason);
 }
 
+// The path as resolved when each of its parts exists as typed: the parts joined by single
+// slashes, after a leading one where the path begins with a separator.
+std::string asTyped(std::string_view path) {
+    std::string typed;
+    typed.reserve(path.size());
+    for (const char c : path) {
+        if (!isSeparator(c)) {
+            typed += c;
+        } else if (typed.empty() ? isSeparator(path.front()) : typed.back() != '/') {
+            typed += '/';
+        }
+    }
+    if (typed.size() > 1 && typed.back() == '/') typed.pop_back();
+    return typed;
+}
+
 }  // namespace
 
 std::optional<std::string> resolvePath(std::string_view path) {
     if (path.empty()) return std::nullopt;
-    const std::string root = isSeparator(path.front()) ? "/" : "";
-    const std::vector<std::string_view> parts = components(path);
     // A path that exists as typed is the common case: one look-up for the whole of it, where
     // every folder on the way exists as typed too.
-    std::string typed = root;
-    for (std::string_view part : parts) typed = joined(typed, part);
-    if (!typed.empty() && entryExists(typed)) return typed;
-    std::string resolved = root;
-    for (std::string_view part : parts) {
+    if (std::string typed = asTyped(path); !typed.empty() && entryExists(typed)) return typed;
+    std::string resolved = isSeparator(path.front()) ? "/" : "";
+    for (std::string_view part : components(path)) {
         std::string exact = joined(resolved, part);
         if (part == "." || part == ".." || entryExists(exact)) {
             resolved = std::move(exact);
