@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the line rules' statistics of each form, made once.
     for (const bool fast : {false, true}) {
         const gob::LevelStats lineByLine = scanned(texts, fast, gob::LineFeed::EveryLine);
-        for (const gob::LineFeed walk :
-             {gob::LineFeed::Regions, gob::LineFeed::NarrowRegions, gob::LineFeed::KeywordPadding}) {
+        for (const gob::LineFeed walk : {gob::LineFeed::Regions, gob::LineFeed::NarrowRegions,
+                                         gob::LineFeed::KeywordPadding}) {
             if (!(scanned(texts, fast, walk) == lineByLine)) std::abort();
         }
     }

@@ -90,6 +90,7 @@ class LevelJson {
         }
         json_.endArray();
     }
+
   private:
     JsonStream& json_;
     bool fast_;
