@@ -24,12 +24,13 @@ gob::LevelStats scanned(const gob::LevelTexts& texts, bool fast, gob::LineFeed f
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const gob::LevelTexts texts{input, input, input};
-    // Both forms of the walk's prefilter, the wide one where the processor has it.
-    for (const gob::LineFeed walk :
-         {gob::LineFeed::Regions, gob::LineFeed::NarrowRegions, gob::LineFeed::KeywordPadding}) {
-        for (const bool fast : {false, true}) {
-            if (!(scanned(texts, fast, walk) == scanned(texts, fast, gob::LineFeed::EveryLine)))
-                std::abort();
+    // Both forms of the walk's prefilter, the wide one where the processor has it, against
+    // the line rules' statistics of each form, made once.
+    for (const bool fast : {false, true}) {
+        const gob::LevelStats lineByLine = scanned(texts, fast, gob::LineFeed::EveryLine);
+        for (const gob::LineFeed walk : {gob::LineFeed::Regions, gob::LineFeed::NarrowRegions,
+                                         gob::LineFeed::KeywordPadding}) {
+            if (!(scanned(texts, fast, walk) == lineByLine)) std::abort();
         }
     }
     return 0;

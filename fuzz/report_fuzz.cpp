@@ -8,14 +8,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <ostream>
 #include <span>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/gob_directory.h"
+#include "output_checks.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -108,31 +109,54 @@ const MapFolder& mapFolder() {
 // One command, as gobreport runs it once its command line is read.
 using Command = std::function<int(gob::report::Output&)>;
 
-struct Answer {
-    std::string out;  // empty when the command failed
-    std::string err;
+// Text written to a stream, gathered in a string that keeps its room from command to command.
+class TextSink : public std::streambuf {
+  public:
+    std::string text;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* bytes, std::streamsize n) override {
+        text.append(bytes, static_cast<std::size_t>(n));
+        return n;
+    }
 };
 
+// Standard output and standard error of the commands, made once.
+struct Streams {
+    TextSink outText, errText;
+    std::ostream out{&outText}, err{&errText};
+};
+
+struct Answer {
+    int status;
+    std::string_view out;  // empty when the command failed
+    std::string_view err;
+};
+
+// What the command wrote, until the next command runs.
 Answer answer(const Command& command, bool json, bool terminal) {
-    std::ostringstream out, err;
-    gob::report::Output output{out, err, gob::report::TextStyle{terminal}, json};
+    static Streams streams;
+    streams.outText.text.clear();
+    streams.errText.text.clear();
+    gob::report::Output output{streams.out, streams.err, gob::report::TextStyle{terminal}, json};
     const int status = command(output);
-    return {status == 0 ? out.str() : std::string(), err.str()};
+    return {status, status == 0 ? std::string_view(streams.outText.text) : std::string_view(),
+            streams.errText.text};
 }
 
-// Only line ends are control bytes.
 void expectPrintable(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) __builtin_trap();
-    }
+    if (!isPrintable(text)) __builtin_trap();
 }
 
 // Every --json answer parses; an answer for a terminal, and every message on standard error,
 // holds no control byte of the archive.
 void expectSound(const Command& command) {
     const Answer json = answer(command, true, false);
-    if (!json.out.empty() && !nlohmann::json::accept(json.out)) __builtin_trap();
+    if (!json.out.empty() && !isJson(json.out)) __builtin_trap();
     expectPrintable(json.err);
     const Answer text = answer(command, false, true);
     expectPrintable(text.out);
@@ -180,10 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     command.options.objects = true;
     command.options.labels = true;
     command.options.size = gob::report::MinMapSize;
-    std::ostringstream out, err;
-    Output output{out, err, TextStyle{true}, false};
-    const int status = runMap(output, path, command);
-    expectPrintable(err.str());
-    if ((status == 0) != (::access(map.c_str(), F_OK) == 0)) __builtin_trap();
+    const Answer drawn = answer([&](Output& o) { return runMap(o, path, command); }, false, true);
+    expectPrintable(drawn.err);
+    if ((drawn.status == 0) != (::access(map.c_str(), F_OK) == 0)) __builtin_trap();
     return 0;
 }

@@ -60,10 +60,29 @@ std::string oneLineError(std::string_view path, std::string_view reason) {
     return "Cannot read " + std::string(path) + ": " + std::string(reason);
 }
 
+// The path as resolved when each of its parts exists as typed: the parts joined by single
+// slashes, after a leading one where the path begins with a separator.
+std::string asTyped(std::string_view path) {
+    std::string typed;
+    typed.reserve(path.size());
+    for (const char c : path) {
+        if (!isSeparator(c)) {
+            typed += c;
+        } else if (typed.empty() ? isSeparator(path.front()) : typed.back() != '/') {
+            typed += '/';
+        }
+    }
+    if (typed.size() > 1 && typed.back() == '/') typed.pop_back();
+    return typed;
+}
+
 }  // namespace
 
 std::optional<std::string> resolvePath(std::string_view path) {
     if (path.empty()) return std::nullopt;
+    // A path that exists as typed is the common case: one look-up for the whole of it, where
+    // every folder on the way exists as typed too.
+    if (std::string typed = asTyped(path); !typed.empty() && entryExists(typed)) return typed;
     std::string resolved = isSeparator(path.front()) ? "/" : "";
     for (std::string_view part : components(path)) {
         std::string exact = joined(resolved, part);

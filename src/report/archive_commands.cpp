@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "archive/extraction.h"
@@ -17,49 +16,75 @@
 namespace gob::report {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-void writeJson(Output& o, const Json& document) {
-    o.out << document.dump(2) << '\n';
-}
-
 std::size_t digitsOf(std::int64_t value) {
     return std::to_string(value).size();
 }
 
+void countsJson(JsonStream& json, std::int64_t members, std::int64_t bytes) {
+    json.key("members");
+    json.value(members);
+    json.key("bytes");
+    json.value(bytes);
+}
+
 // The levels in menu order: place, base name and title.
-Json levelsJson(const LevelCatalogue& catalogue) {
-    Json levels = Json::array();
+void levelsJson(JsonStream& json, const LevelCatalogue& catalogue) {
+    json.beginArray();
     for (std::int32_t place = 1; place <= catalogue.levelCount(); ++place) {
         const std::int32_t level = catalogue.levelAt(place);
-        levels.push_back({{"place", place},
-                          {"name", utf8Of(catalogue.name(level))},
-                          {"title", utf8Of(catalogue.title(level))}});
+        json.beginObject();
+        json.key("place");
+        json.value(std::int64_t{place});
+        json.key("name");
+        json.value(utf8Of(catalogue.name(level)));
+        json.key("title");
+        json.value(utf8Of(catalogue.title(level)));
+        json.endObject();
     }
-    return levels;
+    json.endArray();
 }
 
 void summaryJson(Output& o, const Session& s) {
-    Json types = Json::array();
+    BufferedOut out(o.out);
+    JsonStream json(out);
+    json.beginObject();
+    json.key("archive");
+    json.value(utf8Of(s.archiveFileName));
+    json.key("archiveSize");
+    json.value(std::int64_t{s.archive.archiveSize});
+    json.key("memberCount");
+    json.value(std::int64_t{s.archive.memberCount});
+    json.key("levelCount");
+    json.value(std::int64_t{s.catalogue.levelCount()});
+    json.key("types");
+    json.beginArray();
     for (std::size_t t = 0; t < TypeExtensions.size(); ++t) {
-        types.push_back({{"extension", TypeExtensions[t]},
-                         {"members", s.tallies.typeCounts[t]},
-                         {"bytes", s.tallies.typeSizes[t]}});
+        json.beginObject();
+        json.key("extension");
+        json.value(TypeExtensions[t]);
+        countsJson(json, s.tallies.typeCounts[t], s.tallies.typeSizes[t]);
+        json.endObject();
     }
-    Json special = Json::array();
+    json.endArray();
+    json.key("totals");
+    json.beginObject();
+    countsJson(json, saturatingTotal(s.tallies.typeCounts), saturatingTotal(s.tallies.typeSizes));
+    json.endObject();
+    json.key("specialMembers");
+    json.beginArray();
     for (std::size_t i = 0; i < SpecialFiles.size(); ++i) {
-        special.push_back({{"name", SpecialFiles[i]}, {"present", s.tallies.specialPresent[i]}});
+        json.beginObject();
+        json.key("name");
+        json.value(SpecialFiles[i]);
+        json.key("present");
+        json.value(bool{s.tallies.specialPresent[i]});
+        json.endObject();
     }
-    writeJson(o, {{"archive", utf8Of(s.archiveFileName)},
-                  {"archiveSize", s.archive.archiveSize},
-                  {"memberCount", s.archive.memberCount},
-                  {"levelCount", s.catalogue.levelCount()},
-                  {"types", types},
-                  {"totals",
-                   {{"members", saturatingTotal(s.tallies.typeCounts)},
-                    {"bytes", saturatingTotal(s.tallies.typeSizes)}}},
-                  {"specialMembers", special},
-                  {"levels", levelsJson(s.catalogue)}});
+    json.endArray();
+    json.key("levels");
+    levelsJson(json, s.catalogue);
+    json.endObject();
+    json.finish();
 }
 
 void summaryText(Output& o, const Session& s) {
@@ -175,8 +200,9 @@ void listText(Output& o, const Session& s) {
         const MemberEntry& m = a.row(row);
         appendRight(text, row, rowWidth);
         text += "  ";
-        appendLeft(text, o.style.terminal ? std::string_view(names[static_cast<std::size_t>(row - 1)])
-                                          : m.name.view(),
+        appendLeft(text,
+                   o.style.terminal ? std::string_view(names[static_cast<std::size_t>(row - 1)])
+                                    : m.name.view(),
                    nameWidth);
         text += "  ";
         appendRight(text, m.size, sizeWidth);

@@ -2,7 +2,6 @@
 // what is wrong with the archive as a whole, as MEMBER:LINE: severity: message [id] lines.
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,15 +13,16 @@
 #include "model/level_reader.h"
 #include "report/asset_palettes.h"
 #include "report/check_formats.h"
+#include "report/json_stream.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
 namespace gob::report {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-std::string_view severityName(Severity s) { return s == Severity::Error ? "error" : "warning"; }
+std::string_view severityName(Severity s) {
+    return s == Severity::Error ? "error" : "warning";
+}
 
 std::string plural(std::int64_t n, std::string_view one) {
     return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
@@ -56,7 +56,8 @@ std::vector<LocatedFinding> located(const std::vector<FindingGroup>& groups, con
     // member -> the folder and name it is written under: the loose file's real path where it
     // exists on disk in another letter case, the prefix and the member's name otherwise.
     std::map<std::string, std::pair<std::string, std::string>> onDisk;
-    const auto placeOf = [&](const std::string& member) -> const std::pair<std::string, std::string>& {
+    const auto placeOf =
+        [&](const std::string& member) -> const std::pair<std::string, std::string>& {
         auto [found, fresh] = onDisk.try_emplace(member, prefix, member);
         if (!fresh || prefix.empty()) return found->second;
         const std::string typed = prefix + member;
@@ -90,29 +91,54 @@ void writeText(Output& o, const std::vector<LocatedFinding>& findings) {
     }
 }
 
-Json placeJson(std::int32_t index) { return index < 0 ? Json(nullptr) : Json(index); }
+void placeJson(JsonStream& json, std::string_view name, std::int32_t index) {
+    json.key(name);
+    if (index < 0)
+        json.null();
+    else
+        json.value(std::int64_t{index});
+}
 
+// Written as it is made, DEL escaped like the other control bytes: no raw one reaches a
+// terminal.
 void writeJson(Output& o, const Session& session, const std::vector<LocatedFinding>& located,
                const FindingList& totals, std::size_t levels) {
-    Json findings = Json::array();
+    BufferedOut out(o.out);
+    JsonStream json(out, DeleteByte::Escaped);
+    json.beginObject();
+    json.key("archive");
+    json.value(utf8Of(session.archiveFileName));
+    json.key("findings");
+    json.beginArray();
     for (const LocatedFinding& l : located) {
         const Finding& f = *l.finding;
-        findings.push_back({{"member", l.prefix + utf8Of(l.member)},
-                            {"line", f.line},
-                            {"severity", severityName(f.severity)},
-                            {"id", f.id},
-                            {"message", utf8Of(f.message)},
-                            {"level", utf8Of(l.level)},
-                            {"sector", placeJson(f.sector)},
-                            {"wall", placeJson(f.wall)},
-                            {"object", placeJson(f.object)}});
+        json.beginObject();
+        json.key("member");
+        json.value(l.prefix + utf8Of(l.member));
+        json.key("line");
+        json.value(std::int64_t{f.line});
+        json.key("severity");
+        json.value(severityName(f.severity));
+        json.key("id");
+        json.value(f.id);
+        json.key("message");
+        json.value(utf8Of(f.message));
+        json.key("level");
+        json.value(utf8Of(l.level));
+        placeJson(json, "sector", f.sector);
+        placeJson(json, "wall", f.wall);
+        placeJson(json, "object", f.object);
+        json.endObject();
     }
-    const Json document = {{"archive", utf8Of(session.archiveFileName)},
-                           {"findings", std::move(findings)},
-                           {"errors", totals.errorCount()},
-                           {"warnings", totals.warningCount()},
-                           {"levels", levels}};
-    o.out << jsonText(document) << '\n';
+    json.endArray();
+    json.key("errors");
+    json.value(std::int64_t{totals.errorCount()});
+    json.key("warnings");
+    json.value(std::int64_t{totals.warningCount()});
+    json.key("levels");
+    json.value(static_cast<std::int64_t>(levels));
+    json.endObject();
+    json.finish();
 }
 
 // Whether findings of this id are reported, by --select and --ignore.
@@ -168,12 +194,14 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
         files.addArchive(more->archive);
         files.withOthers = true;
     }
-    const AssetLookup assets = [&](std::string_view name) -> std::optional<Result<std::vector<std::uint8_t>>> {
+    const AssetLookup assets =
+        [&](std::string_view name) -> std::optional<Result<std::vector<std::uint8_t>>> {
         const std::optional<AssetSource::Found> found = archives.source.find(name);
         if (!found) return std::nullopt;
         return archives.source.read(*found);
     };
-    const Result<std::vector<std::int32_t>> levels = chosenLevels(session.catalogue, options.levels);
+    const Result<std::vector<std::int32_t>> levels =
+        chosenLevels(session.catalogue, options.levels);
     if (!levels) {
         complain(o.err, levels.error().message);
         return CannotCheck;
@@ -234,8 +262,9 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     // Findings that did not reach standard output: no summary; the command's end says why.
     o.out.flush();
     if (!o.out) return CannotCheck;
-    o.err << plural(totals.errorCount(), "error") << ", " << plural(totals.warningCount(), "warning")
-          << " in " << plural(static_cast<std::int64_t>(levels->size()), "level") << '\n';
+    o.err << plural(totals.errorCount(), "error") << ", "
+          << plural(totals.warningCount(), "warning") << " in "
+          << plural(static_cast<std::int64_t>(levels->size()), "level") << '\n';
     if (totals.errorCount() > 0) return 1;
     if (options.werror && totals.warningCount() > 0) return 1;
     return 0;

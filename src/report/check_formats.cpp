@@ -1,16 +1,16 @@
 #include "report/check_formats.h"
 
 #include <array>
-#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "base/version.h"
 #include "model/check_ids.h"
+#include "report/json_stream.h"
 #include "report/report_text.h"
 
 namespace gob::report {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using enum Severity;
 namespace id = check_id;
 
@@ -80,37 +80,108 @@ std::size_t ruleIndex(std::string_view ruleId) {
     return Rules.size();
 }
 
-Json sarifRules() {
-    Json rules = Json::array();
+void writeRules(JsonStream& json) {
+    json.beginArray();
     for (const CheckRule& r : Rules) {
-        rules.push_back({{"id", r.id},
-                         {"shortDescription", {{"text", r.help}}},
-                         {"help", {{"text", std::string(r.help) + " See docs/checks.md."}}},
-                         {"defaultConfiguration", {{"level", levelOf(r.severity)}}}});
+        json.beginObject();
+        json.key("id");
+        json.value(r.id);
+        json.key("shortDescription");
+        json.beginObject();
+        json.key("text");
+        json.value(r.help);
+        json.endObject();
+        json.key("help");
+        json.beginObject();
+        json.key("text");
+        json.beginString();
+        json.stringPiece(r.help);
+        json.stringPiece(" See docs/checks.md.");
+        json.endString();
+        json.endObject();
+        json.key("defaultConfiguration");
+        json.beginObject();
+        json.key("level");
+        json.value(levelOf(r.severity));
+        json.endObject();
+        json.endObject();
     }
-    return rules;
+    json.endArray();
 }
 
-Json sarifResult(const LocatedFinding& l, bool prefixed) {
+// The rules as they stand in every log, made once.
+constexpr std::size_t RulesDepth = 5;  // the log, its runs, the run, its tool, the driver
+
+const std::string& rulesJson() {
+    static const std::string text = [] {
+        std::ostringstream out;
+        {
+            BufferedOut buffer(out);
+            JsonStream json(buffer, DeleteByte::Escaped, RulesDepth);
+            writeRules(json);
+        }
+        return out.str();
+    }();
+    return text;
+}
+
+void writeResult(JsonStream& json, const LocatedFinding& l, bool prefixed) {
     const Finding& f = *l.finding;
-    Json artifact = {{"uri", percentEncoded(l.prefix + utf8Of(l.member))}};
-    if (prefixed) artifact["uriBaseId"] = "%SRCROOT%";
-    Json physical = {{"artifactLocation", std::move(artifact)}};
-    if (f.line > 0) physical["region"] = {{"startLine", f.line}};
-    Json result = {{"ruleId", f.id}};
-    if (const std::size_t index = ruleIndex(f.id); index < Rules.size())
-        result["ruleIndex"] = index;
-    result["level"] = levelOf(f.severity);
-    result["message"] = {{"text", utf8Of(f.message)}};
-    result["locations"] = Json::array({{{"physicalLocation", std::move(physical)}}});
+    json.beginObject();
+    json.key("ruleId");
+    json.value(f.id);
+    if (const std::size_t index = ruleIndex(f.id); index < Rules.size()) {
+        json.key("ruleIndex");
+        json.value(static_cast<std::int64_t>(index));
+    }
+    json.key("level");
+    json.value(levelOf(f.severity));
+    json.key("message");
+    json.beginObject();
+    json.key("text");
+    json.value(utf8Of(f.message));
+    json.endObject();
+    json.key("locations");
+    json.beginArray();
+    json.beginObject();
+    json.key("physicalLocation");
+    json.beginObject();
+    json.key("artifactLocation");
+    json.beginObject();
+    json.key("uri");
+    json.value(percentEncoded(l.prefix + utf8Of(l.member)));
+    if (prefixed) {
+        json.key("uriBaseId");
+        json.value("%SRCROOT%");
+    }
+    json.endObject();
+    if (f.line > 0) {
+        json.key("region");
+        json.beginObject();
+        json.key("startLine");
+        json.value(std::int64_t{f.line});
+        json.endObject();
+    }
+    json.endObject();
+    json.endObject();
+    json.endArray();
     // The place in the level a finding concerns, as check's JSON gives it.
-    Json properties = Json::object();
-    if (!l.level.empty()) properties["level"] = utf8Of(l.level);
-    if (f.sector >= 0) properties["sector"] = f.sector;
-    if (f.wall >= 0) properties["wall"] = f.wall;
-    if (f.object >= 0) properties["object"] = f.object;
-    if (!properties.empty()) result["properties"] = std::move(properties);
-    return result;
+    if (!l.level.empty() || f.sector >= 0 || f.wall >= 0 || f.object >= 0) {
+        json.key("properties");
+        json.beginObject();
+        if (!l.level.empty()) {
+            json.key("level");
+            json.value(utf8Of(l.level));
+        }
+        for (const auto& [name, index] : {std::pair{"sector", f.sector}, std::pair{"wall", f.wall},
+                                          std::pair{"object", f.object}}) {
+            if (index < 0) continue;
+            json.key(name);
+            json.value(std::int64_t{index});
+        }
+        json.endObject();
+    }
+    json.endObject();
 }
 
 bool unreserved(unsigned char c) {
@@ -166,36 +237,53 @@ std::string workflowEscaped(std::string_view text, bool property) {
     return out;
 }
 
+// Written as it is made: a log of many findings takes no more memory than its results' texts.
 void writeSarif(std::ostream& out, const std::vector<LocatedFinding>& findings, bool prefixed) {
-    Json results = Json::array();
-    for (const LocatedFinding& l : findings) results.push_back(sarifResult(l, prefixed));
-    Json run = {{"tool",
-                 {{"driver",
-                   {{"name", "gobreport"},
-                    {"version", ProgramVersion},
-                    {"semanticVersion", ProgramVersion},
-                    {"rules", sarifRules()}}}}}};
-    if (prefixed)
-        run["originalUriBaseIds"] = {
-            {"%SRCROOT%", {{"description", {{"text", "The checkout's root"}}}}}};
-    run["results"] = std::move(results);
-    const Json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
-                      {"version", "2.1.0"},
-                      {"runs", Json::array({std::move(run)})}};
-    out << jsonText(log) << '\n';
-}
-
-std::string jsonText(const Json& document) {
-    const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\x7F')
-            escaped += "\\u007f";
-        else
-            escaped += c;
+    BufferedOut buffer(out);
+    JsonStream json(buffer, DeleteByte::Escaped);
+    json.beginObject();
+    json.key("$schema");
+    json.value("https://json.schemastore.org/sarif-2.1.0.json");
+    json.key("version");
+    json.value("2.1.0");
+    json.key("runs");
+    json.beginArray();
+    json.beginObject();
+    json.key("tool");
+    json.beginObject();
+    json.key("driver");
+    json.beginObject();
+    json.key("name");
+    json.value("gobreport");
+    json.key("version");
+    json.value(ProgramVersion);
+    json.key("semanticVersion");
+    json.value(ProgramVersion);
+    json.key("rules");
+    json.written(rulesJson());
+    json.endObject();
+    json.endObject();
+    if (prefixed) {
+        json.key("originalUriBaseIds");
+        json.beginObject();
+        json.key("%SRCROOT%");
+        json.beginObject();
+        json.key("description");
+        json.beginObject();
+        json.key("text");
+        json.value("The checkout's root");
+        json.endObject();
+        json.endObject();
+        json.endObject();
     }
-    return escaped;
+    json.key("results");
+    json.beginArray();
+    for (const LocatedFinding& l : findings) writeResult(json, l, prefixed);
+    json.endArray();
+    json.endObject();
+    json.endArray();
+    json.endObject();
+    json.finish();
 }
 
 void writeGithub(std::ostream& out, const std::vector<LocatedFinding>& findings) {

@@ -2,7 +2,6 @@
 // editors) and GitHub workflow commands (annotations on the lines of a pull request).
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
 #include <string>
@@ -32,15 +31,12 @@ struct LocatedFinding {
 };
 
 // One run of gobreport: the rules, then one result per finding. With a prefix the locations
-// are relative to the checkout's root (uriBaseId "%SRCROOT%").
+// are relative to the checkout's root (uriBaseId "%SRCROOT%"). DEL is escaped like the other
+// control bytes, so that no raw one reaches a terminal.
 void writeSarif(std::ostream& out, const std::vector<LocatedFinding>& findings, bool prefixed);
 
 // One "::error file=...,line=N,title=ID::message" (or ::warning) line per finding.
 void writeGithub(std::ostream& out, const std::vector<LocatedFinding>& findings);
-
-// A JSON document of check as written: bytes that are no UTF-8 replaced, and DEL escaped
-// like the other control bytes, so that no raw one reaches a terminal.
-std::string jsonText(const nlohmann::ordered_json& document);
 
 // A path as a relative URI: every byte but the unreserved ones and "/" as %HH.
 std::string percentEncoded(std::string_view path);

@@ -9,18 +9,18 @@ namespace {
 constexpr std::size_t IndentWidth = 2;
 
 // The UTF-8 text escaped as nlohmann's dump escapes it: the quote, the backslash and the
-// control characters below 0x20 (short forms where JSON has them, \u00xx otherwise); every
-// other byte as it stands.
-bool needsEscape(unsigned char byte) {
-    return byte < 0x20 || byte == '"' || byte == '\\';
+// control characters below 0x20 (short forms where JSON has them, \u00xx otherwise), and DEL
+// when asked; every other byte as it stands.
+bool needsEscape(unsigned char byte, bool escapeDelete) {
+    return byte < 0x20 || byte == '"' || byte == '\\' || (byte == 0x7F && escapeDelete);
 }
 
-void appendEscaped(std::string& out, std::string_view utf8) {
+void appendEscaped(std::string& out, std::string_view utf8, bool escapeDelete) {
     constexpr std::string_view Hex = "0123456789abcdef";
     std::size_t run = 0;  // start of the bytes that go out as they stand
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (!needsEscape(byte)) continue;
+        if (!needsEscape(byte, escapeDelete)) continue;
         out.append(utf8, run, i - run);
         run = i + 1;
         switch (byte) {
@@ -40,12 +40,6 @@ void appendEscaped(std::string& out, std::string_view utf8) {
     out.append(utf8, run, utf8.size() - run);
 }
 
-void appendQuoted(std::string& out, std::string_view utf8) {
-    out += '"';
-    appendEscaped(out, utf8);
-    out += '"';
-}
-
 }  // namespace
 
 void BufferedOut::flush() {
@@ -58,6 +52,16 @@ void JsonStream::indent(std::size_t depth) {
     out_.text().append(depth * IndentWidth, ' ');
 }
 
+void JsonStream::escaped(std::string_view utf8) {
+    appendEscaped(out_.text(), utf8, escapeDelete_);
+}
+
+void JsonStream::quoted(std::string_view utf8) {
+    out_.text() += '"';
+    escaped(utf8);
+    out_.text() += '"';
+}
+
 // The separator, the line end and the indentation in one append: most elements sit a few
 // levels deep, and a document of many small elements is mostly this.
 void JsonStream::element() {
@@ -65,11 +69,11 @@ void JsonStream::element() {
     constexpr std::string_view Lead =
         ",\n                                                                ";
     const bool first = counts_.back()++ == 0;
-    const std::size_t width = counts_.size() * IndentWidth;
+    const std::size_t width = depth() * IndentWidth;
     std::string& text = out_.text();
     if (width + 2 > Lead.size()) {
         text += first ? "\n" : ",\n";
-        indent(counts_.size());
+        indent(depth());
         return;
     }
     text.append(Lead.data() + (first ? 1 : 0), width + (first ? 1 : 2));
@@ -100,7 +104,7 @@ void JsonStream::close(char bracket) {
     counts_.pop_back();
     if (count != 0) {
         out_.text() += '\n';
-        indent(counts_.size());
+        indent(depth());
     }
     out_.text() += bracket;
     out_.poll();
@@ -116,7 +120,7 @@ void JsonStream::endArray() {
 
 void JsonStream::key(std::string_view name) {
     element();
-    appendQuoted(out_.text(), name);
+    quoted(name);
     out_.text() += ": ";
     afterKey_ = true;
 }
@@ -135,7 +139,18 @@ void JsonStream::value(bool truth) {
 
 void JsonStream::value(std::string_view utf8) {
     startValue();
-    appendQuoted(out_.text(), utf8);
+    quoted(utf8);
+}
+
+void JsonStream::null() {
+    startValue();
+    out_.text() += "null";
+}
+
+void JsonStream::written(std::string_view json) {
+    startValue();
+    out_.text() += json;
+    out_.poll();
 }
 
 void JsonStream::beginString() {
@@ -144,7 +159,7 @@ void JsonStream::beginString() {
 }
 
 void JsonStream::stringPiece(std::string_view utf8) {
-    appendEscaped(out_.text(), utf8);
+    escaped(utf8);
     out_.poll();
 }
 

@@ -32,9 +32,18 @@ class BufferedOut {
     std::string buffer_;
 };
 
+// How DEL (0x7F) goes out: as it stands, as a whole document dumped by nlohmann has it, or as
+// \u007f like the other control bytes, so that no raw one reaches a terminal.
+enum class DeleteByte { AsItStands, Escaped };
+
 class JsonStream {
   public:
-    explicit JsonStream(BufferedOut& out) : out_(out) {}
+    explicit JsonStream(BufferedOut& out, DeleteByte del = DeleteByte::AsItStands)
+        : out_(out), escapeDelete_(del == DeleteByte::Escaped) {}
+    // A stream whose document is a value to be placed `depth` containers deep in another
+    // stream's document (see written()).
+    JsonStream(BufferedOut& out, DeleteByte del, std::size_t depth)
+        : out_(out), depth_(depth), escapeDelete_(del == DeleteByte::Escaped) {}
 
     void beginObject();
     void endObject();
@@ -45,10 +54,17 @@ class JsonStream {
     void value(std::int64_t number);
     void value(bool truth);
     void value(std::string_view utf8);
+    void value(const char* utf8) { value(std::string_view(utf8)); }
+    void null();
     // A string value written in pieces of UTF-8 (each whole characters).
     void beginString();
     void stringPiece(std::string_view utf8);
     void endString();
+    // A value written before, whole, by a stream made for this depth: a part of a document
+    // that never changes is made once.
+    void written(std::string_view json);
+    // The containers open, with the depth the stream was made for.
+    std::size_t depth() const { return depth_ + counts_.size(); }
     // After the document: its line end.
     void finish();
 
@@ -57,10 +73,14 @@ class JsonStream {
     void element();  // the separator and indentation before an element of a container
     void close(char bracket);
     void indent(std::size_t depth);
+    void quoted(std::string_view utf8);
+    void escaped(std::string_view utf8);
 
     BufferedOut& out_;
     std::vector<std::uint32_t> counts_;  // elements so far, per open container
+    std::size_t depth_ = 0;              // containers around the document
     bool afterKey_ = false;              // a key was written: its value comes next
+    bool escapeDelete_;
 };
 
 }  // namespace gob::report

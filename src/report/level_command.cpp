@@ -2,11 +2,13 @@
 // in the main menu scans it (--fast as choosing it with F).
 #include <array>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
-#include "base/vocabulary.h"
 #include "base/saturating_sum.h"
+#include "base/vocabulary.h"
 #include "level/scan_driver.h"
+#include "report/json_stream.h"
 #include "report/level_json.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
@@ -14,7 +16,6 @@
 namespace gob::report {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using Triple = DifficultyCounts;
 
 constexpr std::array<std::string_view, KeyColourCount> KeyColourNames = {"red", "blue", "yellow",
@@ -33,98 +34,149 @@ std::string_view triggerClassName(std::size_t t) {
 
 // ---- JSON ----
 
-Json ratioJson(std::int32_t a, std::int32_t b) {
-    return {{"text", trimmedNumber(ratioText(a, b))}, {"hundredths", ratioHundredths(a, b)}};
-}
+// The statistics written as they are made (the same document as one built whole).
+class LevelJson {
+  public:
+    LevelJson(JsonStream& json, bool fast) : json_(json), fast_(fast) {}
 
-// A figure of the geometry body, which a fast scan does not read: null then, never a 0
-// that reads as counted.
-Json counted(bool fast, const Json& value) {
-    return fast ? Json(nullptr) : value;
-}
+    void number(std::string_view key, std::int64_t value) {
+        json_.key(key);
+        json_.value(value);
+    }
+    void text(std::string_view key, std::string_view utf8) {
+        json_.key(key);
+        json_.value(utf8);
+    }
+    // A figure of the geometry body, which a fast scan does not read: null then, never a 0
+    // that reads as counted.
+    void counted(std::string_view key, std::int64_t value) {
+        json_.key(key);
+        if (fast_)
+            json_.null();
+        else
+            json_.value(value);
+    }
+    template <std::size_t N>
+    void numbers(std::string_view key, const std::array<std::int32_t, N>& values) {
+        json_.key(key);
+        json_.beginArray();
+        for (const std::int32_t n : values) json_.value(std::int64_t{n});
+        json_.endArray();
+    }
+    void ratio(std::string_view key, std::int32_t a, std::int32_t b, bool known = true) {
+        json_.key(key);
+        json_.beginObject();
+        json_.key("text");
+        if (known)
+            json_.value(trimmedNumber(ratioText(a, b)));
+        else
+            json_.null();
+        json_.key("hundredths");
+        if (known)
+            json_.value(ratioHundredths(a, b));
+        else
+            json_.null();
+        json_.endObject();
+    }
+    // An array of one object per row, each written by `row`.
+    template <typename Row>
+    void rows(std::string_view key, std::size_t count, Row row) {
+        json_.key(key);
+        json_.beginArray();
+        for (std::size_t i = 0; i < count; ++i) {
+            json_.beginObject();
+            row(i);
+            json_.endObject();
+        }
+        json_.endArray();
+    }
 
-Json levelJson(const Session& session, std::int32_t place, bool fast) {
+  private:
+    JsonStream& json_;
+    bool fast_;
+};
+
+void writeLevelJson(JsonStream& json, const Session& session, std::int32_t place, bool fast) {
     const LevelStats& s = session.stats;
     const LevelGeometry& g = s.geometry();
     const LevelCatalogue& c = session.catalogue;
-
-    Json logics = Json::array();
-    for (int i = 0; i < LogicCount; ++i) {
-        logics.push_back({{"logic", LogicNames[static_cast<std::size_t>(i)]},
-                          {"enemy", i < EnemyLogicCount},
-                          {"counts", s.logicCounts[static_cast<std::size_t>(i)]}});
-    }
-    Json keys = Json::object();
+    LevelJson j(json, fast);
+    json.beginObject();
+    j.text("archive", utf8Of(session.archiveFileName));
+    j.number("place", place);
+    j.text("name", utf8Of(c.name(s.currentLevel)));
+    j.text("title", utf8Of(c.title(s.currentLevel)));
+    json.key("fast");
+    json.value(fast);
+    j.number("levelSize", s.levelSize);
+    j.text("editor", utf8Of(withoutLineEnd(s.editorText)));
+    j.text("gentime", utf8Of(withoutLineEnd(s.gentimeText)));
+    j.text("author", utf8Of(withoutLineEnd(s.authorText)));
+    j.number("textures", s.textureCount);
+    j.number("sectors", s.sectorCount);
+    j.counted("vertices", g.vertices);
+    j.counted("walls", g.walls);
+    json.key("layers");
+    json.beginObject();
+    j.counted("min", g.minLayer);
+    j.counted("max", g.maxLayer);
+    json.endObject();
+    j.counted("maxWallsPerSector", g.maxWallsPerSector);
+    j.ratio("wallsPerSector", g.walls, s.sectorCount, !fast);
+    j.number("objects", s.objectCount);
+    j.number("pods", s.podCount);
+    j.number("frames", s.frameCount);
+    j.number("sprites", s.spriteCount);
+    j.number("sounds", s.soundCount);
+    j.number("generators", s.generatorCount);
+    j.number("multiLogicObjects", s.multiLogicCount);
+    j.number("vues", s.vueCount);
+    j.ratio("objectsPerSector", s.objectCount, s.sectorCount);
+    j.number("infItems", s.infItemCount);
+    j.ratio("infItemsPerSector", s.infItemCount, s.sectorCount);
+    j.text("difficultySettings", s.difficultySettings);
+    j.rows("logics", LogicCount, [&](std::size_t i) {
+        j.text("logic", LogicNames[i]);
+        json.key("enemy");
+        json.value(i < EnemyLogicCount);
+        j.numbers("counts", s.logicCounts[i]);
+    });
+    json.key("keysByOfficer");
+    json.beginObject();
     for (std::size_t k = 0; k < KeyColourNames.size(); ++k)
-        keys[KeyColourNames[k]] = s.keyCounts[k];
-    Json generators = Json::array();
-    Json multi = Json::array();
-    for (int i = 0; i < EnemyLogicCount; ++i) {
-        Json row = {{"logic", LogicNames[static_cast<std::size_t>(i)]}};
+        j.numbers(KeyColourNames[k], s.keyCounts[k]);
+    json.endObject();
+    j.rows("generatorStats", EnemyLogicCount, [&](std::size_t i) {
+        j.text("logic", LogicNames[i]);
         for (int stat = 0; stat < GeneratorStatCount; ++stat)
-            row[GeneratorStatNames[static_cast<std::size_t>(stat)]] = s.generatorCountsOf(stat, i);
-        generators.push_back(row);
-        multi.push_back(
-            {{"logic", LogicNames[static_cast<std::size_t>(i)]}, {"counts", s.multiLogicCountsOf(i)}});
-    }
-    Json flags = Json::array();
-    for (std::size_t f = 0; f < SectorFlagNames.size(); ++f) {
-        flags.push_back({{"flag", SectorFlagNames[f]},
-                         {"bits", SectorFlagBits[f]},
-                         {"sectors", counted(fast, s.sectorFlags()[f])}});
-    }
-    Json elevators = Json::array();
-    for (std::size_t e = 0; e < ElevatorClasses.size(); ++e)
-        elevators.push_back({{"class", ElevatorClasses[e]}, {"count", s.elevatorCounts[e]}});
-    Json triggers = Json::array();
-    for (std::size_t t = 0; t < TriggerClasses.size(); ++t)
-        triggers.push_back({{"class", triggerClassName(t)}, {"count", s.triggerCounts[t]}});
-    Json keywords = Json::array();
-    for (std::size_t k = 0; k < InfKeywords.size(); ++k)
-        keywords.push_back({{"keyword", InfKeywords[k]}, {"count", s.infKeywordCounts[k]}});
-
-    return {
-        {"archive", utf8Of(session.archiveFileName)},
-        {"place", place},
-        {"name", utf8Of(c.name(s.currentLevel))},
-        {"title", utf8Of(c.title(s.currentLevel))},
-        {"fast", fast},
-        {"levelSize", s.levelSize},
-        {"editor", utf8Of(withoutLineEnd(s.editorText))},
-        {"gentime", utf8Of(withoutLineEnd(s.gentimeText))},
-        {"author", utf8Of(withoutLineEnd(s.authorText))},
-        {"textures", s.textureCount},
-        {"sectors", s.sectorCount},
-        {"vertices", counted(fast, g.vertices)},
-        {"walls", counted(fast, g.walls)},
-        {"layers", {{"min", counted(fast, g.minLayer)}, {"max", counted(fast, g.maxLayer)}}},
-        {"maxWallsPerSector", counted(fast, g.maxWallsPerSector)},
-        {"wallsPerSector", fast ? Json{{"text", nullptr}, {"hundredths", nullptr}}
-                                : ratioJson(g.walls, s.sectorCount)},
-        {"objects", s.objectCount},
-        {"pods", s.podCount},
-        {"frames", s.frameCount},
-        {"sprites", s.spriteCount},
-        {"sounds", s.soundCount},
-        {"generators", s.generatorCount},
-        {"multiLogicObjects", s.multiLogicCount},
-        {"vues", s.vueCount},
-        {"objectsPerSector", ratioJson(s.objectCount, s.sectorCount)},
-        {"infItems", s.infItemCount},
-        {"infItemsPerSector", ratioJson(s.infItemCount, s.sectorCount)},
-        {"difficultySettings", s.difficultySettings},
-        {"logics", logics},
-        {"keysByOfficer", keys},
-        {"generatorStats", generators},
-        {"multiLogics", multi},
-        {"sectorFlags", flags},
-        {"elevators", elevators},
-        {"elevatorTotal", saturatingTotal(s.elevatorCounts)},
-        {"triggers", triggers},
-        {"triggerTotal", saturatingTotal(s.triggerCounts)},
-        {"teleporterChutes", s.teleporterChuteCount},
-        {"infKeywords", keywords},
-    };
+            j.numbers(GeneratorStatNames[static_cast<std::size_t>(stat)],
+                      s.generatorCountsOf(stat, static_cast<int>(i)));
+    });
+    j.rows("multiLogics", EnemyLogicCount, [&](std::size_t i) {
+        j.text("logic", LogicNames[i]);
+        j.numbers("counts", s.multiLogicCountsOf(static_cast<int>(i)));
+    });
+    j.rows("sectorFlags", SectorFlagNames.size(), [&](std::size_t f) {
+        j.text("flag", SectorFlagNames[f]);
+        j.number("bits", SectorFlagBits[f]);
+        j.counted("sectors", s.sectorFlags()[f]);
+    });
+    j.rows("elevators", ElevatorClasses.size(), [&](std::size_t e) {
+        j.text("class", ElevatorClasses[e]);
+        j.number("count", s.elevatorCounts[e]);
+    });
+    j.number("elevatorTotal", saturatingTotal(s.elevatorCounts));
+    j.rows("triggers", TriggerClasses.size(), [&](std::size_t t) {
+        j.text("class", triggerClassName(t));
+        j.number("count", s.triggerCounts[t]);
+    });
+    j.number("triggerTotal", saturatingTotal(s.triggerCounts));
+    j.number("teleporterChutes", s.teleporterChuteCount);
+    j.rows("infKeywords", InfKeywords.size(), [&](std::size_t k) {
+        j.text("keyword", InfKeywords[k]);
+        j.number("count", s.infKeywordCounts[k]);
+    });
+    json.endObject();
 }
 
 // ---- text ----
@@ -255,7 +307,13 @@ void flagsAndInfText(std::ostream& out, const LevelStats& s) {
 }  // namespace
 
 nlohmann::ordered_json levelStatsJson(const Session& session, std::int32_t place, bool fast) {
-    return levelJson(session, place, fast);
+    std::ostringstream text;
+    {
+        BufferedOut out(text);
+        JsonStream json(out);
+        writeLevelJson(json, session, place, fast);
+    }
+    return nlohmann::ordered_json::parse(text.str());
 }
 
 int runLevel(Output& o, const std::string& archive, const std::string& level, bool fast) {
@@ -279,7 +337,10 @@ int runLevel(Output& o, const std::string& archive, const std::string& level, bo
     }
 
     if (o.json) {
-        o.out << levelJson(session, *place, fast).dump(2) << '\n';
+        BufferedOut out(o.out);
+        JsonStream json(out);
+        writeLevelJson(json, session, *place, fast);
+        json.finish();
         return 0;
     }
     generalText(o, session, *place, fast);
