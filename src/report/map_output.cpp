@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "report/cairo_handles.h"
 #include "report/html_text.h"
+#include "report/png_file.h"
 
 namespace gob::report {
 namespace {
@@ -96,14 +97,19 @@ Status writePng(const MapPicture& p, const MapBytes& write, std::string_view tar
                              made)};
     }
     Status drawn = drawOn(surface.get(), p);
-    Sink sink{write, {}, {}, false};
-    const cairo_status_t written =
-        drawn ? cairo_surface_write_to_png_stream(surface.get(), writeToSink, &sink)
-              : CAIRO_STATUS_SUCCESS;
     if (!drawn) return drawn;
-    if (written != CAIRO_STATUS_SUCCESS)
-        return Error{failure("Cannot write " + std::string(target), written)};
-    return Success;
+    cairo_surface_flush(surface.get());
+    const RgbWordImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                             cairo_image_surface_get_data(surface.get()),
+                             static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()))};
+    bool writeFailed = false;
+    const Status written = encodeRgbPng(image, [&](const void* data, std::size_t length) {
+        writeFailed = !write(data, length);
+        return !writeFailed;
+    });
+    if (written) return Success;
+    if (writeFailed) return Error{"Cannot write " + std::string(target)};
+    return Error{"Cannot write " + std::string(target) + ": " + written.error().message};
 }
 
 bool endsWithUpper(std::string_view name, std::string_view suffix) {
