@@ -148,11 +148,20 @@ struct PageSegment {
 // The pass's walls on the page, each segment once and clipped to the guard.
 std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
                                       const PageRect& guard, WallPass pass) {
-    std::vector<PageSegment> segments;
-    KeySet drawn(scene.walls.size());
-    const auto shown = [&scene](std::size_t i, WallPass of) {
-        return inPass(scene.walls[i], of) && (scene.wallHidden.empty() || !scene.wallHidden[i]);
-    };
+    // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
+    // in the trigger's pass.
+    const bool triggersFirst = pass == WallPass::Adjoined || pass == WallPass::Solid;
+    // The walls that reach the guard, found first: the set of those drawn is sized for them
+    // alone (a band of a large level meets a fraction of its walls).
+    std::vector<std::uint32_t> ofPass, triggers;
+    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+        const MapWall& w = scene.walls[i];
+        const bool in = inPass(w, pass), trigger = triggersFirst && inPass(w, WallPass::Trigger);
+        if ((!in && !trigger) || (!scene.wallHidden.empty() && scene.wallHidden[i])) continue;
+        if (!meets(pageBox(w, l), guard)) continue;
+        if (in) ofPass.push_back(static_cast<std::uint32_t>(i));
+        if (trigger) triggers.push_back(static_cast<std::uint32_t>(i));
+    }
     // Either direction is the same segment.
     const auto key = [](const MapWall& w) {
         const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
@@ -160,24 +169,15 @@ std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
         const MapPoint& q = forward ? w.b : w.a;
         return Key4{p.x, p.z, q.x, q.z, 0};
     };
-    // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
-    // in the trigger's pass.
-    if (pass == WallPass::Adjoined || pass == WallPass::Solid) {
-        for (std::size_t i = 0; i < scene.walls.size(); ++i)
-            if (shown(i, WallPass::Trigger) && meets(pageBox(scene.walls[i], l), guard))
-                drawn.insert(key(scene.walls[i]));
-    }
-    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
-        if (!shown(i, pass)) continue;
+    KeySet drawn(ofPass.size() + triggers.size());
+    for (const std::uint32_t i : triggers) drawn.insert(key(scene.walls[i]));
+    std::vector<PageSegment> segments;
+    segments.reserve(ofPass.size());
+    for (const std::uint32_t i : ofPass) {
         const Key4 k = key(scene.walls[i]);
-        const MapPoint p{k.a, k.b}, q{k.c, k.d};
-        PagePoint a = toPage(l, p);
-        PagePoint b = toPage(l, q);
-        if (!meets({std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x),
-                    std::abs(a.y - b.y)},
-                   guard))
-            continue;
         if (!drawn.insert(k)) continue;
+        PagePoint a = toPage(l, MapPoint{k.a, k.b});
+        PagePoint b = toPage(l, MapPoint{k.c, k.d});
         if (!clipSegment(a, b, guard)) continue;
         segments.push_back({a, b});
     }

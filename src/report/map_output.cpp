@@ -95,9 +95,19 @@ Status drawPixels(cairo_surface_t* surface, const MapPicture& p) {
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     std::vector<cairo_status_t> statuses(static_cast<std::size_t>(bands), CAIRO_STATUS_SUCCESS);
+    // The map area's rows shared out evenly; the first band and the last take the rows above
+    // and below it too.
+    const double mapTop = std::clamp(p.layout.map.y, 0.0, static_cast<double>(height));
+    const double mapRows =
+        std::clamp(p.layout.map.y + p.layout.map.height, mapTop, static_cast<double>(height)) -
+        mapTop;
+    const auto rowAt = [&](int band) {
+        if (band == 0) return 0;
+        if (band == bands) return height;
+        return static_cast<int>(std::lround(mapTop + mapRows * band / bands));
+    };
     const auto drawBand = [&](int band) {
-        const int top = height * band / bands;
-        const int bottom = height * (band + 1) / bands;
+        const int top = rowAt(band), bottom = rowAt(band + 1);
         const CairoSurface rows(cairo_image_surface_create_for_data(
             data + static_cast<std::ptrdiff_t>(top) * stride, CAIRO_FORMAT_RGB24, width,
             bottom - top, stride));
