@@ -150,6 +150,7 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
     if (command.options.labels) {
         labels = placeLabels(*scene, layout);
         scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
+        scene->leftOut[static_cast<std::size_t>(LeftOut::SmallLabel)] = labels.tooSmall;
     }
     layout = layoutMap(*scene, command.options.size);
     MapTexts texts = textsFor(session, level, *scene);

@@ -15,6 +15,12 @@
 namespace gob::report {
 namespace {
 
+// Whether the box lies in or across the guard (a box of no size on its edge too).
+bool meets(const PageRect& box, const PageRect& guard) {
+    return box.x <= guard.x + guard.width && guard.x <= box.x + box.width &&
+           box.y <= guard.y + guard.height && guard.y <= box.y + box.height;
+}
+
 // The sector's closed loops as a path, one sub-path each.
 void outlinePath(MapCanvas& c, const MapScene& scene, const MapSector& s, const MapLayout& l,
                  const PageRect& guard) {
@@ -70,7 +76,7 @@ bool bandsCoverAll(const MapScene& scene, const MapSector& s, const MapLayout& l
 void fillSectors(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard,
                  const FloorPainter* floors) {
     for (const MapSector& s : scene.sectors) {
-        if (bandsCoverAll(scene, s, l)) continue;
+        if (!meets(pageBox(scene, s, l), guard) || bandsCoverAll(scene, s, l)) continue;
         outlinePath(c, scene, s, l, guard);
         if (floors && s.focus && c.cairo() && floors->fill(c.cairo(), s, l)) continue;
         c.fill(s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
@@ -87,6 +93,7 @@ void bandSectors(MapCanvas& c, const MapScene& scene, const MapLayout& l, const 
     for (const MapSector& sector : scene.sectors) {
         const MapSector* s = &sector;
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
+        if (!meets(pageBox(scene, *s, l), guard)) continue;
         const double thickness = pageThickness(scene, *s, l);
         const auto covers = [thickness](double reach) { return thickness <= 2 * reach; };
         if (bandsCoverAll(scene, *s, l)) {
@@ -128,6 +135,11 @@ constexpr std::size_t StrokeBatch = 512;
 // runs within half a pixel of it.
 constexpr double ShortSegment = 0.5;
 
+PageRect pageBox(const MapWall& w, const MapLayout& l) {
+    const PagePoint a = toPage(l, w.a), b = toPage(l, w.b);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)};
+}
+
 struct PageSegment {
     PagePoint a;
     PagePoint b;
@@ -136,11 +148,20 @@ struct PageSegment {
 // The pass's walls on the page, each segment once and clipped to the guard.
 std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
                                       const PageRect& guard, WallPass pass) {
-    std::vector<PageSegment> segments;
-    KeySet drawn(scene.walls.size());
-    const auto shown = [&scene](std::size_t i, WallPass of) {
-        return inPass(scene.walls[i], of) && (scene.wallHidden.empty() || !scene.wallHidden[i]);
-    };
+    // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
+    // in the trigger's pass.
+    const bool triggersFirst = pass == WallPass::Adjoined || pass == WallPass::Solid;
+    // The walls that reach the guard, found first: the set of those drawn is sized for them
+    // alone (a band of a large level meets a fraction of its walls).
+    std::vector<std::uint32_t> ofPass, triggers;
+    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+        const MapWall& w = scene.walls[i];
+        const bool in = inPass(w, pass), trigger = triggersFirst && inPass(w, WallPass::Trigger);
+        if ((!in && !trigger) || (!scene.wallHidden.empty() && scene.wallHidden[i])) continue;
+        if (!meets(pageBox(w, l), guard)) continue;
+        if (in) ofPass.push_back(static_cast<std::uint32_t>(i));
+        if (trigger) triggers.push_back(static_cast<std::uint32_t>(i));
+    }
     // Either direction is the same segment.
     const auto key = [](const MapWall& w) {
         const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
@@ -148,19 +169,15 @@ std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
         const MapPoint& q = forward ? w.b : w.a;
         return Key4{p.x, p.z, q.x, q.z, 0};
     };
-    // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
-    // in the trigger's pass.
-    if (pass == WallPass::Adjoined || pass == WallPass::Solid) {
-        for (std::size_t i = 0; i < scene.walls.size(); ++i)
-            if (shown(i, WallPass::Trigger)) drawn.insert(key(scene.walls[i]));
-    }
-    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
-        if (!shown(i, pass)) continue;
+    KeySet drawn(ofPass.size() + triggers.size());
+    for (const std::uint32_t i : triggers) drawn.insert(key(scene.walls[i]));
+    std::vector<PageSegment> segments;
+    segments.reserve(ofPass.size());
+    for (const std::uint32_t i : ofPass) {
         const Key4 k = key(scene.walls[i]);
         if (!drawn.insert(k)) continue;
-        const MapPoint p{k.a, k.b}, q{k.c, k.d};
-        PagePoint a = toPage(l, p);
-        PagePoint b = toPage(l, q);
+        PagePoint a = toPage(l, MapPoint{k.a, k.b});
+        PagePoint b = toPage(l, MapPoint{k.c, k.d});
         if (!clipSegment(a, b, guard)) continue;
         segments.push_back({a, b});
     }
@@ -266,12 +283,14 @@ void strokeWalls(MapCanvas& c, const MapScene& scene, const MapLayout& l, const 
     if (pending > 0) stroke();
 }
 
-void drawLabels(MapCanvas& c, const MapLabels& labels, const MapLayout& l) {
+void drawLabels(MapCanvas& c, const MapLabels& labels, const MapLayout& l,
+                const PageRect& guard) {
     for (const PlacedLabel& label : labels.placed)
-        c.label(label.text, label.x, label.y, LabelFontSize * l.unit, 3 * l.unit);
+        if (label.y >= guard.y && label.y <= guard.y + guard.height)
+            c.label(label.text, label.x, label.y, LabelFontSize * l.unit, 3 * l.unit);
 }
 
-void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l) {
+void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
     // A thinned scene hides all but one of the markers of one look at one pixel already.
     const bool thinned = !scene.markerHidden.empty();
     IndexSet drawn(thinned ? 0 : scene.markers.size(), MarkerPixel{&scene, &l});
@@ -284,6 +303,7 @@ void drawMarkers(MapCanvas& c, const MapScene& scene, const MapLayout& l) {
         const MapMarker& m = scene.markers[i];
         const double x = l.pageX(m.at.x);
         const double y = l.pageY(m.at.z);
+        if (y < guard.y || y > guard.y + guard.height) continue;
         if (!thinned && !drawn.insert(static_cast<std::uint32_t>(i))) continue;
         if (stamps) {
             stamps->paint(c.cairo(), m, x, y);
@@ -371,8 +391,16 @@ void drawMarker(MapCanvas& c, MarkerKind kind, int keyColour, double x, double y
 }
 
 void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
-               const FloorPainter* floors) {
-    const PageRect guard = guardOf(l);
+               const FloorPainter* floors, const PageRect* rows) {
+    PageRect guard = guardOf(l);
+    if (rows) {
+        // What could reach into the rows: the widest band's stroke, a marker, a name.
+        const double reach = 20 * l.unit + 2;
+        const double top = std::max(guard.y, rows->y - reach);
+        const double bottom = std::min(guard.y + guard.height, rows->y + rows->height + reach);
+        guard.y = top;
+        guard.height = std::max(0.0, bottom - top);
+    }
     c.rectangle(l.map.x, l.map.y, l.map.width, l.map.height);
     c.fill(map_style::MapGround, true);
     c.clip();
@@ -395,19 +423,19 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
     strokeWalls(c, scene, l, guard, WallPass::Trigger, map_style::Trigger,
                 map_style::TriggerWallWidth);
     if (c.cairo()) cairo_restore(c.cairo());
-    drawMarkers(c, scene, l);
-    if (labels) drawLabels(c, *labels, l);
+    drawMarkers(c, scene, l, guard);
+    if (labels) drawLabels(c, *labels, l, guard);
     c.unclip();
 }
 
 void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
-               const FloorPainter* floors) {
+               const FloorPainter* floors, const PageRect* rows) {
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     CairoCanvas c(cr);
-    drawLevel(c, scene, l, labels, floors);
+    drawLevel(c, scene, l, labels, floors, rows);
     cairo_restore(cr);
 }
 

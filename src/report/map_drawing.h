@@ -35,9 +35,11 @@ class FloorPainter {
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
              const MapLabels* labels, const FloorPainter* floors = nullptr);
 
-// The level inside the layout's map area.
+// The level inside the layout's map area; with `rows`, only what reaches into that band of
+// the page (pixels outside it are left unfinished), so that bands can be drawn side by side.
 void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout,
-               const MapLabels* labels, const FloorPainter* floors = nullptr);
+               const MapLabels* labels, const FloorPainter* floors = nullptr,
+               const PageRect* rows = nullptr);
 
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);
@@ -46,7 +48,8 @@ class MapCanvas;
 
 // The level onto any canvas (the SVG writer's among them); textured floors need cairo's.
 void drawLevel(MapCanvas& canvas, const MapScene& scene, const MapLayout& layout,
-               const MapLabels* labels, const FloorPainter* floors = nullptr);
+               const MapLabels* labels, const FloorPainter* floors = nullptr,
+               const PageRect* rows = nullptr);
 
 // One marker centred at (x, y) on the page.
 void drawMarker(MapCanvas& canvas, MarkerKind kind, int keyColour, double x, double y,

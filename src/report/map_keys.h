@@ -81,7 +81,9 @@ class KeySet {
 };
 
 // The same for keys that things held elsewhere have (the markers of a scene): the table holds
-// their indices alone, a tenth of the keys' room, and asks `keyOf(index)` for a key.
+// their indices, each beside 32 bits of its key's hash, and asks `keyOf(index)` for a key only
+// where those bits match: a slot is an eighth of a key's room, and a probe passes over the
+// keys of others without reaching into what holds them.
 template <class KeyOf>
 class IndexSet {
   public:
@@ -95,28 +97,36 @@ class IndexSet {
     bool insert(std::uint32_t index) {
         if (2 * (count_ + 1) > slots_.size()) grow();
         const Key4 key = keyOf_(index);
+        const auto hash = static_cast<std::uint32_t>(spreadHash(Key4Hash{}(key)));
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = spreadHash(Key4Hash{}(key)) & mask;; at = (at + 1) & mask) {
-            if (slots_[at] == Empty) {
-                slots_[at] = index;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == Empty) {
+                slots_[at] = (std::uint64_t{hash} << 32) | index;
                 ++count_;
                 return true;
             }
-            if (keyOf_(slots_[at]) == key) return false;
+            if (static_cast<std::uint32_t>(slot >> 32) == hash &&
+                keyOf_(static_cast<std::uint32_t>(slot)) == key)
+                return false;
         }
     }
 
   private:
-    static constexpr std::uint32_t Empty = 0xFFFFFFFFu;
+    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
     void grow() {
-        std::vector<std::uint32_t> slots = std::move(slots_);
+        std::vector<std::uint64_t> slots = std::move(slots_);
         slots_.assign(2 * slots.size(), Empty);
-        count_ = 0;
-        for (const std::uint32_t index : slots)
-            if (index != Empty) insert(index);
+        const std::size_t mask = slots_.size() - 1;
+        for (const std::uint64_t slot : slots) {
+            if (slot == Empty) continue;
+            std::size_t at = static_cast<std::uint32_t>(slot >> 32) & mask;
+            while (slots_[at] != Empty) at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
     }
     KeyOf keyOf_;
-    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint64_t> slots_;
     std::size_t count_ = 0;
 };
 

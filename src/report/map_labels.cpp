@@ -182,6 +182,11 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
 MapLabels placeLabels(const MapScene& scene, const MapLayout& l) {
     MapLabels labels;
     const double u = l.unit;
+    if (LabelFontSize * u < map_style::LegibleTextPixels) {
+        for (const MapSector& s : scene.sectors)
+            if (s.focus && !s.name.empty() && labels.tooSmall < std::numeric_limits<std::int32_t>::max()) ++labels.tooSmall;
+        return labels;
+    }
     Occupancy grid(l.map, GridCell * u);
     // The markers first: a name never covers one. Those thinned out (thinMap) lie within a
     // radius of one kept, whose room covers theirs.

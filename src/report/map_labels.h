@@ -22,6 +22,7 @@ struct PlacedLabel {
 struct MapLabels {
     std::vector<PlacedLabel> placed;
     std::int32_t leftOut = 0;  // named sectors of the chosen layer whose name found no room
+    std::int32_t tooSmall = 0;  // the same, all of them, on a page where no name can be read
 };
 
 // The font size of a label at the layout's unit.

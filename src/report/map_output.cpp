@@ -3,12 +3,19 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "base/text.h"
+#include "level/pass_job.h"
 #include "report/cairo_handles.h"
 #include "report/html_text.h"
+#include "report/png_file.h"
 
 namespace gob::report {
 namespace {
@@ -62,6 +69,72 @@ Status drawOn(cairo_surface_t* surface, const MapPicture& p) {
     return Success;
 }
 
+// How many bands of rows a large level is drawn in side by side: one for each CPU this
+// process may run on, up to a few.
+int bandCount(const MapPicture& p) {
+    constexpr std::size_t LargeLevelWalls = 20000;
+    constexpr int MostBands = 4;
+    if (p.floors || p.scene.walls.size() < LargeLevelWalls) return 1;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return std::clamp(CPU_COUNT(&cpus), 1, MostBands);
+}
+
+// The picture onto an image surface: the level in bands of rows drawn side by side, each on
+// a surface of its own over the band's pixels, then the title, legend and notes around it.
+Status drawPixels(cairo_surface_t* surface, const MapPicture& p) {
+    const int bands = bandCount(p);
+    if (bands == 1) return drawOn(surface, p);
+    const CairoContext cr(cairo_create(surface));
+    setColour(cr.get(), map_style::Page);
+    cairo_paint(cr.get());
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<cairo_status_t> statuses(static_cast<std::size_t>(bands), CAIRO_STATUS_SUCCESS);
+    // The map area's rows shared out evenly; the first band and the last take the rows above
+    // and below it too.
+    const double mapTop = std::clamp(p.layout.map.y, 0.0, static_cast<double>(height));
+    const double mapRows =
+        std::clamp(p.layout.map.y + p.layout.map.height, mapTop, static_cast<double>(height)) -
+        mapTop;
+    const auto rowAt = [&](int band) {
+        if (band == 0) return 0;
+        if (band == bands) return height;
+        return static_cast<int>(std::lround(mapTop + mapRows * band / bands));
+    };
+    const auto drawBand = [&](int band) {
+        const int top = rowAt(band), bottom = rowAt(band + 1);
+        const CairoSurface rows(cairo_image_surface_create_for_data(
+            data + static_cast<std::ptrdiff_t>(top) * stride, CAIRO_FORMAT_RGB24, width,
+            bottom - top, stride));
+        const CairoContext bandCr(cairo_create(rows.get()));
+        cairo_translate(bandCr.get(), 0, -top);
+        const PageRect window{0, static_cast<double>(top), static_cast<double>(width),
+                              static_cast<double>(bottom - top)};
+        drawLevel(bandCr.get(), p.scene, p.layout, p.labels, nullptr, &window);
+        cairo_surface_flush(rows.get());
+        statuses[static_cast<std::size_t>(band)] = cairo_status(bandCr.get());
+    };
+    {
+        std::vector<std::unique_ptr<PassJob>> jobs;
+        for (int band = 1; band < bands; ++band)
+            jobs.push_back(std::make_unique<PassJob>([&drawBand, band] { drawBand(band); }));
+        drawBand(0);
+        for (const auto& job : jobs) job->join();
+    }
+    cairo_surface_mark_dirty(surface);
+    drawDecor(cr.get(), p.scene, p.layout, p.texts);
+    cairo_surface_flush(surface);
+    statuses.push_back(cairo_status(cr.get()));
+    for (const cairo_status_t status : statuses)
+        if (status != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot draw the map", status)};
+    return Success;
+}
+
 Status writeVector(const MapPicture& p, MapFormat format, const MapBytes& write,
                     std::string_view target) {
     Sink sink{write, format == MapFormat::Svg ? xmlEscaped(p.texts.heading) : std::string(), {}, false};
@@ -95,15 +168,20 @@ Status writePng(const MapPicture& p, const MapBytes& write, std::string_view tar
                                  std::to_string(height) + " pixels",
                              made)};
     }
-    Status drawn = drawOn(surface.get(), p);
-    Sink sink{write, {}, {}, false};
-    const cairo_status_t written =
-        drawn ? cairo_surface_write_to_png_stream(surface.get(), writeToSink, &sink)
-              : CAIRO_STATUS_SUCCESS;
+    Status drawn = drawPixels(surface.get(), p);
     if (!drawn) return drawn;
-    if (written != CAIRO_STATUS_SUCCESS)
-        return Error{failure("Cannot write " + std::string(target), written)};
-    return Success;
+    cairo_surface_flush(surface.get());
+    const RgbWordImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                             cairo_image_surface_get_data(surface.get()),
+                             static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()))};
+    bool writeFailed = false;
+    const Status written = encodeRgbPng(image, [&](const void* data, std::size_t length) {
+        writeFailed = !write(data, length);
+        return !writeFailed;
+    });
+    if (written) return Success;
+    if (writeFailed) return Error{"Cannot write " + std::string(target)};
+    return Error{"Cannot write " + std::string(target) + ": " + written.error().message};
 }
 
 bool endsWithUpper(std::string_view name, std::string_view suffix) {

@@ -388,6 +388,7 @@ std::vector<std::string> leftOutLines(const MapScene& scene) {
         {"marker that would cover another of its kind",
          "markers that would cover others of their kind"},
         {"wall of a sector smaller than a pixel", "walls of sectors smaller than a pixel"},
+        {"sector name too small to be read", "sector names too small to be read"},
     }};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < LeftOutCount; ++i) {

@@ -94,8 +94,9 @@ enum class LeftOut : std::uint8_t {
     Label,           // a sector's name with no room in its sector or beside the other names
     MarkerOverlap,   // a marker that would cover one of its kind drawn before it
     TinySectorWall,  // a wall of a sector smaller than a pixel each way (its fill is drawn)
+    SmallLabel,      // a sector's name on a page too small for its text to be read
 };
-inline constexpr std::size_t LeftOutCount = 11;
+inline constexpr std::size_t LeftOutCount = 12;
 
 // Sectors and markers repeated in place are held once (see map_repeats.h); the counts are of
 // everything placed.

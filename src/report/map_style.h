@@ -54,6 +54,11 @@ inline constexpr double TriggerWallWidth = 4.0;
 inline constexpr double BandWidth = 3.5;  // the inner outline of an elevator or trigger sector
 inline constexpr double MarkerRadius = 5.5;
 
+// Names whose font would be smaller than this on the drawn page cannot be read: they are left
+// out (and counted) rather than drawn as grey specks. (Markers stay at every page size: at the
+// smallest their shapes blur, but their colours still tell their kinds.)
+inline constexpr double LegibleTextPixels = 6;
+
 }  // namespace map_style
 
 // The floor's shade: FloorLow at the lowest floor, through FloorMiddle, to FloorHigh at the

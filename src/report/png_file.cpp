@@ -3,6 +3,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,43 @@ Status encodeTo(const IndexedImage& image, const PngSink& sink, const PngLayout&
 }
 
 }  // namespace
+
+Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink) {
+    if (image.width == 0 || image.height == 0 || image.words == nullptr ||
+        image.stride < std::size_t{image.width} * 4)
+        return Error{"PNG: a picture of " + std::to_string(image.width) + " x " +
+                     std::to_string(image.height) + " pixels and no rows to match"};
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                            &spng_ctx_free);
+    if (!ctx) return Error{"PNG: out of memory"};
+    if (int e = spng_set_png_stream(ctx.get(), &toSink, const_cast<PngSink*>(&sink)))
+        return spngFault("stream", e);
+    spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    spng_ihdr ihdr{};
+    ihdr.width = image.width;
+    ihdr.height = image.height;
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return spngFault("header", e);
+    if (int e = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
+                                  SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE))
+        return spngFault("pixels", e);
+    std::vector<std::uint8_t> row(std::size_t{image.width} * 3);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* from = image.words + y * image.stride;
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, from + 4 * std::size_t{x}, 4);
+            row[3 * x] = static_cast<std::uint8_t>(word >> 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(word);
+        }
+        const int e = spng_encode_row(ctx.get(), row.data(), row.size());
+        if (e != 0 && !(e == SPNG_EOI && y + 1 == image.height)) return spngFault("pixels", e);
+    }
+    return Success;
+}
 
 Status encodeIndexedPng(const IndexedImage& image, const PngSink& sink, const PngLayout& layout) {
     return encodeTo(image, sink, layout);

@@ -39,6 +39,19 @@ inline std::array<assets::Rgb, 256> pngColours(const assets::Palette& palette) {
     return palette.scaled();
 }
 
+// A truecolour picture as 32-bit words of 0x00RRGGBB in the machine's byte order, row after
+// row `stride` bytes apart (cairo's RGB24 image surfaces).
+struct RgbWordImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const std::uint8_t* words = nullptr;
+    std::size_t stride = 0;
+};
+
+// The picture as an 8-bit RGB PNG into `sink`, row by row, at the fastest deflate: a map's
+// large even areas take it well, and the best deflate would cost more than the drawing.
+Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink);
+
 // The PNG's bytes, or what libspng refused.
 Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image);
 

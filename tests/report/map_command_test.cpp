@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -10,7 +11,11 @@
 
 #include "model/level_reader.h"
 #include "report/map_fixture.h"
+#include "report/map_labels.h"
 #include "report/map_layout.h"
+#include "report/map_output.h"
+#include "report/map_scene.h"
+#include "report/map_thinning.h"
 #include "report/map_style.h"
 #include "report/report_run.h"
 #include "support/temp_archive.h"
@@ -256,6 +261,90 @@ TEST(MapCommand, RefusalsWriteNothingAndLeaveTheTargetAsItWas) {
         EXPECT_EQ(test::entriesOf(a.dir.path()), before) << c.message;
         EXPECT_EQ(test::readFile(a.out("old.png")), "old picture") << c.message;
     }
+}
+
+// A level large enough to be drawn in bands of rows side by side comes out as drawn whole:
+// at most a pixel's shade apart where a chain of walls is cut at another place.
+TEST(MapCommand, ALargeLevelInBandsIsTheLevelDrawnWhole) {
+    std::vector<test::SectorText> rooms;
+    std::vector<test::ObjectText> objects;
+    std::vector<std::string> items;
+    constexpr int Side = 75;  // 22,500 walls
+    for (int i = 0; i < Side * Side; ++i) {
+        const double x = 6 * (i % Side), z = 6 * (i / Side);
+        rooms.push_back(test::square("r" + std::to_string(i), x, z, 5, -(i % 5)));
+        if (i % 7 == 0) items.push_back(test::elevatorItem(rooms.back().name));
+        if (i % 11 == 0) items.push_back(test::triggerItem(rooms.back().name, 0));
+        if (i % 3 == 0) objects.push_back({x + 2.5, z + 2.5, 1, i % 2 ? "STORM1" : "MEDKIT"});
+    }
+    // Halls below the grid, roomy enough for their names, across the bands' borders.
+    for (int i = 0; i < 5; ++i) rooms.push_back(test::square("hall" + std::to_string(i), -60, 90 * i, 55));
+    LevelTexts texts;
+    const std::string lev = test::levText(rooms), obj = test::objText(objects),
+                      inf = test::infText(items);
+    texts.lev = lev;
+    texts.obj = obj;
+    texts.inf = inf;
+    const LevelModel model = readLevelModelFromText("GRID", texts);
+    MapOptions options;
+    options.objects = true;
+    options.labels = true;
+    options.size = 1200;
+    Result<MapScene> scene = buildMapScene(model, options);
+    ASSERT_TRUE(scene.ok());
+    ASSERT_GE(scene->walls.size(), 20000u);
+    MapLayout layout = layoutMap(*scene, options.size);
+    thinMap(*scene, layout);
+    const MapLabels labels = placeLabels(*scene, layout);
+    ASSERT_FALSE(labels.placed.empty());
+    const MapTexts mapTexts{"Grid", "GRID", {}};
+
+    std::string png;
+    const Status written = writeMap({*scene, layout, mapTexts, &labels}, MapFormat::Png,
+                                    [&](const void* data, std::size_t length) {
+                                        png.append(static_cast<const char*>(data), length);
+                                        return true;
+                                    },
+                                    "grid.png");
+    ASSERT_TRUE(written) << written.error().message;
+    std::size_t at = 0;
+    const auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto* from = static_cast<std::pair<const std::string*, std::size_t*>*>(closure);
+        if (*from->second + length > from->first->size()) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, from->first->data() + *from->second, length);
+        *from->second += length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    std::pair<const std::string*, std::size_t*> source{&png, &at};
+    cairo_surface_t* banded = cairo_image_surface_create_from_png_stream(read, &source);
+    ASSERT_EQ(cairo_surface_status(banded), CAIRO_STATUS_SUCCESS);
+    const int width = cairo_image_surface_get_width(banded);
+    const int height = cairo_image_surface_get_height(banded);
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(whole);
+    drawMap(cr, *scene, layout, mapTexts, &labels);
+    cairo_destroy(cr);
+    cairo_surface_flush(whole);
+    cairo_surface_flush(banded);
+    long differ = 0, far = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(banded) + y * cairo_image_surface_get_stride(banded));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(whole) + y * cairo_image_surface_get_stride(whole));
+        for (int x = 0; x < width; ++x) {
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>((a[x] >> shift) & 0xFF) -
+                                               static_cast<int>((b[x] >> shift) & 0xFF)));
+            differ += most > 0;
+            far += most > 64;
+        }
+    }
+    cairo_surface_destroy(whole);
+    cairo_surface_destroy(banded);
+    EXPECT_EQ(far, 0);
+    EXPECT_LT(differ, static_cast<long>(width) * height / 200);
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST(MapScene, RepeatsInPlaceAreKeptOnceWhereTheLastOneIsDrawn) {
 
 }  // namespace
 // At 256 points wide, a level of 100 units puts objects 0.1 unit apart within a pixel of each
-// other, and rooms one unit wide in a few pixels, too small for their names.
+// other, rooms one unit wide in a few pixels, and names in a font too small to be read.
 TEST(MapThinning, WhatWouldCoverItsLikeIsLeftOutAndCounted) {
     std::vector<SectorText> rooms;
     for (int i = 0; i < 4; ++i) rooms.push_back(square("room" + std::to_string(i), i, 0, 1));
@@ -320,19 +320,19 @@ TEST(MapThinning, WhatWouldCoverItsLikeIsLeftOutAndCounted) {
     for (std::uint32_t w = 0; w < speck.wallCount; ++w)
         EXPECT_TRUE(scene->wallHidden[speck.firstWall + w]);
     EXPECT_EQ(std::count(scene->wallHidden.begin(), scene->wallHidden.end(), true), 4);
-    // The names are placeLabels' to keep or leave out, each counted once, in one note.
+    // The names are placeLabels' to keep or leave out, each counted once, in one note: on a
+    // page this small their text would be 2.5 pixels tall, and none is written.
     EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::Label)], 0);
     const MapLabels labels = placeLabels(*scene, layout);
-    EXPECT_EQ(labels.placed.size() + static_cast<std::size_t>(labels.leftOut), rooms.size());
-    ASSERT_GT(labels.leftOut, 0);
-    scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
+    EXPECT_TRUE(labels.placed.empty());
+    EXPECT_EQ(labels.leftOut, 0);
+    EXPECT_EQ(labels.tooSmall, static_cast<std::int32_t>(rooms.size()));
+    scene->leftOut[static_cast<std::size_t>(LeftOut::SmallLabel)] = labels.tooSmall;
     const std::vector<std::string> notes = leftOutLines(*scene);
     const std::vector<std::string> expected = {
-        std::to_string(labels.leftOut) + (labels.leftOut == 1
-                                              ? " sector name with no room to be written"
-                                              : " sector names with no room to be written"),
         "1 marker that would cover another of its kind",
         "4 walls of sectors smaller than a pixel",
+        "6 sector names too small to be read",
     };
     EXPECT_EQ(notes, expected);
 }
@@ -398,6 +398,19 @@ TEST(MapLabels, NamesKeepClearOfEachOtherMarkersAndWalls) {
         EXPECT_EQ(labels.placed.size(), c.placed);
         EXPECT_EQ(labels.leftOut, c.leftOut);
     }
+}
+
+// Names are written only where their text is at least 6 pixels tall: from a page 615 wide.
+TEST(MapLabels, NamesTooSmallToBeReadAreLeftOut) {
+    const LevelModel model = modelOf({square("west", 0, 0, 40), square("east", 40, 0, 40)});
+    const Result<MapScene> scene = buildMapScene(model, {});
+    ASSERT_TRUE(scene.ok());
+    const MapLabels small = placeLabels(*scene, layoutMap(*scene, 614));
+    EXPECT_TRUE(small.placed.empty());
+    EXPECT_EQ(small.tooSmall, 2);
+    const MapLabels legible = placeLabels(*scene, layoutMap(*scene, 615));
+    EXPECT_EQ(legible.placed.size(), 2u);
+    EXPECT_EQ(legible.tooSmall, 0);
 }
 
 }  // namespace

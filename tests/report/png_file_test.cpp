@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,37 @@ TEST(PngFile, FileIsCompleteOrAbsent) {
     EXPECT_EQ(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)), {}), bytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     std::filesystem::remove_all(dir);
+}
+
+// Rows of 0x00RRGGBB words with padding at each end come back as the same RGB, and a sink
+// that refuses stops the writing.
+TEST(PngFile, TruecolourFromWords) {
+    constexpr std::uint32_t width = 3, height = 2;
+    constexpr std::size_t stride = 4 * width + 8;
+    std::vector<std::uint8_t> words(stride * height, 0xEE);
+    std::vector<std::uint8_t> expected;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t word = 0x00102030u * (y * width + x + 1);
+            std::memcpy(&words[y * stride + 4 * x], &word, 4);
+            expected.insert(expected.end(), {std::uint8_t(word >> 16), std::uint8_t(word >> 8),
+                                             std::uint8_t(word)});
+        }
+    std::vector<std::uint8_t> png;
+    const Status done = encodeRgbPng({width, height, words.data(), stride},
+                                     [&](const void* data, std::size_t length) {
+                                         const auto* b = static_cast<const std::uint8_t*>(data);
+                                         png.insert(png.end(), b, b + length);
+                                         return true;
+                                     });
+    ASSERT_TRUE(done) << done.error().message;
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
+    ASSERT_EQ(spng_set_png_buffer(ctx.get(), png.data(), png.size()), 0);
+    std::vector<std::uint8_t> rgb(expected.size());
+    ASSERT_EQ(spng_decode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0), 0);
+    EXPECT_EQ(rgb, expected);
+    EXPECT_FALSE(encodeRgbPng({width, height, words.data(), stride},
+                              [](const void*, std::size_t) { return false; }));
 }
 
 }  // namespace
