@@ -191,7 +191,7 @@ std::optional<std::int64_t> parseIntegerInFull(std::string_view word) {
 // in a double, and so is the power of ten, so one division gives the correctly rounded
 // value, the same as the general reading. Anything else: nullopt.
 std::optional<double> plainDecimal(std::string_view word) {
-    constexpr std::array<double, 16> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+    static constexpr std::array<double, 16> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::size_t i = 0;
     const bool negative = word[0] == '-';
@@ -212,6 +212,7 @@ std::optional<double> plainDecimal(std::string_view word) {
         }
     }
     if (count == 0) return std::nullopt;
+    if (digits == 0) return negative ? -0.0 : 0.0;  // the most frequent number of a level
     const double value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(std::max(fraction, 0))];
     return negative ? -value : value;
 }

@@ -133,6 +133,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         }
         closeSeq();
     }
+    if (usualLayouts_ && usualObjectLine(*text)) return;
     const Words w(*text);
     if (w.empty()) return;
     const std::string_view key = w[0];
@@ -178,6 +179,23 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         frame_.report(Severity::Warning, check_id::UnknownLine,
                       "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
     }
+}
+
+bool ObjectReader::usualObjectLine(std::string_view text) {
+    const std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos || text.substr(at, 6) != "CLASS:") return false;
+    LevelObject o;
+    o.line = frame_.lineNumber();
+    o.firstLogic = static_cast<std::uint32_t>(model_.objectLogics.size());
+    o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
+    o.x = o.y = o.z = NotANumber;
+    std::string_view className;
+    if (!accel::readUsualObjectLine(text, o, className)) return false;
+    o.className = model_.names.intern(className);
+    o.countedDifficulty = countedDiffOf(text);
+    model_.objects.push_back(o);
+    inObject_ = true;
+    return true;
 }
 
 void ObjectReader::objectLine(const Words& w, std::string_view text) {
