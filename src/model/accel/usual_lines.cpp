@@ -13,6 +13,7 @@ namespace {
 // A whole number strictly inside 32 bits: the values a narrow field keeps as they are. The
 // plain reader keeps the text of one at either end, for messages.
 bool everydayInteger(std::string_view word, std::int32_t& out) {
+    if (readShortInteger(word, out)) return true;
     const std::optional<std::int64_t> n = parseInteger(word);
     if (!n || *n <= std::numeric_limits<std::int32_t>::min() ||
         *n >= std::numeric_limits<std::int32_t>::max())
@@ -154,6 +155,7 @@ bool usualObject(const W& w, LevelObject& o) {
         {5, &read.x}, {7, &read.y}, {9, &read.z}, {11, &read.pitch}, {13, &read.yaw}, {15, &read.roll},
     }};
     for (const auto& [at, field] : reals) {
+        if (readPlainDecimal(w[at], *field)) continue;
         const std::optional<double> r = parseReal(w[at]);
         if (!r) return false;
         *field = *r;
