@@ -159,9 +159,22 @@ std::size_t NameTable::growthBytes(std::size_t more) const {
     return bytes;
 }
 
+// Each name prepared a few names ahead of its lookup, so that its slot is fetched meanwhile.
 std::vector<NameId> NameTable::merge(const NameTable& other) {
+    constexpr std::size_t Ahead = 8;
     std::vector<NameId> ids(other.size(), NoName);
-    for (std::size_t i = 1; i < other.size(); ++i) ids[i] = intern(other.text(static_cast<NameId>(i)));
+    std::array<Prepared, Ahead> prepared;
+    std::array<bool, Ahead> ready{};
+    const auto start = [&](std::size_t i) {
+        if (i < other.size()) ready[i % Ahead] = prepare(other.text(static_cast<NameId>(i)), prepared[i % Ahead]);
+    };
+    for (std::size_t i = 1; i <= Ahead; ++i) start(i);
+    for (std::size_t i = 1; i < other.size(); ++i) {
+        const Prepared p = prepared[i % Ahead];
+        const bool short_ = ready[i % Ahead];
+        start(i + Ahead);
+        ids[i] = short_ ? intern(p) : intern(other.text(static_cast<NameId>(i)));
+    }
     return ids;
 }
 

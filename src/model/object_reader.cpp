@@ -189,10 +189,10 @@ bool ObjectReader::usualObjectLine(std::string_view text) {
     o.firstLogic = static_cast<std::uint32_t>(model_.objectLogics.size());
     o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
     o.x = o.y = o.z = NotANumber;
-    std::string_view className;
-    if (!accel::readUsualObjectLine(text, o, className)) return false;
+    std::string_view className, diffValue;
+    if (!accel::readUsualObjectLine(text, o, className, diffValue)) return false;
     o.className = model_.names.intern(className);
-    o.countedDifficulty = countedDiffOf(text);
+    o.countedDifficulty = diffCodeAfterKey(diffValue);
     model_.objects.push_back(o);
     inObject_ = true;
     return true;

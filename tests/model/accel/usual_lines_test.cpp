@@ -110,9 +110,9 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
     const bool fast = GOB_SSE2;
     EXPECT_EQ(model::accel::readUsualWall(model::Words(Wall.substr(0, Wall.size() - 1)), wall), fast);
     EXPECT_EQ(model::accel::readUsualObject(model::Words(Object.substr(0, Object.size() - 1)), object), fast);
-    std::string_view className;
+    std::string_view className, diffValue;
     EXPECT_EQ(model::accel::readUsualWallLine(Wall.substr(0, Wall.size() - 1), wall), fast);
-    EXPECT_EQ(model::accel::readUsualObjectLine(Object.substr(0, Object.size() - 1), object, className), fast);
+    EXPECT_EQ(model::accel::readUsualObjectLine(Object.substr(0, Object.size() - 1), object, className, diffValue), fast);
 }
 
 }  // namespace
