@@ -58,6 +58,8 @@ class ObjectReader {
     // An object line of the usual layout read straight from its bytes; false for any other.
     bool usualObjectLine(std::string_view text);
     void objectLine(const Words& w, std::string_view text);
+    // A LOGIC: (or TYPE:) line, naming `name`.
+    void logicLine(std::string_view name, bool logic);
     void seqLine(const Words& w, std::string_view key);
     void closeSeq();
 };

@@ -161,6 +161,17 @@ std::string_view firstWord(std::string_view text) {
     return text.substr(start, i - start);
 }
 
+std::string_view restAfterFirstWord(std::string_view text) {
+    const std::string_view first = firstWord(text);
+    if (first.empty()) return {};
+    text = text.substr(0, text.find('#'));
+    std::size_t at = static_cast<std::size_t>(first.data() - text.data()) + first.size();
+    while (at < text.size() && isSpace(text[at])) ++at;
+    std::string_view r = text.substr(std::min(at, text.size()));
+    while (!r.empty() && isSpace(r.back())) r.remove_suffix(1);
+    return r;
+}
+
 std::string_view Words::rest(std::size_t i) const {
     if (i >= count_) return {};
     const std::size_t start = words_[i].at;

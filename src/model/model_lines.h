@@ -53,6 +53,9 @@ class Words {
 
 // The first word of a line as Words would give it, found without splitting the rest.
 std::string_view firstWord(std::string_view text);
+// Words(text).rest(1), found without splitting the line: what follows its first word, up to a
+// "#", blanks trimmed at both ends.
+std::string_view restAfterFirstWord(std::string_view text);
 
 // Whether `word` is the upper-case keyword in any letter case. Inline: every line is
 // dispatched by a few of these, and most fail on the length alone.

@@ -126,9 +126,9 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
                 closeSeq();
                 return objectLine(w, *text);
             }
-            if (!isKeyword(first, "LOGIC:") && !isKeyword(first, "TYPE:") &&
-                !isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:"))
-                return;
+            if (const bool logic = isKeyword(first, "LOGIC:"); logic || isKeyword(first, "TYPE:"))
+                return logicLine(restAfterFirstWord(*text), logic);
+            if (!isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:")) return;
             return seqLine(Words(*text), first);
         }
         closeSeq();
@@ -295,15 +295,13 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
     }
 }
 
+void ObjectReader::logicLine(std::string_view name, bool logic) {
+    model_.objectLogics.push_back({model_.names.intern(name), frame_.lineNumber(), !logic});
+    ++model_.objects.back().logicCount;
+}
+
 void ObjectReader::seqLine(const Words& w, std::string_view key) {
     LevelObject& o = model_.objects.back();
-    const bool logic = isKeyword(key, "LOGIC:");
-    if (logic || isKeyword(key, "TYPE:")) {
-        model_.objectLogics.push_back(
-            {model_.names.intern(w.rest(1)), frame_.lineNumber(), !logic});
-        ++o.logicCount;
-        return;
-    }
     if (isKeyword(key, "VUE:") || isKeyword(key, "VUE_APPEND:")) {
         model_.objectVues.push_back({model_.names.intern(w[1]), frame_.lineNumber()});
         ++o.vueCount;
