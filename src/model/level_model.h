@@ -34,6 +34,8 @@ class NameTable {
 
     NameTable();
     NameId intern(std::string_view text);
+    // The id of `text` (cut as intern cuts it), NoName when the table does not hold it.
+    NameId idOf(std::string_view text) const;
 
     // A short name's lookup made ready ahead of its turn: its slot is fetched from memory
     // meanwhile, so that lookups made a few at a time wait on memory about once.

@@ -126,6 +126,16 @@ NameId NameTable::intern(std::string_view text) {
     return add(text, hash, key, slot);
 }
 
+NameId NameTable::idOf(std::string_view text) const {
+    if (text.empty() || slots_.empty()) return NoName;
+    text = text.substr(0, MaxNameBytes);
+    const bool inlined = text.size() <= InlineBytes;
+    const std::array<std::uint64_t, 3> key = keyOf(text);
+    const std::uint64_t hash = (inlined ? hashOf(key) : hashOf(text)) >> 32 | 1;
+    std::size_t slot = 0;
+    return find(hash, key, text, inlined, slot);
+}
+
 bool NameTable::prepare(std::string_view text, Prepared& p) const {
     if (text.empty() || text.size() > InlineBytes) return false;
     p.key = keyOf(text);

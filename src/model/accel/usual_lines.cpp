@@ -31,7 +31,10 @@ bool layoutOf(const W& w, std::size_t words, const std::array<std::pair<std::siz
     for (std::size_t i = 0; i < words; ++i) {
         const std::string_view word = w[i];
         if (next < N && keys[next].first == i) {
-            if (word != keys[next].second) return false;
+            const std::string_view key = keys[next].second;
+            if (word.size() != key.size()) return false;
+            for (std::size_t b = 0; b < key.size(); ++b)
+                if (word[b] != key[b]) return false;
             ++next;
         } else if (word.back() == ':') {
             return false;
