@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "distinct_assets.h"
+
 namespace gob::bench {
 
 struct DistinctLevelShape {
@@ -274,7 +276,7 @@ inline void writeInf(Sink& out, const Grid& g) {
     }
 }
 
-// The small members the level names, so that no file is missing.
+// The small members the level names (distinct_assets.h), so that no file is missing.
 inline const std::vector<std::string_view>& namedFiles() {
     static const std::vector<std::string_view> names = {
         "WALL.BM",    "FLOOR.BM", "SKY.BM",       "BENCH.PAL", "BENCH.GMD",
@@ -352,7 +354,7 @@ inline std::uint64_t writeDistinctLevel(const std::string& path, const std::stri
     levelMember("LEVEL.O", [&](Sink& out) { writeObjects(out, grid); });
     levelMember("LEVEL.INF", [&](Sink& out) { writeInf(out, grid); });
     for (std::string_view name : namedFiles())
-        member(std::string(name), [&](Sink& out) { out.put("bench file\n"); });
+        member(std::string(name), [&](Sink& out) { out.put(namedFile(name)); });
     const auto directory = static_cast<std::uint32_t>(at);
     putLe32(gob, static_cast<std::uint32_t>(entries.size()));
     for (const Entry& e : entries) {

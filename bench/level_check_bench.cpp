@@ -68,11 +68,7 @@ int run() {
         std::fprintf(stderr, "level_check_bench: the fixture archive could not be written\n");
         return 1;
     }
-    // The fixture's small named files are stand-ins, not pictures or sounds: their decoding is
-    // left out of the check, as it is no part of what is measured.
-    const auto check = [&f] {
-        return bench::gobreport({"check", f.path, "LEVEL", "--ignore", "asset-format"});
-    };
+    const auto check = [&f] { return bench::gobreport({"check", f.path, "LEVEL"}); };
     const auto level = [&f] { return bench::gobreport({"level", "--json", f.path, "LEVEL"}); };
     // Both must work before they are timed, and the level must hold no finding.
     if (const int c = check(), l = level(); c != 0 || l != 0) {

@@ -1,5 +1,6 @@
 // The ".INF" reader: ITEM: lines, each with its SEQ block of CLASS: lines and the lines that
 // name other places or files.
+#include <limits>
 #include <string>
 
 #include "base/text.h"
@@ -109,7 +110,7 @@ void InfReader::itemLine(const Words& w) {
     item.line = frame_.lineNumber();
     item.firstClass = static_cast<std::uint32_t>(model_.infClasses.size());
     item.firstReference = static_cast<std::uint32_t>(model_.infReferences.size());
-    item.kindName = model_.names.intern(w[1]);
+    name(NameField::ItemKind, model_.infItems.size() - 1, w[1]);
     for (const KindName& k : ItemKinds) {
         if (isKeyword(w[1], k.text)) item.kind = k.kind;
     }
@@ -118,16 +119,19 @@ void InfReader::itemLine(const Words& w) {
                       "ITEM: " + quoted(w[1]) + " is neither LEVEL, SECTOR nor LINE");
     }
     bool named = false;
+    bool hasName = false;
     bool numbered = false;
     for (std::size_t i = 2; i < w.size(); ++i) {
         if (isKeyword(w[i], "NAME:")) {
-            if (!w[i + 1].empty() && w[i + 1].back() != ':')
-                item.name = model_.names.intern(w[++i]);
+            if (!w[i + 1].empty() && w[i + 1].back() != ':') {
+                name(NameField::Item, model_.infItems.size() - 1, w[++i]);
+                hasName = true;
+            }
             named = true;
         } else if (isKeyword(w[i], "NUM:")) {
             numbered = true;
             if (const auto n = frame_.integer(w, i + 1, "ITEM: NUM:")) {
-                item.wall = frame_.narrow(*n, w[i + 1], wide_field::ItemWall);
+                item.wall = narrow(*n, w[i + 1], wide_field::ItemWall);
                 ++i;
             } else if (!w[i + 1].empty() && w[i + 1].back() != ':') {
                 ++i;  // the bad value, reported
@@ -140,7 +144,7 @@ void InfReader::itemLine(const Words& w) {
                 while (i + 1 < w.size() && w[i + 1].back() != ':') ++i;
         }
     }
-    if (!named || item.name == NoName)
+    if (!named || !hasName)
         frame_.report(Severity::Error, check_id::MissingField, "ITEM: line has no NAME:");
     if (item.kind == InfItemKind::Line && !numbered)
         frame_.report(Severity::Error, check_id::MissingField,
@@ -152,12 +156,13 @@ void InfReader::seqLine(const Words& w, std::string_view key) {
     if (isKeyword(key, "CLASS:")) {
         InfClass c;
         c.line = frame_.lineNumber();
-        c.kindName = model_.names.intern(w[1]);
-        c.className = model_.names.intern(w.rest(2));
+
         if (isKeyword(w[1], "ELEVATOR")) c.kind = InfClassKind::Elevator;
         else if (isKeyword(w[1], "TRIGGER")) c.kind = InfClassKind::Trigger;
         else if (isKeyword(w[1], "TELEPORTER")) c.kind = InfClassKind::Teleporter;
         model_.infClasses.push_back(c);
+        name(NameField::ClassKind, model_.infClasses.size() - 1, w[1]);
+        name(NameField::Class, model_.infClasses.size() - 1, w.rest(2));
         ++item.classCount;
         return;
     }
@@ -181,7 +186,7 @@ void InfReader::seqLine(const Words& w, std::string_view key) {
                     addReference(k.kind, w[2 + 2 * side]);
                     if (const auto n = parseInteger(w[3 + 2 * side]))
                         model_.infReferences.back().wall =
-                            frame_.narrow(*n, w[3 + 2 * side], wide_field::ReferenceWall);
+                            narrow(*n, w[3 + 2 * side], wide_field::ReferenceWall);
                     else
                         frame_.badNumber(w[3 + 2 * side], "ADJOIN: wall number");
                 }
@@ -205,14 +210,13 @@ void InfReader::addReference(InfReferenceKind kind, std::string_view word) {
     // "name(3)" names wall 3 of the sector.
     if (const std::size_t open = word.find('('); open != std::string_view::npos && word.back() == ')') {
         if (const auto n = parseInteger(word.substr(open + 1, word.size() - open - 2)))
-            r.wall = frame_.narrow(*n, word.substr(open + 1, word.size() - open - 2),
-                                   wide_field::ReferenceWall);
+            r.wall = narrow(*n, word.substr(open + 1, word.size() - open - 2), wide_field::ReferenceWall);
         word = word.substr(0, open);
     }
-    r.name = model_.names.intern(word);
     if (word.empty())
         frame_.report(Severity::Error, check_id::MissingField, "the line names no place or file");
     model_.infReferences.push_back(r);
+    name(NameField::Reference, model_.infReferences.size() - 1, word);
     ++model_.infItems.back().referenceCount;
 }
 
@@ -223,7 +227,45 @@ void InfReader::closeSeq() {
     inSeq_ = false;
 }
 
+void InfReader::name(NameField field, std::size_t index, std::string_view text) {
+    PendingName& p = pending_[pendingCount_];
+    p.field = field;
+    p.index = static_cast<std::uint32_t>(index);
+    if (!model_.names.prepare(text.substr(0, NameTable::MaxNameBytes), p.name)) {
+        // An empty name, or one too long to be prepared: looked up now, after those before.
+        lookUpNames();
+        nameAt(field, static_cast<std::uint32_t>(index)) = model_.names.intern(text);
+        return;
+    }
+    if (++pendingCount_ == NameGroup) lookUpNames();
+}
+
+NameId& InfReader::nameAt(NameField field, std::uint32_t index) {
+    switch (field) {
+        case NameField::ItemKind: return model_.infItems[index].kindName;
+        case NameField::Item: return model_.infItems[index].name;
+        case NameField::ClassKind: return model_.infClasses[index].kindName;
+        case NameField::Class: return model_.infClasses[index].className;
+        case NameField::Reference: break;
+    }
+    return model_.infReferences[index].name;
+}
+
+void InfReader::lookUpNames() {
+    for (std::size_t i = 0; i < pendingCount_; ++i)
+        nameAt(pending_[i].field, pending_[i].index) = model_.names.intern(pending_[i].name);
+    pendingCount_ = 0;
+}
+
+// A number too wide for 32 bits keeps its text as a name: the names before it go first.
+std::int32_t InfReader::narrow(std::int64_t value, std::string_view word, std::uint16_t field) {
+    if (value <= std::numeric_limits<std::int32_t>::min() || value >= std::numeric_limits<std::int32_t>::max())
+        lookUpNames();
+    return frame_.narrow(value, word, field);
+}
+
 void InfReader::finish() {
+    lookUpNames();
     if (inSeq_) closeSeq();
     frame_.finish();
     const DeclaredCount& d = model_.declaredItems;

@@ -95,6 +95,12 @@ void reserveInSector(std::vector<T>& v, std::int64_t declared) {
         v.reserve(static_cast<std::size_t>(std::min(declared, MaxReservedInSector)));
 }
 
+// Whether the line's first word may be WALL: a cheap look before reading it whole.
+bool startsWithWall(std::string_view text) {
+    const std::size_t at = text.find_first_not_of(" \t");
+    return at != std::string_view::npos && text.substr(at, 4) == "WALL";
+}
+
 std::string keyName(std::string_view word) {
     std::string k(word);
     for (char& c : k) c = asciiUpper(c);
@@ -114,6 +120,14 @@ std::string LevReader::sectorLabel() const {
 void LevReader::line(std::string_view raw, std::size_t fullLength) {
     const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
+    if (usualLayouts_ && inSector_ && startsWithWall(*text)) {
+        LevelWall wall;
+        wall.line = frame_.lineNumber();
+        if (accel::readUsualWallLine(*text, wall)) {
+            model_.sectors.back().walls.push_back(wall);
+            return;
+        }
+    }
     const Words w(*text);
     if (w.empty()) return;
     const std::string_view key = w[0];

@@ -34,6 +34,19 @@ class NameTable {
 
     NameTable();
     NameId intern(std::string_view text);
+    // The id of `text` (cut as intern cuts it), NoName when the table does not hold it.
+    NameId idOf(std::string_view text) const;
+
+    // A short name's lookup made ready ahead of its turn: its slot is fetched from memory
+    // meanwhile, so that lookups made a few at a time wait on memory about once.
+    struct Prepared {
+        std::array<std::uint64_t, 3> key;
+        std::uint64_t hash;
+    };
+    // False (nothing done) for an empty name or one longer than a slot holds.
+    bool prepare(std::string_view text, Prepared& p) const;
+    // The same id as intern() of the prepared text.
+    NameId intern(const Prepared& p);
     std::string_view text(NameId id) const { return views_[id]; }
     std::size_t size() const { return views_.size(); }
     // The memory the table takes, about.
@@ -63,7 +76,12 @@ class NameTable {
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
     static std::uint64_t hashOf(std::string_view text);
+    static std::uint64_t hashOf(const std::array<std::uint64_t, 3>& key);
     void grow();
+    NameId find(std::uint64_t hash, const std::array<std::uint64_t, 3>& key, std::string_view text,
+                bool inlined, std::size_t& slot) const;
+    NameId add(std::string_view text, std::uint64_t hash, const std::array<std::uint64_t, 3>& key,
+               std::size_t slot);
 };
 
 // A name and the line that gave it (a texture of the list, a POD: line, a VUE: line).

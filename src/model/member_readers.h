@@ -55,7 +55,11 @@ class ObjectReader {
     bool inObject_ = false;
     bool inSeq_ = false;
 
+    // An object line of the usual layout read straight from its bytes; false for any other.
+    bool usualObjectLine(std::string_view text);
     void objectLine(const Words& w, std::string_view text);
+    // A LOGIC: (or TYPE:) line, naming `name`.
+    void logicLine(std::string_view name, bool logic);
     void seqLine(const Words& w, std::string_view key);
     void closeSeq();
 };
@@ -73,6 +77,23 @@ class InfReader {
     LevelModel& model_;
     bool inItem_ = false;
     bool inSeq_ = false;
+
+    // The names of items, classes and references are looked up a few at a time, in the
+    // order they came (which gives the same ids): a lookup of a name met at random would
+    // otherwise wait on memory alone.
+    enum class NameField : std::uint8_t { ItemKind, Item, ClassKind, Class, Reference };
+    struct PendingName {
+        NameTable::Prepared name;
+        NameField field;
+        std::uint32_t index;
+    };
+    static constexpr std::size_t NameGroup = 16;
+    std::array<PendingName, NameGroup> pending_;
+    std::size_t pendingCount_ = 0;
+    void name(NameField field, std::size_t index, std::string_view text);
+    NameId& nameAt(NameField field, std::uint32_t index);
+    void lookUpNames();
+    std::int32_t narrow(std::int64_t value, std::string_view word, std::uint16_t field);
 
     void itemLine(const Words& w);
     void seqLine(const Words& w, std::string_view key);

@@ -161,6 +161,17 @@ std::string_view firstWord(std::string_view text) {
     return text.substr(start, i - start);
 }
 
+std::string_view restAfterFirstWord(std::string_view text) {
+    const std::string_view first = firstWord(text);
+    if (first.empty()) return {};
+    text = text.substr(0, text.find('#'));
+    std::size_t at = static_cast<std::size_t>(first.data() - text.data()) + first.size();
+    while (at < text.size() && isSpace(text[at])) ++at;
+    std::string_view r = text.substr(std::min(at, text.size()));
+    while (!r.empty() && isSpace(r.back())) r.remove_suffix(1);
+    return r;
+}
+
 std::string_view Words::rest(std::size_t i) const {
     if (i >= count_) return {};
     const std::size_t start = words_[i].at;
@@ -187,40 +198,11 @@ std::optional<std::int64_t> parseIntegerInFull(std::string_view word) {
     return static_cast<std::int64_t>(*real);
 }
 
-// A plain decimal of at most 15 digits ("-12.50"): its digits as a whole number are exact
-// in a double, and so is the power of ten, so one division gives the correctly rounded
-// value, the same as the general reading. Anything else: nullopt.
-std::optional<double> plainDecimal(std::string_view word) {
-    constexpr std::array<double, 16> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = word[0] == '-';
-    if (negative) ++i;
-    std::int64_t digits = 0;
-    int count = 0;
-    int fraction = -1;  // digits after the point; -1 before it
-    for (; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c >= '0' && c <= '9') {
-            if (++count > 15) return std::nullopt;
-            digits = digits * 10 + (c - '0');
-            if (fraction >= 0) ++fraction;
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (count == 0) return std::nullopt;
-    const double value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(std::max(fraction, 0))];
-    return negative ? -value : value;
-}
-
 std::optional<double> parseReal(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     if (word.empty()) return std::nullopt;
-    if (const auto plain = plainDecimal(word)) return plain;
     double value = 0;
+    if (readPlainDecimal(word, value)) return value;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value,
                                            std::chars_format::general);
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
@@ -301,12 +283,14 @@ std::int32_t LineFrame::narrow(std::int64_t value, std::string_view word, std::u
 
 std::optional<std::int64_t> LineFrame::integer(const Words& w, std::size_t i,
                                                std::string_view what) {
+    if (std::int32_t value = 0; readShortInteger(w[i], value)) return value;
     if (const auto value = parseInteger(w[i])) return value;
     badNumber(w[i], what);
     return std::nullopt;
 }
 
 std::optional<double> LineFrame::real(const Words& w, std::size_t i, std::string_view what) {
+    if (double value = 0; readPlainDecimal(w[i], value)) return value;
     if (const auto value = parseReal(w[i])) return value;
     badNumber(w[i], what, false);
     return std::nullopt;

@@ -53,6 +53,9 @@ class Words {
 
 // The first word of a line as Words would give it, found without splitting the rest.
 std::string_view firstWord(std::string_view text);
+// Words(text).rest(1), found without splitting the line: what follows its first word, up to a
+// "#", blanks trimmed at both ends.
+std::string_view restAfterFirstWord(std::string_view text);
 
 // Whether `word` is the upper-case keyword in any letter case. Inline: every line is
 // dispatched by a few of these, and most fail on the length alone.
@@ -81,6 +84,51 @@ inline std::optional<std::int64_t> parseInteger(std::string_view word) {
         value = value * 10 + static_cast<std::int64_t>(digit);
     }
     return sign ? -value : value;
+}
+// A plain decimal of at most 15 digits ("-12.50", no "+"): its digits as a whole number are
+// exact in a double, and so is the power of ten, so one division gives the correctly rounded
+// value, the same as the general reading. False, `out` untouched, for anything else. Inline
+// and without an optional: most numbers of a level are such, read several to a line.
+inline bool readPlainDecimal(std::string_view word, double& out) {
+    static constexpr std::array<double, 16> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (word.empty()) return false;
+    const bool negative = word[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    std::int64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point; -1 before it
+    for (; i < word.size(); ++i) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(word[i]) - '0');
+        if (digit <= 9) {
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<std::int64_t>(digit);
+            if (fraction >= 0) ++fraction;
+        } else if (word[i] == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0) return false;
+    // 0 is the most frequent number of a level.
+    const double value = digits == 0 ? 0.0 : static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fraction < 0 ? 0 : fraction)];
+    out = negative ? -value : value;
+    return true;
+}
+// A whole number of at most nine digits, with or without a minus (so strictly inside 32
+// bits), as parseInteger reads it. False, `out` untouched, for anything else.
+inline bool readShortInteger(std::string_view word, std::int32_t& out) {
+    const std::size_t sign = !word.empty() && word[0] == '-' ? 1 : 0;
+    if (word.size() <= sign || word.size() - sign > 9) return false;
+    std::int32_t value = 0;
+    for (std::size_t i = sign; i < word.size(); ++i) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(word[i]) - '0');
+        if (digit > 9) return false;
+        value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    out = sign ? -value : value;
+    return true;
 }
 // A real number in the usual forms; non-finite values and overflow are refused.
 std::optional<double> parseReal(std::string_view word);

@@ -126,13 +126,14 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
                 closeSeq();
                 return objectLine(w, *text);
             }
-            if (!isKeyword(first, "LOGIC:") && !isKeyword(first, "TYPE:") &&
-                !isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:"))
-                return;
+            if (const bool logic = isKeyword(first, "LOGIC:"); logic || isKeyword(first, "TYPE:"))
+                return logicLine(restAfterFirstWord(*text), logic);
+            if (!isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:")) return;
             return seqLine(Words(*text), first);
         }
         closeSeq();
     }
+    if (usualLayouts_ && usualObjectLine(*text)) return;
     const Words w(*text);
     if (w.empty()) return;
     const std::string_view key = w[0];
@@ -178,6 +179,23 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         frame_.report(Severity::Warning, check_id::UnknownLine,
                       "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
     }
+}
+
+bool ObjectReader::usualObjectLine(std::string_view text) {
+    const std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos || text.substr(at, 6) != "CLASS:") return false;
+    LevelObject o;
+    o.line = frame_.lineNumber();
+    o.firstLogic = static_cast<std::uint32_t>(model_.objectLogics.size());
+    o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
+    o.x = o.y = o.z = NotANumber;
+    std::string_view className, diffValue;
+    if (!accel::readUsualObjectLine(text, o, className, diffValue)) return false;
+    o.className = model_.names.intern(className);
+    o.countedDifficulty = diffCodeAfterKey(diffValue);
+    model_.objects.push_back(o);
+    inObject_ = true;
+    return true;
 }
 
 void ObjectReader::objectLine(const Words& w, std::string_view text) {
@@ -277,15 +295,13 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
     }
 }
 
+void ObjectReader::logicLine(std::string_view name, bool logic) {
+    model_.objectLogics.push_back({model_.names.intern(name), frame_.lineNumber(), !logic});
+    ++model_.objects.back().logicCount;
+}
+
 void ObjectReader::seqLine(const Words& w, std::string_view key) {
     LevelObject& o = model_.objects.back();
-    const bool logic = isKeyword(key, "LOGIC:");
-    if (logic || isKeyword(key, "TYPE:")) {
-        model_.objectLogics.push_back(
-            {model_.names.intern(w.rest(1)), frame_.lineNumber(), !logic});
-        ++o.logicCount;
-        return;
-    }
     if (isKeyword(key, "VUE:") || isKeyword(key, "VUE_APPEND:")) {
         model_.objectVues.push_back({model_.names.intern(w[1]), frame_.lineNumber()});
         ++o.vueCount;

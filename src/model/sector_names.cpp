@@ -1,36 +1,51 @@
 #include "model/sector_names.h"
 
+#include <array>
 #include <string>
-#include <unordered_map>
 
 #include "base/text.h"
 
 namespace gob {
 
+namespace {
+
+// A name in upper case, in a buffer of the longest name's size.
+class UpperName {
+  public:
+    std::string_view of(std::string_view text) {
+        text = text.substr(0, NameTable::MaxNameBytes);
+        for (std::size_t i = 0; i < text.size(); ++i) bytes_[i] = asciiUpper(text[i]);
+        return {bytes_.data(), text.size()};
+    }
+
+  private:
+    std::array<char, NameTable::MaxNameBytes> bytes_;
+};
+
+}  // namespace
+
 SectorNameIndex::SectorNameIndex(const LevelModel& model) {
     const std::size_t names = model.names.size();
-    // Per name id first, so that each distinct text is upper-cased once.
+    // Per name id first, so that each distinct text is upper-cased once. Group g is name
+    // g + 1 of a table of the upper-cased names: groups count in the order they first come.
     std::vector<std::int32_t> groupOfId(names, -1);
-    std::unordered_map<std::string, std::int32_t> groups;
-    std::int32_t groupCount = 0;
+    NameTable groups;
+    UpperName upper;
     groupOfSector_.assign(model.sectors.size(), -1);
     for (std::size_t s = 0; s < model.sectors.size(); ++s) {
         const NameId name = model.sectors[s].name.name;
         if (name == NoName || name >= names) continue;
-        if (groupOfId[name] < 0) {
-            const auto [at, fresh] = groups.try_emplace(toUpper(model.text(name)), groupCount);
-            if (fresh) ++groupCount;
-            groupOfId[name] = at->second;
-        }
+        if (groupOfId[name] < 0) groupOfId[name] = static_cast<std::int32_t>(groups.intern(upper.of(model.text(name)))) - 1;
         groupOfSector_[s] = groupOfId[name];
     }
+    const auto groupCount = static_cast<std::int32_t>(groups.size() - 1);
     // Every other name: the group of its upper-cased text, if a sector bears it.
     groupOfName_ = std::move(groupOfId);
-    if (!groups.empty()) {
+    if (groupCount > 0) {
         for (std::size_t id = 1; id < names; ++id) {
             if (groupOfName_[id] >= 0) continue;
-            const auto found = groups.find(toUpper(model.text(static_cast<NameId>(id))));
-            if (found != groups.end()) groupOfName_[id] = found->second;
+            if (const NameId found = groups.idOf(upper.of(model.text(static_cast<NameId>(id)))))
+                groupOfName_[id] = static_cast<std::int32_t>(found) - 1;
         }
     }
     groupStart_.assign(static_cast<std::size_t>(groupCount) + 1, 0);

@@ -31,7 +31,10 @@ TEST(NameTable, HoldsEachTextOnceInTheOrderTheyCame) {
         const auto [entry, fresh] = plain.try_emplace(kept, static_cast<NameId>(plain.size() + 1));
         ASSERT_EQ(table.intern(text), entry->second) << kept;
         ASSERT_EQ(table.text(entry->second), kept);
+        ASSERT_EQ(table.idOf(text), entry->second);
     }
+    EXPECT_EQ(table.idOf("not there"), NoName);
+    EXPECT_EQ(table.idOf(std::string(40, 'z')), NoName);
     EXPECT_EQ(table.size(), plain.size() + 1);
     EXPECT_EQ(table.intern(""), NoName);
 

@@ -52,6 +52,7 @@ TEST(ModelWords, SplitAsThePlainRuleAtEveryLength) {
         const std::vector<std::string> expected = plainWords(line);
         ASSERT_EQ(words.size(), expected.size()) << line;
         for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(words[i], expected[i]) << line;
+        ASSERT_EQ(model::restAfterFirstWord(line), words.rest(1)) << line;
         if (!expected.empty()) {
             const std::string_view rest = words.rest(0);
             ASSERT_EQ(rest.substr(0, expected[0].size()), expected[0]);

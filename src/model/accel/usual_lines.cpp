@@ -1,6 +1,7 @@
 #include "model/accel/usual_lines.h"
 
 #include <array>
+#include <bit>
 #include <limits>
 
 #include "base/simd.h"
@@ -12,6 +13,7 @@ namespace {
 // A whole number strictly inside 32 bits: the values a narrow field keeps as they are. The
 // plain reader keeps the text of one at either end, for messages.
 bool everydayInteger(std::string_view word, std::int32_t& out) {
+    if (readShortInteger(word, out)) return true;
     const std::optional<std::int64_t> n = parseInteger(word);
     if (!n || *n <= std::numeric_limits<std::int32_t>::min() ||
         *n >= std::numeric_limits<std::int32_t>::max())
@@ -22,14 +24,17 @@ bool everydayInteger(std::string_view word, std::int32_t& out) {
 
 // Whether the words at `keys` are those keywords as written, and no other word ends in a
 // colon (which the plain reader would take for a field of its own).
-template <std::size_t N>
-bool layoutOf(const Words& w, std::size_t words, const std::array<std::pair<std::size_t, std::string_view>, N>& keys) {
+template <class W, std::size_t N>
+bool layoutOf(const W& w, std::size_t words, const std::array<std::pair<std::size_t, std::string_view>, N>& keys) {
     if (w.size() != words) return false;
     std::size_t next = 0;
     for (std::size_t i = 0; i < words; ++i) {
         const std::string_view word = w[i];
         if (next < N && keys[next].first == i) {
-            if (word != keys[next].second) return false;
+            const std::string_view key = keys[next].second;
+            if (word.size() != key.size()) return false;
+            for (std::size_t b = 0; b < key.size(); ++b)
+                if (word[b] != key[b]) return false;
             ++next;
         } else if (word.back() == ':') {
             return false;
@@ -59,11 +64,74 @@ constexpr std::array<std::pair<std::string_view, ObjectClass>, 6> Classes = {{
     {"SOUND", ObjectClass::Sound},
 }};
 
-}  // namespace
-#endif
+// The words of a line when they are its runs of non-blank bytes as they stand: no "#" in
+// it, and a colon only as the last byte of a word. Such words are those Words gives; a line
+// of more than N words, or longer than Blocks * 64 bytes, is not taken.
+template <std::size_t N>
+class PlainWords {
+  public:
+    bool split(std::string_view text);
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t i) const {
+        return i < count_ ? std::string_view(line_ + from_[i], to_[i] - from_[i]) : std::string_view{};
+    }
 
-bool readUsualWall(const Words& w, LevelWall& wall) {
-#if GOB_SSE2
+  private:
+    static constexpr std::size_t Blocks = 4;
+    const char* line_ = nullptr;
+    // Where each word begins and ends; left unset past count_.
+    std::uint16_t from_[N];
+    std::uint16_t to_[N];
+    std::size_t count_ = 0;
+};
+
+template <std::size_t N>
+bool PlainWords<N>::split(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n < 16 || n > 64 * Blocks) return false;
+    line_ = text.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    // Bit i of blank[i / 64]: byte i is a blank or past the end.
+    std::array<std::uint64_t, Blocks + 2> blank, colon{};
+    blank.fill(~std::uint64_t{0});
+    for (std::size_t at = 0; at < n; at += 16) {
+        const std::size_t left = n - at;
+        const unsigned shift = left >= 16 ? 0 : static_cast<unsigned>(16 - left);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at - shift));
+        const __m128i fromTab = _mm_sub_epi8(x, _mm_set1_epi8(9));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+        const __m128i b = _mm_or_si128(control, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+        const auto bits = [shift](__m128i v) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)) >> shift);
+        };
+        if (bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))) != 0) return false;
+        const unsigned slot = static_cast<unsigned>(at / 64), bit = static_cast<unsigned>(at % 64);
+        const std::uint64_t keep = left >= 16 ? 0xFFFF : (std::uint64_t{1} << left) - 1;
+        blank[slot] &= ~(keep << bit) | (bits(b) << bit);
+        colon[slot] |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(':'))) << bit;
+    }
+    // Words begin where a blank (or the line's start) is followed by a byte of a word, and
+    // end at the first blank after it.
+    std::size_t starts = 0, ends = 0;
+    std::uint64_t carry = 0;  // the last byte of the block before is of a word
+    for (std::size_t k = 0; k <= n / 64; ++k) {
+        const std::uint64_t word = ~blank[k];
+        if ((colon[k] & ~(blank[k] >> 1 | blank[k + 1] << 63)) != 0) return false;
+        const std::uint64_t before = word << 1 | carry;
+        carry = word >> 63;
+        for (std::uint64_t m = word & ~before; m != 0; m &= m - 1) {
+            if (starts == N) return false;
+            from_[starts++] = static_cast<std::uint16_t>(64 * k + static_cast<std::size_t>(std::countr_zero(m)));
+        }
+        for (std::uint64_t m = ~word & before; m != 0; m &= m - 1)
+            to_[ends++] = static_cast<std::uint16_t>(64 * k + static_cast<std::size_t>(std::countr_zero(m)));
+    }
+    count_ = starts;
+    return starts == ends;
+}
+
+template <class W>
+bool usualWall(const W& w, LevelWall& wall) {
     if (!layoutOf(w, WallWords, WallKeys)) return false;
     LevelWall read;
     // The first number of each texture field is its index; the rest are offsets and flags
@@ -79,15 +147,10 @@ bool readUsualWall(const Words& w, LevelWall& wall) {
     read.given = static_cast<std::uint16_t>((1u << 11) - 1);  // every WallField
     wall = read;
     return true;
-#else
-    (void)w;
-    (void)wall;
-    return false;
-#endif
 }
 
-bool readUsualObject(const Words& w, LevelObject& o) {
-#if GOB_SSE2
+template <class W>
+bool usualObject(const W& w, LevelObject& o) {
     if (!layoutOf(w, ObjectWords, ObjectKeys)) return false;
     LevelObject read = o;
     if (!everydayInteger(w[3], read.data) || !everydayInteger(w[17], read.difficulty)) return false;
@@ -95,6 +158,7 @@ bool readUsualObject(const Words& w, LevelObject& o) {
         {5, &read.x}, {7, &read.y}, {9, &read.z}, {11, &read.pitch}, {13, &read.yaw}, {15, &read.roll},
     }};
     for (const auto& [at, field] : reals) {
+        if (readPlainDecimal(w[at], *field)) continue;
         const std::optional<double> r = parseReal(w[at]);
         if (!r) return false;
         *field = *r;
@@ -107,9 +171,56 @@ bool readUsualObject(const Words& w, LevelObject& o) {
     read.bad = 0;
     o = read;
     return true;
+}
+
+}  // namespace
+#endif
+
+bool readUsualWall(const Words& w, LevelWall& wall) {
+#if GOB_SSE2
+    return usualWall(w, wall);
+#else
+    (void)w;
+    (void)wall;
+    return false;
+#endif
+}
+
+bool readUsualObject(const Words& w, LevelObject& o) {
+#if GOB_SSE2
+    return usualObject(w, o);
 #else
     (void)w;
     (void)o;
+    return false;
+#endif
+}
+
+bool readUsualWallLine(std::string_view text, LevelWall& wall) {
+#if GOB_SSE2
+    PlainWords<WallWords> w;
+    return w.split(text) && usualWall(w, wall);
+#else
+    (void)text;
+    (void)wall;
+    return false;
+#endif
+}
+
+bool readUsualObjectLine(std::string_view text, LevelObject& o, std::string_view& className,
+                         std::string_view& diffValue) {
+#if GOB_SSE2
+    PlainWords<ObjectWords> w;
+    if (!w.split(text) || !usualObject(w, o)) return false;
+    className = w[1];
+    diffValue = text.substr(static_cast<std::size_t>(w[ObjectKeys.back().first].data() - text.data()) +
+                            ObjectKeys.back().second.size());
+    return true;
+#else
+    (void)text;
+    (void)o;
+    (void)className;
+    (void)diffValue;
     return false;
 #endif
 }

@@ -62,12 +62,18 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
         nearlyUsual(Wall, {{"WALL", "wall"}, {"LEFT: 0", "LEFT: 2147483647"}, {"RIGHT: 1", "RIGHT: -2147483648"},
                            {"ADJOIN: 3", "ADJOIN: 9999999999"}, {"MIRROR: 1", "MIRROR: x"}, {"LIGHT: 0", "LIGHT: 0 8"},
                            {" WALK: 3", ""}, {"MID: 2", "MID: 2.00"}, {"0.00 0.00 0 TOP", "0.00 0.00: TOP"},
-                           {"FLAGS: 0 8 0", "FLAGS: 0 8"}, {"LEFT: 0", "Left: 0"}, {"SIGN: -1", "SIGN: +4"}});
-    const std::string objects = "OBJECTS 12\n" + Object +
+                           {"FLAGS: 0 8 0", "FLAGS: 0 8"}, {"LEFT: 0", "Left: 0"}, {"SIGN: -1", "SIGN: +4"},
+                           // what a split of the bytes alone would read otherwise
+                           {" LEFT: 0", "\tLEFT:\t0"}, {"LIGHT: 0", "LIGHT: 0  \r"}, {"LIGHT: 0", "LIGHT: 0 # 7"},
+                           {"LEFT: 0", "LEFT:0"}, {"MIRROR: 1", "MIRROR: 1:2"}, {"WALL", "  WALL"},
+                           {"WALK: 3", "WALK:" + std::string(200, ' ') + "3"}, {"LIGHT: 0", "LIGHT: 0 1"}});
+    const std::string objects = "OBJECTS 18\n" + Object +
         nearlyUsual(Object, {{"SPRITE", "sprite"}, {"SPRITE", "SPARK"}, {"DATA: 1", "DATA: 2147483647"},
                              {"X: 2.50", "X: 1e400"}, {"Z: -3.25", "Z: nan"}, {"DIFF: 2", "DIFF:-2"},
                              {"DIFF: 2", "DIFF: 2.0"}, {" ROL: 0.00", ""}, {"YAW: 90.00", "YAW: 90.00 EXTRA:"},
-                             {"CLASS: SPRITE", "CLASS: DIFF:"}, {"PCH: 0.00", "PCH: 1,5"}});
+                             {"CLASS: SPRITE", "CLASS: DIFF:"}, {"PCH: 0.00", "PCH: 1,5"},
+                             {"DATA: 1", "DATA:1"}, {"ROL: 0.00", "ROL:\t0.00"}, {"DIFF: 2", "DIFF: 2 #x"},
+                             {"X: 2.50", "X: 2.50:"}, {"CLASS: SPRITE", "\tCLASS: SPRITE"}, {"Y: 0.00", "Y: -0.00"}});
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         LevelGenerator generator(seed, 5, 4);
         const LevelTexts texts = generator.texts();
@@ -104,6 +110,9 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
     const bool fast = GOB_SSE2;
     EXPECT_EQ(model::accel::readUsualWall(model::Words(Wall.substr(0, Wall.size() - 1)), wall), fast);
     EXPECT_EQ(model::accel::readUsualObject(model::Words(Object.substr(0, Object.size() - 1)), object), fast);
+    std::string_view className, diffValue;
+    EXPECT_EQ(model::accel::readUsualWallLine(Wall.substr(0, Wall.size() - 1), wall), fast);
+    EXPECT_EQ(model::accel::readUsualObjectLine(Object.substr(0, Object.size() - 1), object, className, diffValue), fast);
 }
 
 }  // namespace
