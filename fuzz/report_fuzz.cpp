@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <streambuf>
@@ -17,6 +18,7 @@
 
 #include "archive/gob_directory.h"
 #include "output_checks.h"
+#include "report/asset_palettes.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
 
@@ -180,18 +182,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.hold(bytes)) return 0;
     const std::string& path = file.path();
     using namespace gob::report;
-    expectSound([&](Output& o) { return runSummary(o, path); });
-    expectSound([&](Output& o) { return runList(o, path); });
-    expectSound([&](Output& o) { return runGrep(o, path, GrepOptions{"e", {}, false, false}); });
-    expectSound([&](Output& o) { return runLevel(o, path, "1", false); });
+    // The archive is opened once, by its path as gobreport opens it, and the commands run on
+    // it; one that cannot be opened goes to each command by its path, for its refusal.
+    gob::Result<std::unique_ptr<AssetArchives>> opened = openAssetArchives(path, {});
+    const auto on = [&](auto withSession, auto withPath) -> Command {
+        if (opened) return [&, withSession](Output& o) { return withSession(o, **opened); };
+        return [&, withPath](Output& o) { return withPath(o, path); };
+    };
+    const auto each = [&](auto run) {
+        return on([run](Output& o, const AssetArchives& a) { return run(o, a.main); },
+                  [run](Output& o, const std::string& p) { return run(o, p); });
+    };
+    expectSound(each([](Output& o, const auto& a) { return runSummary(o, a); }));
+    expectSound(each([](Output& o, const auto& a) { return runList(o, a); }));
+    expectSound(each([](Output& o, const auto& a) {
+        return runGrep(o, a, GrepOptions{"e", {}, false, false});
+    }));
+    // The level's statistics are made anew for each run, as each gobreport run makes them.
+    expectSound(on(
+        [](Output& o, const AssetArchives& a) {
+            gob::Session session = a.main;
+            return runLevel(o, session, "1", false);
+        },
+        [](Output& o, const std::string& p) { return runLevel(o, p, "1", false); }));
     // check in each of its formats: JSON and SARIF parse, text and workflow commands print.
     for (const auto& formats : {std::pair{CheckFormat::Json, CheckFormat::Text},
                                 std::pair{CheckFormat::Sarif, CheckFormat::Github}}) {
-        expectSound([&](Output& o) {
+        const auto check = [&formats](Output& o, const auto& a) {
             CheckOptions options;
             options.format = o.json ? formats.first : formats.second;
-            return runCheck(o, path, options);
-        });
+            return runCheck(o, a, options);
+        };
+        expectSound(on(check, check));
     }
 
     // A map is there when the command says so, and not otherwise.

@@ -226,10 +226,14 @@ int runSummary(Output& o, const std::string& archive) {
         complain(o.err, session.error().message);
         return 1;
     }
+    return runSummary(o, *session);
+}
+
+int runSummary(Output& o, const Session& session) {
     if (o.json) {
-        summaryJson(o, *session);
+        summaryJson(o, session);
     } else {
-        summaryText(o, *session);
+        summaryText(o, session);
     }
     return 0;
 }
@@ -240,10 +244,14 @@ int runList(Output& o, const std::string& archive) {
         complain(o.err, session.error().message);
         return 1;
     }
+    return runList(o, *session);
+}
+
+int runList(Output& o, const Session& session) {
     if (o.json) {
-        listJson(o, *session);
+        listJson(o, session);
     } else {
-        listText(o, *session);
+        listText(o, session);
     }
     return 0;
 }

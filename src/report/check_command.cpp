@@ -186,7 +186,10 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
         complain(o.err, opened.error().message);
         return CannotCheck;
     }
-    const AssetArchives& archives = **opened;
+    return runCheck(o, **opened, options);
+}
+
+int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& options) {
     const Session& session = archives.main;
     FileIndex files;
     files.addArchive(session.archive);

@@ -213,7 +213,10 @@ int runGrep(Output& o, const std::string& archive, const GrepOptions& options) {
         complain(o.err, session.error().message);
         return 1;
     }
-    const Session& s = *session;
+    return runGrep(o, *session, options);
+}
+
+int runGrep(Output& o, const Session& s, const GrepOptions& options) {
     const Result<std::vector<std::int32_t>> rows = rowsToSearch(s, options);
     if (!rows) {
         complain(o.err, rows.error().message);

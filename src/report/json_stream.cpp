@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 namespace gob::report {
 namespace {
@@ -10,9 +11,19 @@ constexpr std::size_t IndentWidth = 2;
 
 // The UTF-8 text escaped as nlohmann's dump escapes it: the quote, the backslash and the
 // control characters below 0x20 (short forms where JSON has them, \u00xx otherwise), and DEL
-// when asked; every other byte as it stands.
+// when asked; every other byte as it stands. One look-up per byte: 1 marks the bytes always
+// escaped, 2 DEL.
+constexpr std::array<std::uint8_t, 256> EscapeTable = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t byte = 0; byte < 0x20; ++byte) table[byte] = 1;
+    table['"'] = 1;
+    table['\\'] = 1;
+    table[0x7F] = 2;
+    return table;
+}();
+
 bool needsEscape(unsigned char byte, bool escapeDelete) {
-    return byte < 0x20 || byte == '"' || byte == '\\' || (byte == 0x7F && escapeDelete);
+    return (EscapeTable[byte] & (escapeDelete ? 3 : 1)) != 0;
 }
 
 void appendEscaped(std::string& out, std::string_view utf8, bool escapeDelete) {

@@ -322,7 +322,10 @@ int runLevel(Output& o, const std::string& archive, const std::string& level, bo
         complain(o.err, opened.error().message);
         return 1;
     }
-    Session& session = *opened;
+    return runLevel(o, *opened, level, fast);
+}
+
+int runLevel(Output& o, Session& session, const std::string& level, bool fast) {
     const Result<std::int32_t> place = levelPlace(session.catalogue, level);
     if (!place) {
         complain(o.err, place.error().message);

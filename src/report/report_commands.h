@@ -13,7 +13,13 @@
 #include "report/map_scene.h"
 #include "report/report_text.h"
 
+namespace gob {
+struct Session;
+}
+
 namespace gob::report {
+
+struct AssetArchives;
 
 // The exit status of a usage error.
 inline constexpr int UsageStatus = 2;
@@ -30,8 +36,12 @@ struct Output {
 // name inside an error of a lower layer, say), no control byte reaches the terminal raw.
 void complain(std::ostream& err, std::string_view message);
 
+// Each command that opens its archive by path also runs on one already open (a caller that
+// runs several commands on one archive opens it once).
 int runSummary(Output& o, const std::string& archive);
+int runSummary(Output& o, const Session& session);
 int runList(Output& o, const std::string& archive);
+int runList(Output& o, const Session& session);
 int runCat(Output& o, const std::string& archive, const std::string& member);
 
 struct ExtractOptions {
@@ -42,6 +52,8 @@ struct ExtractOptions {
 int runExtract(Output& o, const std::string& archive, const ExtractOptions& options);
 
 int runLevel(Output& o, const std::string& archive, const std::string& level, bool fast);
+// The session's level statistics are those of the level afterwards.
+int runLevel(Output& o, Session& session, const std::string& level, bool fast);
 
 struct GrepOptions {
     std::string text;
@@ -50,6 +62,7 @@ struct GrepOptions {
     bool countOnly = false;
 };
 int runGrep(Output& o, const std::string& archive, const GrepOptions& options);
+int runGrep(Output& o, const Session& session, const GrepOptions& options);
 
 enum class CheckFormat : std::uint8_t { Text, Json, Sarif, Github };
 
@@ -71,6 +84,8 @@ struct CheckOptions {
 // cannot be had, a level cannot be read, or its model would take more memory than its
 // budget (a hostile level: nothing is reported for it).
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
+// The --with archives are those already open beside the main one; options.with is not read.
+int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& options);
 
 enum class MapFormat : std::uint8_t { Svg, Png, Pdf };
 
