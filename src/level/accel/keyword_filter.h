@@ -106,6 +106,25 @@ class KeywordFilter {
                              fits_[2][p[offsets_[2]]] & fits_[Offsets][p[alsoAt_]];
         const std::size_t room = region.size() - at;
         std::uint32_t found = 0;
+#if GOB_SSE2
+        // Both spans a key may be compared with, loaded while the tables narrow the keys:
+        // the loads then wait on no lookup.
+        const __m128i plain = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i atColon =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + colonAt_ + 1 - Span));
+        do {
+            const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
+            keys &= keys - 1;
+            const Entry& e = entries_[k];
+            const __m128i colon =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(e.colonLanes.data()));
+            const __m128i bytes =
+                _mm_or_si128(_mm_and_si128(colon, atColon), _mm_andnot_si128(colon, plain));
+            found |= e.bit & (0u - static_cast<std::uint32_t>(e.span.matches(bytes) &
+                                                              (e.reach <= room)));
+        } while (keys != 0);
+        return found;
+#endif
         do {
             // With no key left, the last entry: it matches nothing.
             const auto k = static_cast<std::size_t>(std::countr_zero(keys | NoKey));
@@ -137,6 +156,7 @@ class KeywordFilter {
         std::int8_t spanFrom = 0;
         std::uint8_t reach = 0;
         FoldedSpan span{};
+        alignas(16) std::array<std::uint8_t, 16> colonLanes{};  // all set when atColon
     };
     static constexpr std::size_t Span = 16;
     static constexpr std::uint32_t NoKey = std::uint32_t{1} << MaxKeys;
@@ -189,6 +209,7 @@ class KeywordFilter {
         e.spanFrom = static_cast<std::int8_t>(key.endsAtColon ? colonAt + 1 - 16 : 0);
         e.reach = static_cast<std::uint8_t>(e.lead + size);
         e.span = foldedSpan(key.text, key.endsAtColon ? Span - static_cast<std::size_t>(size) : 0);
+        for (auto& lane : e.colonLanes) lane = key.endsAtColon ? 0xFF : 0;
         for (std::size_t o = 0; o <= Offsets; ++o) {
             const std::ptrdiff_t at = o < Offsets ? offsets_[o] : alsoAt_;
             const std::ptrdiff_t i = at - e.lead;
