@@ -36,11 +36,10 @@ std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
         std::size_t i = 0;
 #if GOB_AVX2
         // The wide form checks limits below 2^31, or none: at 2^33 - 2 every member ends within.
-        // It takes the first rows of the block a group at a time, the plain form the rest
-        // beside it.
+        // It takes the first rows of the block a group at a time, the plain form the rest.
         const bool wideChecks = limit < (std::uint64_t{1} << 31);
         if ((wideChecks || limit >= (std::uint64_t{1} << 33) - 2) && wideAvailable())
-            i = wideBlock(block, rows, wideChecks, limit, bound, counts_.data(), sizes_.data(),
+            i = wideBlock(block, rows, wideChecks, limit, counts_.data(), sizes_.data(),
                           specialPresent_, plain);
 #endif
         for (; i + SumSets <= rows; i += SumSets)

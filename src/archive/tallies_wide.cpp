@@ -8,10 +8,10 @@ namespace {
 
 // The wide form: sixteen rows at a time in 512-bit registers, chosen at run time. The
 // rows' fields are gathered into lanes by byte permutes, each name's length and tail found
-// in lanes, the tails classified by table permutes and the sums kept per type in lanes;
-// beside each group the plain form takes a few rows in the scalar units. The plain form
-// stays the rule: both give the same tallies.
-#define GOB_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512cd,avx512vbmi")))
+// in lanes, the tails classified by table permutes and the sums kept per type in lanes.
+// The plain form stays the rule: both give the same tallies.
+#define GOB_WIDE_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512cd,avx512vbmi,avx512vpopcntdq")))
 // GCC takes the intrinsics' undefined pass-through lanes for uninitialised values.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -80,10 +80,67 @@ constexpr std::array<std::uint8_t, 64> laneBytes(std::size_t fieldAt) {
 }
 constexpr std::array<std::uint8_t, 64> OffsetBytes = laneBytes(OffsetAt);
 constexpr std::array<std::uint8_t, 64> SizeBytes = laneBytes(SizeAt);
-// The name field as four words: bytes 0 to 3, 4 to 7, 8 to 11, and 12 alone.
-constexpr std::array<std::array<std::uint8_t, 64>, 4> NameBytes = {
-    laneBytes(NameAt), laneBytes(NameAt + 4), laneBytes(NameAt + 8), laneBytes(NameAt + 12)};
-static_assert(NameAt + 12 == Size - 1);
+
+// The name field as two words of eight bytes that overlap, bytes 0 to 7 and 5 to 12, each
+// for rows 0 to 7 and for rows 8 to 15 (in 64-bit lanes): lane byte 8i + j of half h is
+// byte j of the word in row 8h + i. A half's rows lie in two windows, h and h + 1.
+constexpr std::size_t HalfRows = 8;
+constexpr std::size_t LastWordAt = NameSize - 8;
+constexpr std::size_t windowOf(std::size_t row) {
+    return row < WindowRow[1] ? 0 : row < WindowRow[2] ? 1 : 2;
+}
+constexpr std::array<std::uint8_t, 64> wordBytes(std::size_t half, std::size_t from) {
+    std::array<std::uint8_t, 64> index{};
+    for (std::size_t b = 0; b < index.size(); ++b) {
+        const std::size_t row = half * HalfRows + b / 8;
+        index[b] = static_cast<std::uint8_t>((row - WindowRow[windowOf(row)]) * Size + NameAt +
+                                             from + b % 8);
+    }
+    return index;
+}
+// The lane bytes of half `half` that come from its window `half + k`.
+constexpr std::uint64_t wordLanes(std::size_t half, std::size_t k) {
+    std::uint64_t lanes = 0;
+    for (std::size_t i = 0; i < HalfRows; ++i)
+        if (windowOf(half * HalfRows + i) == half + k) lanes |= std::uint64_t{0xFF} << (8 * i);
+    return lanes;
+}
+constexpr std::array<std::array<std::uint8_t, 64>, 2> FirstWordBytes = {wordBytes(0, 0),
+                                                                        wordBytes(1, 0)};
+constexpr std::array<std::array<std::uint8_t, 64>, 2> LastWordBytes = {wordBytes(0, LastWordAt),
+                                                                       wordBytes(1, LastWordAt)};
+static_assert([] {
+    for (std::size_t half = 0; half < 2; ++half) {
+        if ((wordLanes(half, 0) | wordLanes(half, 1)) != ~std::uint64_t{0}) return false;
+        for (std::uint8_t i : LastWordBytes[half])
+            if (i >= 128) return false;
+    }
+    return true;
+}());
+
+// A row's tail is the four bytes before its name's end, from the size field's place moved
+// on by the name's length: the byte of each lane's length, spread over the lane's four.
+constexpr std::array<std::uint8_t, 64> LengthSpread = [] {
+    std::array<std::uint8_t, 64> index{};
+    for (std::size_t b = 0; b < index.size(); ++b)
+        index[b] = static_cast<std::uint8_t>(b % 16 / 4 * 4);
+    return index;
+}();
+static_assert(SizeAt + TailSize == NameAt && (WindowRow[1] - 1) * Size + NameAt + NameSize <= 128);
+// The bytes of a tail that belong to a name of each length: a name shorter than the tail
+// leaves zeros below (the bytes before it are the size's).
+constexpr std::array<std::uint32_t, 16> TailKeep = [] {
+    std::array<std::uint32_t, 16> keep{};
+    for (std::size_t length = 0; length < keep.size(); ++length)
+        keep[length] =
+            length >= TailSize
+                ? ~0u
+                : static_cast<std::uint32_t>(std::uint64_t{~0u} << (8 * (TailSize - length)));
+    return keep;
+}();
+// Lanes 0, 2, 4, ... of two registers, for the low halves of 64-bit lanes.
+constexpr std::array<std::uint32_t, 16> EvenLanes = {0,  2,  4,  6,  8,  10, 12, 14,
+                                                     16, 18, 20, 22, 24, 26, 28, 30};
 
 GOB_WIDE_TARGET inline __m512i load64(const void* p) {
     return _mm512_loadu_si512(p);
@@ -103,45 +160,53 @@ GOB_WIDE_TARGET inline __m512i gatherField(const Windows& w, __m512i index) {
         _mm512_maskz_permutex2var_epi8(WindowLanes[2], w.window[2][0], index, w.window[2][1]));
 }
 
-// The zero bytes of the lanes of `x` as the low four bits of each lane, bit j for byte j.
-// The multiply brings the top bits of the four bytes, 7, 15, 23 and 31, to 28 to 31.
-GOB_WIDE_TARGET inline __m512i zeroNibbles(__m512i x) {
-    const __m512i tops = _mm512_maskz_mov_epi8(_mm512_testn_epi8_mask(x, x),
-                                               _mm512_set1_epi8(static_cast<char>(0x80)));
-    return _mm512_srli_epi32(_mm512_mullo_epi32(tops, _mm512_set1_epi32(0x00204081)), 28);
+// A word of eight name bytes of each half, gathered from the half's two windows.
+GOB_WIDE_TARGET inline __m512i gatherWord(const Windows& w, std::size_t half, __m512i index) {
+    return _mm512_or_si512(_mm512_maskz_permutex2var_epi8(wordLanes(half, 0), w.window[half][0],
+                                                          index, w.window[half][1]),
+                           _mm512_maskz_permutex2var_epi8(wordLanes(half, 1), w.window[half + 1][0],
+                                                          index, w.window[half + 1][1]));
 }
 
-// The name length and tail of each row, from its name field in four words, as nameLengthOf
-// and tailOf give them.
+// The bit of the first zero byte of each 64-bit lane, 8j + 7 for byte j, or 64 where it
+// holds none. Subtracting 1 from each byte borrows into the top bit of the first zero
+// byte; flags above it may be false, but only the first is counted.
+GOB_WIDE_TARGET inline __m512i firstZeroBit(__m512i x) {
+    constexpr int AndNotAnd = 0x20;  // a & ~b & c
+    const __m512i flags = _mm512_ternarylogic_epi64(
+        _mm512_sub_epi64(x, _mm512_set1_epi64(0x0101010101010101)), x,
+        _mm512_set1_epi64(static_cast<long long>(0x8080808080808080u)), AndNotAnd);
+    return _mm512_popcnt_epi64(
+        _mm512_andnot_si512(flags, _mm512_sub_epi64(flags, _mm512_set1_epi64(1))));
+}
+
+// The name length of the rows of a half, in 64-bit lanes, as nameLengthOf gives it, from
+// the words of bytes 0 to 7 and 5 to 12: a zero in the first word, or else in the last
+// (which holds none only when the name fills its field: 40 + 64 is bit 104, length 13).
+GOB_WIDE_TARGET inline __m512i halfLengths(__m512i first, __m512i last) {
+    const __m512i bit = firstZeroBit(first);
+    const __mmask8 none = _mm512_cmpeq_epi64_mask(bit, _mm512_set1_epi64(64));
+    return _mm512_srli_epi64(
+        _mm512_mask_add_epi64(bit, none, firstZeroBit(last), _mm512_set1_epi64(8 * LastWordAt)), 3);
+}
+
+// The name length, first four bytes and tail of each row, as nameLengthOf and tailOf give
+// them.
 struct WideNames {
-    __m512i length, tail;
+    __m512i length, head, tail;
 };
-GOB_WIDE_TARGET inline WideNames wideNames(const __m512i (&name)[4]) {
-    // Bit k for a zero at byte k; the last word holds one byte, so bit 13 is always set.
-    const __m512i zeros = _mm512_or_si512(
-        _mm512_or_si512(zeroNibbles(name[0]), _mm512_slli_epi32(zeroNibbles(name[1]), 4)),
-        _mm512_or_si512(_mm512_slli_epi32(zeroNibbles(name[2]), 8),
-                        _mm512_slli_epi32(zeroNibbles(name[3]), 12)));
-    const __m512i lowest = _mm512_and_si512(zeros, _mm512_sub_epi32(_mm512_setzero_si512(), zeros));
-    const __m512i length = _mm512_sub_epi32(_mm512_set1_epi32(31), _mm512_lzcnt_epi32(lowest));
-    // A tail of four bytes starts at byte `from`, in word from / 4 and the next.
-    const __m512i from = _mm512_sub_epi32(length, _mm512_set1_epi32(TailSize));
-    const __m512i word = _mm512_srli_epi32(from, 2);
-    const __mmask16 second = _mm512_cmpeq_epi32_mask(word, _mm512_set1_epi32(1));
-    const __mmask16 third = _mm512_cmpeq_epi32_mask(word, _mm512_set1_epi32(2));
-    const __m512i low =
-        _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(name[0], second, name[1]), third, name[2]);
-    const __m512i high =
-        _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(name[1], second, name[2]), third, name[3]);
-    const __m512i shift = _mm512_slli_epi32(_mm512_and_si512(from, _mm512_set1_epi32(3)), 3);
-    const __m512i tail =
-        _mm512_or_si512(_mm512_srlv_epi32(low, shift),
-                        _mm512_sllv_epi32(high, _mm512_sub_epi32(_mm512_set1_epi32(32), shift)));
-    // A name shorter than the tail is shifted up, zeros below (a shift of 32 gives zero).
-    const __mmask16 shortName = _mm512_cmplt_epi32_mask(length, _mm512_set1_epi32(TailSize));
-    const __m512i shortTail = _mm512_sllv_epi32(
-        name[0], _mm512_sub_epi32(_mm512_set1_epi32(32), _mm512_slli_epi32(length, 3)));
-    return {length, _mm512_mask_mov_epi32(tail, shortName, shortTail)};
+GOB_WIDE_TARGET inline WideNames wideNames(const Windows& w) {
+    const __m512i first[2] = {gatherWord(w, 0, load64(FirstWordBytes[0].data())),
+                              gatherWord(w, 1, load64(FirstWordBytes[1].data()))};
+    const __m512i even = load64(EvenLanes.data());
+    const __m512i length = _mm512_permutex2var_epi32(
+        halfLengths(first[0], gatherWord(w, 0, load64(LastWordBytes[0].data()))), even,
+        halfLengths(first[1], gatherWord(w, 1, load64(LastWordBytes[1].data()))));
+    const __m512i at = _mm512_add_epi8(load64(SizeBytes.data()),
+                                       _mm512_shuffle_epi8(length, load64(LengthSpread.data())));
+    const __m512i tail = _mm512_and_si512(
+        gatherField(w, at), _mm512_permutexvar_epi32(length, load64(TailKeep.data())));
+    return {length, _mm512_permutex2var_epi32(first[0], even, first[1]), tail};
 }
 
 // Entry `slot` of a slot table, in each lane.
@@ -181,12 +246,7 @@ GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, __m512i limit,
     const __m512i offsets = gatherField(windows, load64(OffsetBytes.data()));
     past |= _mm512_cmplt_epi32_mask(_mm512_or_si512(offsets, sizes32), _mm512_setzero_si512()) |
             _mm512_cmpgt_epu32_mask(_mm512_add_epi32(offsets, sizes32), limit);
-    const __m512i name[4] = {
-        gatherField(windows, load64(NameBytes[0].data())),
-        gatherField(windows, load64(NameBytes[1].data())),
-        gatherField(windows, load64(NameBytes[2].data())),
-        _mm512_and_si512(gatherField(windows, load64(NameBytes[3].data())), byte)};
-    const WideNames names = wideNames(name);
+    const WideNames names = wideNames(windows);
     const __m512i slot = _mm512_srli_epi32(
         _mm512_mullo_epi32(_mm512_or_si512(names.tail, _mm512_set1_epi32(static_cast<int>(Fold))),
                            _mm512_set1_epi32(static_cast<int>(Patterns.multiplier))),
@@ -210,42 +270,37 @@ GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, __m512i limit,
         sums.sizesHigh[t] = _mm512_mask_add_epi32(sums.sizesHigh[t], of, sums.sizesHigh[t], high);
     }
     return _mm512_mask_test_epi32_mask(hit, typeAndSpecials, _mm512_set1_epi32(~0xFF)) &
-           headIs(names.length, name[0], slot);
+           headIs(names.length, names.head, slot);
 }
 
-// Rows the plain form takes beside each group of the wide form: their work runs in the
-// scalar units while the vector units work on the group.
-constexpr std::size_t PlainBeside = 4;
-
 // Tallies `groups` groups of WideRows rows from the start of `block` into `counts` and
-// `sizes` and marks the special members in `present`; after each, counts the next
-// PlainBeside rows from `plainFirst` into `plain`. With `checked`, returns whether some
+// `sizes` and marks the special members in `present`. With `checked`, returns whether some
 // member of the groups ends past `limit` (below 2^31); the tallies then mean nothing.
 GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t groups, bool checked,
                               std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
-                              std::array<bool, SpecialFiles.size()>& present,
-                              std::size_t plainFirst, std::int64_t bound, BlockSums& plain) {
+                              std::array<bool, SpecialFiles.size()>& present) {
     const __m512i limitLanes = _mm512_set1_epi32(static_cast<int>(checked ? limit : 0));
     WideSums sums;
     sums.countsLow = sums.countsHigh = _mm512_setzero_si512();
     for (std::size_t t = 0; t < NoType; ++t)
         sums.sizesLow[t] = sums.sizesHigh[t] = _mm512_setzero_si512();
     __mmask16 past = 0;
+    // Marked in a copy of their own: a store through `present` might be one to the sums (the
+    // vector types may alias anything), and would keep them in memory.
+    std::array<bool, SpecialFiles.size()> marked = present;
     for (std::size_t g = 0; g < groups; ++g) {
         const std::size_t first = g * WideRows;
-        for (auto marked = static_cast<std::uint32_t>(
+        for (auto lanes = static_cast<std::uint32_t>(
                  wideGroup(block + first * Size, limitLanes, sums, past));
-             marked != 0; marked &= marked - 1) {
-            const std::size_t row = first + static_cast<std::size_t>(std::countr_zero(marked));
+             lanes != 0; lanes &= lanes - 1) {
+            const std::size_t row = first + static_cast<std::size_t>(std::countr_zero(lanes));
             const std::uint8_t* field = block + row * Size + NameAt;
             const std::size_t length = nameLengthOf(block + row * Size);
             markSpecials(field, length, Slots.specials[Patterns.slotOf(tailOf(field, length))],
-                         present);
+                         marked);
         }
-        for (std::size_t k = 0; k < PlainBeside; ++k)
-            countRow(plain, k % SumSets, block + (plainFirst + g * PlainBeside + k) * Size, bound,
-                     present);
     }
+    present = marked;
     const __m512i byte = _mm512_set1_epi32(0xFF);
     for (std::size_t t = 0; t < NoType; ++t) {
         const __m512i packed = t < 4 ? sums.countsLow : sums.countsHigh;
@@ -266,19 +321,17 @@ GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t groups, boo
 bool wideAvailable() {
     static const bool present =
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512vbmi");
+        __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512vpopcntdq");
     return present;
 }
 
 std::size_t wideBlock(const std::uint8_t* block, std::size_t rows, bool checked,
-                      std::uint64_t limit, std::int64_t bound, std::int64_t* counts,
-                      std::int64_t* sizes, std::array<bool, SpecialFiles.size()>& present,
-                      BlockSums& plain) {
-    const std::size_t groups = rows / (WideRows + PlainBeside);
-    const std::size_t plainFirst = groups * WideRows;
-    if (wideRows(block, groups, checked, limit, counts, sizes, present, plainFirst, bound, plain))
-        plain.within = 0;
-    return plainFirst + groups * PlainBeside;
+                      std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
+                      std::array<bool, SpecialFiles.size()>& present, BlockSums& plain) {
+    const std::size_t groups = rows / WideRows;
+    if (wideRows(block, groups, checked, limit, counts, sizes, present)) plain.within = 0;
+    return groups * WideRows;
 }
 
 }  // namespace gob::tally

@@ -299,13 +299,12 @@ inline void countRow(BlockSums& block, std::size_t set, const std::uint8_t* entr
 bool wideAvailable();
 
 // Tallies the first rows of the block of `rows` rows at `block` sixteen at a time into
-// `counts` and `sizes`, marking special members in `present`, and counts a few more rows
-// beside each group into `plain` as countRow does; returns the rows taken. With `checked`
-// (for limits below 2^31), clears `plain.within` when a member ends past `limit`.
+// `counts` and `sizes`, marking special members in `present`; returns the rows taken, the
+// rest left to countRow. With `checked` (for limits below 2^31), clears `plain.within`
+// when a member ends past `limit`.
 std::size_t wideBlock(const std::uint8_t* block, std::size_t rows, bool checked,
-                      std::uint64_t limit, std::int64_t bound, std::int64_t* counts,
-                      std::int64_t* sizes, std::array<bool, SpecialFiles.size()>& present,
-                      BlockSums& plain);
+                      std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
+                      std::array<bool, SpecialFiles.size()>& present, BlockSums& plain);
 #endif
 
 }  // namespace gob::tally
