@@ -56,6 +56,15 @@ std::string joined(const std::string& base, std::string_view name) {
     return base + "/" + std::string(name);
 }
 
+// A path with no backslash and no empty component that names an entry as it stands resolves to
+// itself: one look-up instead of one per component.
+bool namesEntryAsWritten(std::string_view path) {
+    if (path.empty() || path.back() == '/' || path.find('\\') != path.npos ||
+        path.find("//") != path.npos)
+        return false;
+    return entryExists(std::string(path));
+}
+
 std::string oneLineError(std::string_view path, std::string_view reason) {
     return "Cannot read " + std::string(path) + ": " + std::string(reason);
 }
@@ -64,6 +73,7 @@ std::string oneLineError(std::string_view path, std::string_view reason) {
 
 std::optional<std::string> resolvePath(std::string_view path) {
     if (path.empty()) return std::nullopt;
+    if (namesEntryAsWritten(path)) return std::string(path);
     std::string resolved = isSeparator(path.front()) ? "/" : "";
     for (std::string_view part : components(path)) {
         std::string exact = joined(resolved, part);

@@ -222,14 +222,17 @@ GOB_WIDE_TARGET inline __mmask16 headIs(__m512i length, __m512i head, __m512i sl
                                         lookup(Wide.headKey, slot));
 }
 
-// The sums of the wide form, in lanes. The counts of the types take a byte each, types 0
-// to 3 in one sum and 4 to 7 in the other: a lane takes BlockRows / WideRows rows at most,
-// so neither they nor the sums of the 16-bit halves of the sizes can overflow.
+// The sums of the wide form, per type in lanes: the sizes in two halves of 16 bits, the
+// upper one signed as the plain form sums them and with a count of 1 from CountBit up. A
+// lane takes BlockRows / WideRows rows at most, so no sum can overflow, and the count is
+// the upper sum rounded to a multiple of 2^CountBit (the upper halves of a lane sum to at
+// least -2^(CountBit - 1) and below 2^(CountBit - 1)).
+constexpr unsigned CountBit = 23;
 struct WideSums {
-    __m512i countsLow, countsHigh;
     __m512i sizesLow[NoType], sizesHigh[NoType];
 };
-static_assert(BlockRows / WideRows < 256 && NoType < 8 &&
+static_assert((BlockRows / WideRows) * 32768 <= (1 << (CountBit - 1)) &&
+              ((BlockRows / WideRows) << CountBit) + (1 << CountBit) < (std::int64_t{1} << 31) &&
               BlockRows * 65536 < (std::int64_t{1} << 31));
 
 // Tallies the sixteen rows at `p` into `sums`, notes in `past` the lanes whose member ends
@@ -256,14 +259,9 @@ GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, __m512i limit,
     const __m512i typeAndSpecials = lookup(Wide.typeAndSpecials, slot);
     const __m512i type = _mm512_mask_and_epi32(_mm512_set1_epi32(static_cast<int>(NoType)), hit,
                                                typeAndSpecials, byte);
-    const __m512i typeBits = _mm512_slli_epi32(type, 3);
-    const __m512i one = _mm512_set1_epi32(1);
-    sums.countsLow = _mm512_add_epi32(sums.countsLow, _mm512_sllv_epi32(one, typeBits));
-    sums.countsHigh = _mm512_add_epi32(
-        sums.countsHigh, _mm512_sllv_epi32(one, _mm512_sub_epi32(typeBits, _mm512_set1_epi32(32))));
-    // The sizes in two halves of 16 bits, the upper one signed as the plain form sums them.
     const __m512i low = _mm512_and_si512(sizes32, _mm512_set1_epi32(0xFFFF));
-    const __m512i high = _mm512_srai_epi32(sizes32, 16);
+    const __m512i high =
+        _mm512_add_epi32(_mm512_srai_epi32(sizes32, 16), _mm512_set1_epi32(1 << CountBit));
     for (std::size_t t = 0; t < NoType; ++t) {
         const __mmask16 of = _mm512_cmpeq_epi32_mask(type, _mm512_set1_epi32(static_cast<int>(t)));
         sums.sizesLow[t] = _mm512_mask_add_epi32(sums.sizesLow[t], of, sums.sizesLow[t], low);
@@ -281,7 +279,6 @@ GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t groups, boo
                               std::array<bool, SpecialFiles.size()>& present) {
     const __m512i limitLanes = _mm512_set1_epi32(static_cast<int>(checked ? limit : 0));
     WideSums sums;
-    sums.countsLow = sums.countsHigh = _mm512_setzero_si512();
     for (std::size_t t = 0; t < NoType; ++t)
         sums.sizesLow[t] = sums.sizesHigh[t] = _mm512_setzero_si512();
     __mmask16 past = 0;
@@ -301,13 +298,13 @@ GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t groups, boo
         }
     }
     present = marked;
-    const __m512i byte = _mm512_set1_epi32(0xFF);
     for (std::size_t t = 0; t < NoType; ++t) {
-        const __m512i packed = t < 4 ? sums.countsLow : sums.countsHigh;
-        counts[t] += _mm512_reduce_add_epi32(
-            _mm512_and_si512(_mm512_srli_epi32(packed, static_cast<unsigned>(8 * (t % 4))), byte));
+        const __m512i n = _mm512_srli_epi32(
+            _mm512_add_epi32(sums.sizesHigh[t], _mm512_set1_epi32(1 << (CountBit - 1))), CountBit);
+        const __m512i high = _mm512_sub_epi32(sums.sizesHigh[t], _mm512_slli_epi32(n, CountBit));
+        counts[t] += _mm512_reduce_add_epi32(n);
         sizes[t] += _mm512_reduce_add_epi32(sums.sizesLow[t]) +
-                    std::int64_t{_mm512_reduce_add_epi32(sums.sizesHigh[t])} * 65536;
+                    std::int64_t{_mm512_reduce_add_epi32(high)} * 65536;
     }
     return checked && past != 0;
 }
