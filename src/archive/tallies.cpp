@@ -42,6 +42,7 @@ std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
             i = wideBlock(block, rows, wideChecks, limit, counts_.data(), sizes_.data(),
                           specialPresent_, plain);
 #endif
+        const bool plainRows = i < rows;
         for (; i + SumSets <= rows; i += SumSets)
             for (std::size_t set = 0; set < SumSets; ++set) count(set, block + (i + set) * Size);
         for (; i < rows; ++i) count(0, block + i * Size);
@@ -50,7 +51,7 @@ std::size_t MemberTally::addEndingWithin(std::span<const std::uint8_t> entries,
             while (endsWithin(block + bad * Size, limit)) ++bad;
             return first + bad;
         }
-        for (std::size_t slot = 0; slot <= NoSlot; ++slot) {
+        for (std::size_t slot = 0; plainRows && slot <= NoSlot; ++slot) {
             const std::size_t type = Slots.type[slot];
             for (const auto& set : plain.sums) {
                 const auto n = static_cast<std::int64_t>(set[slot] >> CountShift);
