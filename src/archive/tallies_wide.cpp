@@ -235,10 +235,11 @@ static_assert((BlockRows / WideRows) * 32768 <= (1 << (CountBit - 1)) &&
               ((BlockRows / WideRows) << CountBit) + (1 << CountBit) < (std::int64_t{1} << 31) &&
               BlockRows * 65536 < (std::int64_t{1} << 31));
 
-// Tallies the sixteen rows at `p` into `sums`, notes in `past` the lanes whose member ends
-// past `limit`, and returns the lanes that may hold a special member.
-GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, __m512i limit, WideSums& sums,
-                                           __mmask16& past) {
+// Tallies the sixteen rows at `p` into `sums`, keeps in `ends` the greatest end of a member
+// in each lane, and returns the lanes that may hold a special member. A field of 2^31 or
+// more counts as such an end: its bits are in the fields' or, which is no more than their
+// sum when both are below it.
+GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, WideSums& sums, __m512i& ends) {
     const __m512i byte = _mm512_set1_epi32(0xFF);
     const Windows windows{
         {{load64(p), load64(p + 64)},
@@ -247,8 +248,8 @@ GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, __m512i limit,
           _mm512_maskz_loadu_epi8(LastWindowTail, p + WindowRow[2] * Size + 64)}}};
     const __m512i sizes32 = gatherField(windows, load64(SizeBytes.data()));
     const __m512i offsets = gatherField(windows, load64(OffsetBytes.data()));
-    past |= _mm512_cmplt_epi32_mask(_mm512_or_si512(offsets, sizes32), _mm512_setzero_si512()) |
-            _mm512_cmpgt_epu32_mask(_mm512_add_epi32(offsets, sizes32), limit);
+    ends = _mm512_max_epu32(ends, _mm512_max_epu32(_mm512_add_epi32(offsets, sizes32),
+                                                   _mm512_or_si512(offsets, sizes32)));
     const WideNames names = wideNames(windows);
     const __m512i slot = _mm512_srli_epi32(
         _mm512_mullo_epi32(_mm512_or_si512(names.tail, _mm512_set1_epi32(static_cast<int>(Fold))),
@@ -277,18 +278,16 @@ GOB_WIDE_TARGET inline __mmask16 wideGroup(const std::uint8_t* p, __m512i limit,
 GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t groups, bool checked,
                               std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
                               std::array<bool, SpecialFiles.size()>& present) {
-    const __m512i limitLanes = _mm512_set1_epi32(static_cast<int>(checked ? limit : 0));
     WideSums sums;
     for (std::size_t t = 0; t < NoType; ++t)
         sums.sizesLow[t] = sums.sizesHigh[t] = _mm512_setzero_si512();
-    __mmask16 past = 0;
+    __m512i ends = _mm512_setzero_si512();
     // Marked in a copy of their own: a store through `present` might be one to the sums (the
     // vector types may alias anything), and would keep them in memory.
     std::array<bool, SpecialFiles.size()> marked = present;
     for (std::size_t g = 0; g < groups; ++g) {
         const std::size_t first = g * WideRows;
-        for (auto lanes = static_cast<std::uint32_t>(
-                 wideGroup(block + first * Size, limitLanes, sums, past));
+        for (auto lanes = static_cast<std::uint32_t>(wideGroup(block + first * Size, sums, ends));
              lanes != 0; lanes &= lanes - 1) {
             const std::size_t row = first + static_cast<std::size_t>(std::countr_zero(lanes));
             const std::uint8_t* field = block + row * Size + NameAt;
@@ -306,7 +305,8 @@ GOB_WIDE_TARGET bool wideRows(const std::uint8_t* block, std::size_t groups, boo
         sizes[t] += _mm512_reduce_add_epi32(sums.sizesLow[t]) +
                     std::int64_t{_mm512_reduce_add_epi32(high)} * 65536;
     }
-    return checked && past != 0;
+    return checked &&
+           _mm512_cmpgt_epu32_mask(ends, _mm512_set1_epi32(static_cast<int>(limit))) != 0;
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
