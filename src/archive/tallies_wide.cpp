@@ -325,9 +325,9 @@ bool wideAvailable() {
 
 std::size_t wideBlock(const std::uint8_t* block, std::size_t rows, bool checked,
                       std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
-                      std::array<bool, SpecialFiles.size()>& present, BlockSums& plain) {
+                      std::array<bool, SpecialFiles.size()>& present, bool& endsPast) {
     const std::size_t groups = rows / WideRows;
-    if (wideRows(block, groups, checked, limit, counts, sizes, present)) plain.within = 0;
+    endsPast = wideRows(block, groups, checked, limit, counts, sizes, present);
     return groups * WideRows;
 }
 

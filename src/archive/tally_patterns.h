@@ -1,5 +1,5 @@
-// The patterns the tallies match names against, and the plain form's count of one row:
-// shared by the plain and the wide form of the tally.
+// The patterns the tallies match names against and how a row's name is read, shared by
+// the plain and the wide form of the tally.
 #pragma once
 
 #include <algorithm>
@@ -274,37 +274,17 @@ inline void markSpecials(const std::uint8_t* field, std::size_t length, std::uin
 // Limits at or above this one take every member: no two 32-bit fields add up to it.
 constexpr std::uint64_t NoLimit = std::uint64_t{1} << 40;
 
-// The plain form's sums of one block: count and size in one sum per slot, in SumSets sets;
-// `within` keeps its sign bit while every member ends within the limit.
-struct BlockSums {
-    std::array<std::array<std::uint64_t, SlotCount + 1>, SumSets> sums{};
-    std::int64_t within = -1;
-};
-
-// Counts the row at `entry` into set `set` of `block`, checks that its member ends below
-// `bound` (the limit plus one) and marks its special members in `present`.
-inline void countRow(BlockSums& block, std::size_t set, const std::uint8_t* entry,
-                     std::int64_t bound, std::array<bool, SpecialFiles.size()>& present) {
-    std::size_t length;
-    const std::size_t slot = slotOfEntry(entry, length);
-    if (Slots.specials[slot] != 0) [[unlikely]]
-        markSpecials(entry + NameAt, length, Slots.specials[slot], present);
-    const std::uint32_t size = le32(entry + SizeAt);
-    block.sums[set][slot] += std::uint64_t{size} ^ BiasAndCount;
-    block.within &= static_cast<std::int64_t>(std::uint64_t{le32(entry + OffsetAt)} + size) - bound;
-}
-
 #if GOB_AVX2
 // The wide form (tallies_wide.cpp), for processors that have its instructions.
 bool wideAvailable();
 
 // Tallies the first rows of the block of `rows` rows at `block` sixteen at a time into
 // `counts` and `sizes`, marking special members in `present`; returns the rows taken, the
-// rest left to countRow. With `checked` (for limits below 2^31), clears `plain.within`
-// when a member ends past `limit`.
+// rest left to the plain form. With `checked` (for limits below 2^31), sets `endsPast` when a
+// member ends past `limit`.
 std::size_t wideBlock(const std::uint8_t* block, std::size_t rows, bool checked,
                       std::uint64_t limit, std::int64_t* counts, std::int64_t* sizes,
-                      std::array<bool, SpecialFiles.size()>& present, BlockSums& plain);
+                      std::array<bool, SpecialFiles.size()>& present, bool& endsPast);
 #endif
 
 }  // namespace gob::tally
