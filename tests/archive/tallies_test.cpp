@@ -108,6 +108,24 @@ TEST(MemberTallies, LargeSizesAddUpExactly) {
         EXPECT_EQ(tallies.typeSizes[t], expected[t]) << TypeExtensions[t];
 }
 
+// Sizes of either sign at the ends of their range, thousands of one type, sum exactly as
+// the signed values they are (a table built in memory can hold any).
+TEST(MemberTallies, SizesAtTheEndsOfTheirRangeSumAsSigned) {
+    Archive archive;
+    std::int64_t expected = 0;
+    for (std::int32_t i = 0; i < 5000; ++i) {
+        const std::int32_t size = i == 4999    ? std::numeric_limits<std::int32_t>::min()
+                                  : i % 2 == 0 ? std::numeric_limits<std::int32_t>::max() - i
+                                               : -(std::numeric_limits<std::int32_t>::max() - i);
+        archive.members.push_back({"N.BM", 0, size});
+        expected += size;
+    }
+    archive.memberCount = static_cast<std::int32_t>(archive.members.size());
+    const ArchiveTallies tallies = tallyMembers(archive);
+    EXPECT_EQ(tallies.typeCounts[typeIndexOf("BM")], 5000);
+    EXPECT_EQ(tallies.typeSizes[typeIndexOf("BM")], expected);
+}
+
 // The tallies of many made-up names, against the rule read plainly: names of every length
 // from bytes that are easy to mistake for each other (the two cases, bytes one bit apart
 // from "." and the letters, bytes from 128 on) and ends that nearly make a type or a
