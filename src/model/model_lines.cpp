@@ -239,17 +239,6 @@ std::string counted(std::int64_t n, std::string_view one, std::string_view many)
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-namespace {
-// Most lines are short, and a call to the library's search costs more than a look at each
-// of their bytes.
-bool holdsStar(std::string_view text) {
-    if (text.size() > 48) return text.find('*') != std::string_view::npos;
-    bool star = false;
-    for (const char c : text) star |= c == '*';
-    return star;
-}
-}  // namespace
-
 std::optional<std::string_view> LineFrame::next(std::string_view raw, std::size_t fullLength) {
     if (line_ < std::numeric_limits<LineNumber>::max()) ++line_;
     const std::size_t length = std::max(raw.size(), fullLength);
@@ -263,7 +252,7 @@ std::optional<std::string_view> LineFrame::next(std::string_view raw, std::size_
         raw = raw.substr(0, MaxReadLineBytes);
     }
     // Both marks hold a "*": most lines have none, and one search tells.
-    const bool star = holdsStar(raw);
+    const bool star = raw.find('*') != std::string_view::npos;
     const std::size_t open = star ? raw.find("/*") : std::string_view::npos;
     const std::size_t close = star ? raw.find("*/") : std::string_view::npos;
     const bool wasOpen = comments_.commentDepth > 0;
