@@ -120,6 +120,13 @@ std::string LevReader::sectorLabel() const {
 void LevReader::line(std::string_view raw, std::size_t fullLength) {
     const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
+    if (usualLayouts_ && inSector_) {
+        LevelVertex v{0, 0, frame_.lineNumber()};
+        if (accel::readUsualVertexLine(*text, v)) {
+            model_.sectors.back().vertices.push_back(v);
+            return;
+        }
+    }
     if (usualLayouts_ && inSector_ && startsWithWall(*text)) {
         LevelWall wall;
         wall.line = frame_.lineNumber();

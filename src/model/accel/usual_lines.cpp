@@ -173,6 +173,22 @@ bool usualObject(const W& w, LevelObject& o) {
     return true;
 }
 
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The keyword `key` (colon-ended, as written) at `at`, blanks after it, then a plain decimal
+// ended by a blank, a "#" or the line's end: the two words the plain split gives there.
+bool keyedDecimal(std::string_view text, std::size_t& at, std::string_view key, double& out) {
+    if (text.substr(at, key.size()) != key) return false;
+    at += key.size();
+    while (at < text.size() && isBlank(text[at])) ++at;
+    const std::size_t from = at;
+    while (at < text.size() && !isBlank(text[at]) && text[at] != '#') {
+        if (text[at] == ':') return false;
+        ++at;
+    }
+    return at > from && readPlainDecimal(text.substr(from, at - from), out);
+}
+
 }  // namespace
 #endif
 
@@ -221,6 +237,24 @@ bool readUsualObjectLine(std::string_view text, LevelObject& o, std::string_view
     (void)o;
     (void)className;
     (void)diffValue;
+    return false;
+#endif
+}
+
+bool readUsualVertexLine(std::string_view text, LevelVertex& v) {
+#if GOB_SSE2
+    std::size_t at = 0;
+    while (at < text.size() && isBlank(text[at])) ++at;
+    double x = 0, z = 0;
+    if (!keyedDecimal(text, at, "X:", x) || at == text.size() || !isBlank(text[at])) return false;
+    while (at < text.size() && isBlank(text[at])) ++at;
+    if (!keyedDecimal(text, at, "Z:", z)) return false;
+    v.x = x;
+    v.z = z;
+    return true;
+#else
+    (void)text;
+    (void)v;
     return false;
 #endif
 }

@@ -30,4 +30,8 @@ bool readUsualWallLine(std::string_view text, LevelWall& wall);
 bool readUsualObjectLine(std::string_view text, LevelObject& o, std::string_view& className,
                          std::string_view& diffValue);
 
+// "X: x Z: z" (blanks before it allowed), anything after it (a "# n" note) left as the plain reader leaves it: both
+// numbers plain decimals, set in `v`. False, `v` untouched, for any other line.
+bool readUsualVertexLine(std::string_view text, LevelVertex& v);
+
 }  // namespace gob::model::accel

@@ -44,6 +44,7 @@ bool sameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof
 const std::string Wall =
     "WALL LEFT: 0 RIGHT: 1 MID: 2 0.00 0.00 0 TOP: 0 0.00 0.00 0 BOT: 0 0.00 0.00 0 SIGN: -1 0.00 "
     "0.00 ADJOIN: 3 MIRROR: 1 WALK: 3 FLAGS: 0 8 0 LIGHT: 0\n";
+const std::string Vertex = "X: 12.50 Z: -3.00 # 0\n";
 const std::string Object = "CLASS: SPRITE DATA: 1 X: 2.50 Y: 0.00 Z: -3.25 PCH: 0.00 YAW: 90.00 ROL: 0.00 DIFF: 2\n";
 
 // Lines of the usual layout but for one thing.
@@ -58,7 +59,12 @@ std::string nearlyUsual(const std::string& line, const std::vector<std::pair<std
 }
 
 TEST(UsualLines, ReadAsThePlainReadersReadThem) {
-    const std::string walls = "SECTOR 0\nVERTICES 0\n" + Wall +
+    const std::string walls = "SECTOR 0\nVERTICES 0\n" + Vertex +
+        nearlyUsual(Vertex, {{"X:", "x:"}, {" # 0", ""}, {"-3.00", "-3.00:"}, {"12.50", "1e3"}, {"12.50", "+7"},
+                             {" Z:", "#Z:"}, {" Z: -3.00", ""}, {"X: ", "X:"}, {"12.50 ", "12.50\t\t"},
+                             {"X:", "  X:"}, {"Z: ", "Z:#"}, {"Z: -3.00", "Z: -3.00 Y: 1"}, {"12.50", "nan"},
+                             {"-3.00 #", "-3.00#"}, {" Z:", "Z:"}, {"12.50", "12.50:5"}}) +
+        Wall +
         nearlyUsual(Wall, {{"WALL", "wall"}, {"LEFT: 0", "LEFT: 2147483647"}, {"RIGHT: 1", "RIGHT: -2147483648"},
                            {"ADJOIN: 3", "ADJOIN: 9999999999"}, {"MIRROR: 1", "MIRROR: x"}, {"LIGHT: 0", "LIGHT: 0 8"},
                            {" WALK: 3", ""}, {"MID: 2", "MID: 2.00"}, {"0.00 0.00 0 TOP", "0.00 0.00: TOP"},
@@ -81,6 +87,11 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
             const LevelModel usual = readWith<model::LevReader>(lev, true), plain = readWith<model::LevReader>(lev, false);
             ASSERT_EQ(usual.sectors.size(), plain.sectors.size());
             for (std::size_t s = 0; s < usual.sectors.size(); ++s) {
+                ASSERT_EQ(usual.sectors[s].vertices.size(), plain.sectors[s].vertices.size());
+                for (std::size_t v = 0; v < usual.sectors[s].vertices.size(); ++v)
+                    EXPECT_TRUE(sameBytes(usual.sectors[s].vertices[v].x, plain.sectors[s].vertices[v].x) &&
+                                sameBytes(usual.sectors[s].vertices[v].z, plain.sectors[s].vertices[v].z) &&
+                                usual.sectors[s].vertices[v].line == plain.sectors[s].vertices[v].line) << "seed " << seed << " vertex " << v;
                 ASSERT_EQ(usual.sectors[s].walls.size(), plain.sectors[s].walls.size());
                 for (std::size_t w = 0; w < usual.sectors[s].walls.size(); ++w)
                     EXPECT_TRUE(sameBytes(usual.sectors[s].walls[w], plain.sectors[s].walls[w])) << "seed " << seed << " wall " << w;
@@ -112,6 +123,8 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
     EXPECT_EQ(model::accel::readUsualObject(model::Words(Object.substr(0, Object.size() - 1)), object), fast);
     std::string_view className, diffValue;
     EXPECT_EQ(model::accel::readUsualWallLine(Wall.substr(0, Wall.size() - 1), wall), fast);
+    LevelVertex vertex;
+    EXPECT_EQ(model::accel::readUsualVertexLine(Vertex.substr(0, Vertex.size() - 1), vertex), fast);
     EXPECT_EQ(model::accel::readUsualObjectLine(Object.substr(0, Object.size() - 1), object, className, diffValue), fast);
 }
 
