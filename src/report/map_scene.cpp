@@ -316,6 +316,21 @@ bool onChosenLayer(const LevelModel& model, const LevelObject& object, std::int3
     return model.sectors[static_cast<std::size_t>(*at)].layer == layer;
 }
 
+// Other layers' markers first; items under enemies, the player's start on top; in the order
+// they came within each of these groups (a counting sort: one pass to count, one to place).
+void orderMarkers(std::vector<MapMarker>& markers) {
+    const auto group = [](const MapMarker& m) {
+        const auto kind = std::min<std::size_t>(static_cast<std::size_t>(m.kind), MarkerKindCount - 1);
+        return (m.focus ? MarkerKindCount : 0) + (MarkerKindCount - 1 - kind);
+    };
+    std::array<std::size_t, 2 * MarkerKindCount + 1> starts{};
+    for (const MapMarker& m : markers) ++starts[group(m) + 1];
+    for (std::size_t g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
+    std::vector<MapMarker> ordered(markers.size());
+    for (const MapMarker& m : markers) ordered[starts[group(m)]++] = m;
+    markers = std::move(ordered);
+}
+
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
     RepeatFilter repeats;
     repeats.expectMarkers(model.objects.size());
@@ -347,12 +362,7 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
         }
     }
-    // Other layers' markers first; items under enemies, the player's start on top.
-    std::stable_sort(scene.markers.begin(), scene.markers.end(),
-                     [](const MapMarker& a, const MapMarker& b) {
-                         if (a.focus != b.focus) return !a.focus;
-                         return a.kind > b.kind;
-                     });
+    orderMarkers(scene.markers);
 }
 
 std::string plural(std::int32_t n, std::string_view one, std::string_view many) {
