@@ -51,7 +51,8 @@ std::unique_ptr<PassJob> keepOnlyNames(LevelModel& model) {
         std::exchange(model.infItems, {}), std::exchange(model.infClasses, {}),
         std::exchange(model.infReferences, {}), std::exchange(model.findings, FindingList{})});
     const bool aside = parts->sectors.size() >= SectorsFreedAside;
-    return std::make_unique<PassJob>([parts = std::move(parts)]() mutable { parts.reset(); }, aside);
+    return std::make_unique<PassJob>([parts = std::move(parts)]() mutable { parts.reset(); },
+                                     aside);
 }
 
 MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& scene) {

@@ -435,7 +435,8 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
     BandView view{scene, l, guard, *sectorBoxes, {}};
     for (std::size_t i = 0; i < scene.walls.size(); ++i) {
         if (!scene.wallHidden.empty() && scene.wallHidden[i]) continue;
-        if (meets(pageBox(scene.walls[i], l), guard)) view.walls.push_back(static_cast<std::uint32_t>(i));
+        if (meets(pageBox(scene.walls[i], l), guard))
+            view.walls.push_back(static_cast<std::uint32_t>(i));
     }
     fillSectors(c, view, floors);
     strokeWalls(c, view, WallPass::OtherLayer, map_style::OtherLayerWall,

@@ -320,7 +320,8 @@ bool onChosenLayer(const LevelModel& model, const LevelObject& object, std::int3
 // they came within each of these groups (a counting sort: one pass to count, one to place).
 void orderMarkers(std::vector<MapMarker>& markers) {
     const auto group = [](const MapMarker& m) {
-        const auto kind = std::min<std::size_t>(static_cast<std::size_t>(m.kind), MarkerKindCount - 1);
+        const auto kind =
+            std::min<std::size_t>(static_cast<std::size_t>(m.kind), MarkerKindCount - 1);
         return (m.focus ? MarkerKindCount : 0) + (MarkerKindCount - 1 - kind);
     };
     std::array<std::size_t, 2 * MarkerKindCount + 1> starts{};
