@@ -1,8 +1,11 @@
 // map: a picture of one level seen from above, drawn from the level model.
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "archive/atomic_output.h"
+#include "level/pass_job.h"
 #include "model/level_reader.h"
 #include "report/map_labels.h"
 #include "report/map_output.h"
@@ -26,15 +29,30 @@ std::string trimmed(std::string_view text) {
 
 // What the drawing does not need of the model once the scene is built: everything but the
 // names, which the scene's labels point into. Drawing then costs no more than the reading did.
-void keepOnlyNames(LevelModel& model) {
-    std::vector<LevelSector>().swap(model.sectors);
-    std::vector<LevelObject>().swap(model.objects);
-    std::vector<ObjectLogic>().swap(model.objectLogics);
-    std::vector<NamedLine>().swap(model.objectVues);
-    std::vector<InfItem>().swap(model.infItems);
-    std::vector<InfClass>().swap(model.infClasses);
-    std::vector<InfReference>().swap(model.infReferences);
-    model.findings = FindingList{};
+struct ModelParts {
+    std::vector<LevelSector> sectors;
+    std::vector<LevelObject> objects;
+    std::vector<ObjectLogic> objectLogics;
+    std::vector<NamedLine> objectVues;
+    std::vector<InfItem> infItems;
+    std::vector<InfClass> infClasses;
+    std::vector<InfReference> infReferences;
+    FindingList findings;
+};
+
+// A large level's thousands of sectors are freed on a thread of their own, beside the
+// drawing; the returned job has finished once it is destroyed.
+constexpr std::size_t SectorsFreedAside = 1000;
+
+std::unique_ptr<PassJob> keepOnlyNames(LevelModel& model) {
+    auto parts = std::make_shared<ModelParts>(ModelParts{
+        std::exchange(model.sectors, {}), std::exchange(model.objects, {}),
+        std::exchange(model.objectLogics, {}), std::exchange(model.objectVues, {}),
+        std::exchange(model.infItems, {}), std::exchange(model.infClasses, {}),
+        std::exchange(model.infReferences, {}), std::exchange(model.findings, FindingList{})});
+    const bool aside = parts->sectors.size() >= SectorsFreedAside;
+    return std::make_unique<PassJob>([parts = std::move(parts)]() mutable { parts.reset(); },
+                                     aside);
 }
 
 MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& scene) {
@@ -140,7 +158,7 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
         complain(o.err, levelName + ": " + scene.error().message);
         return 1;
     }
-    keepOnlyNames(*model);
+    const std::unique_ptr<PassJob> released = keepOnlyNames(*model);
     // Thinning and the names work on the page, and what they leave out is counted in the
     // notes below the map: the map area is laid out first (it does not depend on the notes),
     // then the whole page again with those counts.

@@ -21,6 +21,17 @@ bool meets(const PageRect& box, const PageRect& guard) {
            box.y <= guard.y + guard.height && guard.y <= box.y + box.height;
 }
 
+// What every pass over one band shares: the sectors' boxes on the page (by index into
+// scene.sectors, computed once for all bands) and the walls that reach the band, drawn or
+// not yet thinned out, in scene order (found in one walk instead of one for each pass).
+struct BandView {
+    const MapScene& scene;
+    const MapLayout& l;
+    PageRect guard;
+    const std::vector<PageRect>& boxes;
+    std::vector<std::uint32_t> walls;
+};
+
 // The sector's closed loops as a path, one sub-path each.
 void outlinePath(MapCanvas& c, const MapScene& scene, const MapSector& s, const MapLayout& l,
                  const PageRect& guard) {
@@ -49,11 +60,6 @@ void outlinePath(MapCanvas& c, const MapScene& scene, const MapSector& s, const 
     flush();
 }
 
-// The smaller side of the sector's box on the page.
-double pageThickness(const MapScene& scene, const MapSector& s, const MapLayout& l) {
-    const PageRect box = pageBox(scene, s, l);
-    return std::min(box.width, box.height);
-}
 
 // How far an elevator's and a trigger's band reach into the sector.
 double elevatorReach(const MapLayout& l) {
@@ -65,18 +71,22 @@ double triggerReach(const MapSector& s, const MapLayout& l) {
 
 // Whether the sector's bands cover all of it: no point of a shape lies farther from its edge
 // than half its box's smaller side.
-bool bandsCoverAll(const MapScene& scene, const MapSector& s, const MapLayout& l) {
+bool bandsCoverAll(const MapSector& s, const PageRect& box, const MapLayout& l) {
     if (!s.focus || (!s.elevator && !s.trigger)) return false;
-    const double thickness = pageThickness(scene, s, l);
+    const double thickness = std::min(box.width, box.height);
     return (!s.elevator || thickness <= 2 * elevatorReach(l)) &&
            (!s.trigger || thickness <= 2 * triggerReach(s, l));
 }
 
 // A sector that its bands cover whole is drawn by them alone (see bandSectors).
-void fillSectors(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard,
-                 const FloorPainter* floors) {
-    for (const MapSector& s : scene.sectors) {
-        if (!meets(pageBox(scene, s, l), guard) || bandsCoverAll(scene, s, l)) continue;
+void fillSectors(MapCanvas& c, const BandView& v, const FloorPainter* floors) {
+    const MapScene& scene = v.scene;
+    const MapLayout& l = v.l;
+    const PageRect& guard = v.guard;
+    for (std::size_t i = 0; i < scene.sectors.size(); ++i) {
+        const MapSector& s = scene.sectors[i];
+        const PageRect& box = v.boxes[i];
+        if (!meets(box, guard) || bandsCoverAll(s, box, l)) continue;
         outlinePath(c, scene, s, l, guard);
         if (floors && s.focus && c.cairo() && floors->fill(c.cairo(), s, l)) continue;
         c.fill(s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
@@ -89,14 +99,18 @@ void fillSectors(MapCanvas& c, const MapScene& scene, const MapLayout& l, const 
 // as the sector is thick covers all of it (no point of a shape lies farther from its edge
 // than half its box's smaller side), and is drawn as the fill it amounts to: a clip per
 // sector is what a large level's thousands of small sectors would cost most.
-void bandSectors(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard) {
-    for (const MapSector& sector : scene.sectors) {
-        const MapSector* s = &sector;
+void bandSectors(MapCanvas& c, const BandView& v) {
+    const MapScene& scene = v.scene;
+    const MapLayout& l = v.l;
+    const PageRect& guard = v.guard;
+    for (std::size_t i = 0; i < scene.sectors.size(); ++i) {
+        const MapSector* s = &scene.sectors[i];
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
-        if (!meets(pageBox(scene, *s, l), guard)) continue;
-        const double thickness = pageThickness(scene, *s, l);
+        const PageRect& box = v.boxes[i];
+        if (!meets(box, guard)) continue;
+        const double thickness = std::min(box.width, box.height);
         const auto covers = [thickness](double reach) { return thickness <= 2 * reach; };
-        if (bandsCoverAll(scene, *s, l)) {
+        if (bandsCoverAll(*s, box, l)) {
             outlinePath(c, scene, *s, l, guard);
             c.fill(s->trigger ? map_style::Trigger : map_style::Elevator);
             continue;
@@ -146,21 +160,21 @@ struct PageSegment {
 };
 
 // The pass's walls on the page, each segment once and clipped to the guard.
-std::vector<PageSegment> passSegments(const MapScene& scene, const MapLayout& l,
-                                      const PageRect& guard, WallPass pass) {
+std::vector<PageSegment> passSegments(const BandView& v, WallPass pass) {
+    const MapScene& scene = v.scene;
+    const MapLayout& l = v.l;
+    const PageRect& guard = v.guard;
     // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
     // in the trigger's pass.
     const bool triggersFirst = pass == WallPass::Adjoined || pass == WallPass::Solid;
-    // The walls that reach the guard, found first: the set of those drawn is sized for them
-    // alone (a band of a large level meets a fraction of its walls).
+    // The set of those drawn is sized for the band's walls alone (a band of a large level
+    // meets a fraction of its walls).
     std::vector<std::uint32_t> ofPass, triggers;
-    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+    for (const std::uint32_t i : v.walls) {
         const MapWall& w = scene.walls[i];
         const bool in = inPass(w, pass), trigger = triggersFirst && inPass(w, WallPass::Trigger);
-        if ((!in && !trigger) || (!scene.wallHidden.empty() && scene.wallHidden[i])) continue;
-        if (!meets(pageBox(w, l), guard)) continue;
-        if (in) ofPass.push_back(static_cast<std::uint32_t>(i));
-        if (trigger) triggers.push_back(static_cast<std::uint32_t>(i));
+        if (in) ofPass.push_back(i);
+        if (trigger) triggers.push_back(i);
     }
     // Either direction is the same segment.
     const auto key = [](const MapWall& w) {
@@ -243,9 +257,9 @@ class EndTable {
 // The segments joined end to end into chains, each stroked as one line: a wall drawn as a
 // string of joins costs cairo far less than as segments of two round caps each, and looks the
 // same in an opaque colour.
-void strokeWalls(MapCanvas& c, const MapScene& scene, const MapLayout& l, const PageRect& guard,
-                 WallPass pass, Rgb colour, double width) {
-    const std::vector<PageSegment> segments = passSegments(scene, l, guard, pass);
+void strokeWalls(MapCanvas& c, const BandView& v, WallPass pass, Rgb colour, double width) {
+    const MapLayout& l = v.l;
+    const std::vector<PageSegment> segments = passSegments(v, pass);
     if (segments.empty()) return;
     EndTable ends(segments);
     std::vector<PagePoint> forward, backward;
@@ -390,8 +404,16 @@ void drawMarker(MapCanvas& c, MarkerKind kind, int keyColour, double x, double y
     }
 }
 
+std::vector<PageRect> sectorPageBoxes(const MapScene& scene, const MapLayout& layout) {
+    std::vector<PageRect> boxes;
+    boxes.reserve(scene.sectors.size());
+    for (const MapSector& s : scene.sectors) boxes.push_back(pageBox(scene, s, layout));
+    return boxes;
+}
+
 void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
-               const FloorPainter* floors, const PageRect* rows) {
+               const FloorPainter* floors, const PageRect* rows,
+               const std::vector<PageRect>* sectorBoxes) {
     PageRect guard = guardOf(l);
     if (rows) {
         // What could reach into the rows: the widest band's stroke, a marker, a name.
@@ -405,13 +427,24 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
     c.fill(map_style::MapGround, true);
     c.clip();
     c.newPath();
-    fillSectors(c, scene, l, guard, floors);
-    strokeWalls(c, scene, l, guard, WallPass::OtherLayer, map_style::OtherLayerWall,
+    std::vector<PageRect> ownBoxes;
+    if (!sectorBoxes) {
+        ownBoxes = sectorPageBoxes(scene, l);
+        sectorBoxes = &ownBoxes;
+    }
+    BandView view{scene, l, guard, *sectorBoxes, {}};
+    for (std::size_t i = 0; i < scene.walls.size(); ++i) {
+        if (!scene.wallHidden.empty() && scene.wallHidden[i]) continue;
+        if (meets(pageBox(scene.walls[i], l), guard))
+            view.walls.push_back(static_cast<std::uint32_t>(i));
+    }
+    fillSectors(c, view, floors);
+    strokeWalls(c, view, WallPass::OtherLayer, map_style::OtherLayerWall,
                 map_style::OtherLayerWallWidth);
-    bandSectors(c, scene, l, guard);
-    strokeWalls(c, scene, l, guard, WallPass::Adjoined, map_style::AdjoinedWall,
+    bandSectors(c, view);
+    strokeWalls(c, view, WallPass::Adjoined, map_style::AdjoinedWall,
                 map_style::AdjoinedWallWidth);
-    strokeWalls(c, scene, l, guard, WallPass::Solid, map_style::SolidWall,
+    strokeWalls(c, view, WallPass::Solid, map_style::SolidWall,
                 map_style::SolidWallWidth);
     // The triggers' wide strokes with cairo's quicker coverage of edges, which cannot be told
     // from the finest on lines this wide (on thin ones it can: they would look lighter), and
@@ -420,7 +453,7 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
         cairo_save(c.cairo());
         cairo_set_antialias(c.cairo(), CAIRO_ANTIALIAS_FAST);
     }
-    strokeWalls(c, scene, l, guard, WallPass::Trigger, map_style::Trigger,
+    strokeWalls(c, view, WallPass::Trigger, map_style::Trigger,
                 map_style::TriggerWallWidth);
     if (c.cairo()) cairo_restore(c.cairo());
     drawMarkers(c, scene, l, guard);
@@ -429,13 +462,14 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
 }
 
 void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
-               const FloorPainter* floors, const PageRect* rows) {
+               const FloorPainter* floors, const PageRect* rows,
+               const std::vector<PageRect>* sectorBoxes) {
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     CairoCanvas c(cr);
-    drawLevel(c, scene, l, labels, floors, rows);
+    drawLevel(c, scene, l, labels, floors, rows, sectorBoxes);
     cairo_restore(cr);
 }
 

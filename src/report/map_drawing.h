@@ -35,11 +35,16 @@ class FloorPainter {
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
              const MapLabels* labels, const FloorPainter* floors = nullptr);
 
+// The box on the page of each of scene.sectors (see pageBox), to be shared by the bands.
+std::vector<PageRect> sectorPageBoxes(const MapScene& scene, const MapLayout& layout);
+
 // The level inside the layout's map area; with `rows`, only what reaches into that band of
 // the page (pixels outside it are left unfinished), so that bands can be drawn side by side.
+// `sectorBoxes`: sectorPageBoxes() of the scene and layout, or nullptr to work them out.
 void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout,
                const MapLabels* labels, const FloorPainter* floors = nullptr,
-               const PageRect* rows = nullptr);
+               const PageRect* rows = nullptr,
+               const std::vector<PageRect>* sectorBoxes = nullptr);
 
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);
@@ -49,7 +54,8 @@ class MapCanvas;
 // The level onto any canvas (the SVG writer's among them); textured floors need cairo's.
 void drawLevel(MapCanvas& canvas, const MapScene& scene, const MapLayout& layout,
                const MapLabels* labels, const FloorPainter* floors = nullptr,
-               const PageRect* rows = nullptr);
+               const PageRect* rows = nullptr,
+               const std::vector<PageRect>* sectorBoxes = nullptr);
 
 // One marker centred at (x, y) on the page.
 void drawMarker(MapCanvas& canvas, MarkerKind kind, int keyColour, double x, double y,

@@ -41,19 +41,40 @@ std::uint64_t sectorHash(const MapScene& scene, const MapSector& s) {
 
 }  // namespace
 
+void RepeatFilter::growSectors() {
+    auto old = std::move(sectors_);
+    sectors_.assign(2 * old.size(), {0, NoSector});
+    const std::size_t mask = sectors_.size() - 1;
+    for (const auto& slot : old) {
+        if (slot.second == NoSector) continue;
+        std::size_t at = spreadHash(slot.first) & mask;
+        while (sectors_[at].second != NoSector) at = (at + 1) & mask;
+        sectors_[at] = slot;
+    }
+}
+
+// No two sectors kept are the same, so at most one of those of the hash matches.
 void RepeatFilter::placeSector(MapScene& scene, MapSector& sector) {
+    if (2 * (sectorCount_ + 1) > sectors_.size()) growSectors();
     const std::uint64_t h = sectorHash(scene, sector);
     const auto index = static_cast<std::uint32_t>(scene.sectors.size());
-    for (auto [at, end] = sectors_.equal_range(h); at != end; ++at) {
-        MapSector& earlier = scene.sectors[at->second];
+    const std::size_t mask = sectors_.size() - 1;
+    for (std::size_t at = spreadHash(h) & mask;; at = (at + 1) & mask) {
+        auto& slot = sectors_[at];
+        if (slot.second == NoSector) {
+            slot = {h, index};
+            ++sectorCount_;
+            return;
+        }
+        if (slot.first != h) continue;
+        MapSector& earlier = scene.sectors[slot.second];
         if (!sameSector(scene, earlier, sector)) continue;
         scene.walls.resize(sector.firstWall);
         sector.firstWall = earlier.firstWall;
         earlier.wallCount = 0;
-        at->second = index;
+        slot.second = index;
         return;
     }
-    sectors_.emplace(h, index);
 }
 
 Key4 RepeatFilter::MarkerPlace::operator()(std::uint32_t i) const {

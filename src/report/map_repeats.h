@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "report/map_keys.h"
 #include "report/map_scene.h"
@@ -27,7 +28,13 @@ class RepeatFilter {
     void expectMarkers(std::size_t count) { markers_ = IndexSet(count, MarkerPlace{}); }
 
   private:
-    std::unordered_multimap<std::uint64_t, std::uint32_t> sectors_;  // hash, index in the scene
+    // The sectors kept so far, as their hash and index in the scene, in one flat table
+    // probed in turn (a node per sector would cost more than the hashing).
+    static constexpr std::uint32_t NoSector = ~std::uint32_t{0};
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> sectors_ =
+        std::vector<std::pair<std::uint64_t, std::uint32_t>>(16, {0, NoSector});
+    std::size_t sectorCount_ = 0;
+    void growSectors();
 
     // A marker's kind, key, layer and place.
     struct MarkerPlace {

@@ -114,25 +114,41 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
 // The placeable walls of a sector (indices into its walls) ordered loop by loop: each wall
 // is followed by one whose LEFT is its RIGHT. Closed loops come first; `closed` is how many
 // walls they hold, and `starts` marks each loop's first wall.
+// The buffers are kept from sector to sector, so that placing a level's sectors allocates
+// next to nothing.
 struct WallLoops {
     std::vector<std::uint32_t> order;
     std::vector<bool> starts;
     std::size_t closed = 0;
+    // Scratch of loopsOf and placeSector.
+    std::vector<std::uint32_t> placeable;
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> next;
+    std::vector<bool> used;
+    std::vector<std::uint32_t> open;
+    std::vector<std::uint32_t> chain;
 };
 
-WallLoops loopsOf(const LevelSector& source, const std::vector<std::uint32_t>& walls) {
-    WallLoops loops;
+void loopsOf(const LevelSector& source, const std::vector<std::uint32_t>& walls,
+             WallLoops& loops) {
+    loops.order.clear();
+    loops.starts.clear();
     const std::size_t n = source.vertices.size();
     // The walls leaving each vertex (as their LEFT), as a list per vertex.
-    std::vector<std::int32_t> first(n, -1), next(walls.size(), -1);
+    std::vector<std::int32_t>& first = loops.first;
+    std::vector<std::int32_t>& next = loops.next;
+    first.assign(n, -1);
+    next.assign(walls.size(), -1);
     for (std::size_t i = walls.size(); i-- > 0;) {
         const auto left = static_cast<std::size_t>(source.walls[walls[i]].left);
         next[i] = first[left];
         first[left] = static_cast<std::int32_t>(i);
     }
-    std::vector<bool> used(walls.size(), false);
-    std::vector<std::uint32_t> open;
-    std::vector<std::uint32_t> chain;
+    std::vector<bool>& used = loops.used;
+    used.assign(walls.size(), false);
+    std::vector<std::uint32_t>& open = loops.open;
+    std::vector<std::uint32_t>& chain = loops.chain;
+    open.clear();
     for (std::size_t start = 0; start < walls.size(); ++start) {
         if (used[start]) continue;
         chain.clear();
@@ -165,11 +181,11 @@ WallLoops loopsOf(const LevelSector& source, const std::vector<std::uint32_t>& w
     loops.closed = loops.order.size();
     loops.order.insert(loops.order.end(), open.begin(), open.end());
     loops.starts.resize(loops.order.size(), false);
-    return loops;
 }
 
 void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
-                 const MapOptions& options, RepeatFilter& repeats, MapScene& scene) {
+                 const MapOptions& options, RepeatFilter& repeats, WallLoops& loops,
+                 MapScene& scene) {
     const LevelSector& source = model.sectors[s];
     MapSector sector;
     sector.firstWall = static_cast<std::uint32_t>(scene.walls.size());
@@ -186,7 +202,8 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
     sector.pit = (source.flags[0] & 128) != 0;
     sector.index = static_cast<std::int32_t>(s);
     const auto vertexCount = static_cast<std::int64_t>(source.vertices.size());
-    std::vector<std::uint32_t> placeableWalls;
+    std::vector<std::uint32_t>& placeableWalls = loops.placeable;
+    placeableWalls.clear();
     for (std::size_t w = 0; w < source.walls.size(); ++w) {
         const LevelWall& wall = source.walls[w];
         if (wall.left < 0 || wall.left >= vertexCount || wall.right < 0 ||
@@ -202,7 +219,7 @@ void placeSector(const LevelModel& model, std::size_t s, const InfMarks& marks,
         }
         placeableWalls.push_back(static_cast<std::uint32_t>(w));
     }
-    const WallLoops loops = loopsOf(source, placeableWalls);
+    loopsOf(source, placeableWalls, loops);
     sector.loopWalls = static_cast<std::uint32_t>(loops.closed);
     // A sector open only where a wall was left out is counted once, for that wall.
     if (loops.closed < loops.order.size() && placeableWalls.size() == source.walls.size())
@@ -299,6 +316,22 @@ bool onChosenLayer(const LevelModel& model, const LevelObject& object, std::int3
     return model.sectors[static_cast<std::size_t>(*at)].layer == layer;
 }
 
+// Other layers' markers first; items under enemies, the player's start on top; in the order
+// they came within each of these groups (a counting sort: one pass to count, one to place).
+void orderMarkers(std::vector<MapMarker>& markers) {
+    const auto group = [](const MapMarker& m) {
+        const auto kind =
+            std::min<std::size_t>(static_cast<std::size_t>(m.kind), MarkerKindCount - 1);
+        return (m.focus ? MarkerKindCount : 0) + (MarkerKindCount - 1 - kind);
+    };
+    std::array<std::size_t, 2 * MarkerKindCount + 1> starts{};
+    for (const MapMarker& m : markers) ++starts[group(m) + 1];
+    for (std::size_t g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
+    std::vector<MapMarker> ordered(markers.size());
+    for (const MapMarker& m : markers) ordered[starts[group(m)]++] = m;
+    markers = std::move(ordered);
+}
+
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
     RepeatFilter repeats;
     repeats.expectMarkers(model.objects.size());
@@ -330,12 +363,7 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
         }
     }
-    // Other layers' markers first; items under enemies, the player's start on top.
-    std::stable_sort(scene.markers.begin(), scene.markers.end(),
-                     [](const MapMarker& a, const MapMarker& b) {
-                         if (a.focus != b.focus) return !a.focus;
-                         return a.kind > b.kind;
-                     });
+    orderMarkers(scene.markers);
 }
 
 std::string plural(std::int32_t n, std::string_view one, std::string_view many) {
@@ -351,11 +379,16 @@ Result<MapScene> buildMapScene(const LevelModel& model, const MapOptions& option
     scene.objectsShown = options.objects;
     const InfMarks marks = markInf(model, scene);
     RepeatFilter repeats;
+    WallLoops loops;
+    std::size_t wallTotal = 0;
+    for (const LevelSector& s : model.sectors) wallTotal += s.walls.size();
+    scene.walls.reserve(wallTotal);
+    scene.sectors.reserve(model.sectors.size());
     scene.levelSectors = saturate32(static_cast<std::int64_t>(model.sectors.size()));
     for (std::size_t s = 0; s < model.sectors.size(); ++s) {
         if (!options.layer || *options.layer == model.sectors[s].layer)
             scene.layerSectors = saturate32(std::int64_t{scene.layerSectors} + 1);
-        placeSector(model, s, marks, options, repeats, scene);
+        placeSector(model, s, marks, options, repeats, loops, scene);
     }
     dropRepeatedSectors(scene);
     if (!fitView(scene)) {

@@ -18,7 +18,21 @@ namespace {
 // Markers left out where one would lie closer than its radius to a marker of its kind kept
 // before it: it would hide most of that one, and say nothing the first does not. The kept
 // ones are found through a grid of cells a radius wide over the map area (a marker beyond it
-// falls into the nearest edge cell), each cell a list threaded through `next`.
+// falls into the nearest edge cell), each cell a list threaded through `next`. Each marker's
+// place on the page and look are worked out once, in arrays walked in turn.
+struct MarkerSpot {
+    PagePoint at;
+    std::uint32_t tag;
+};
+
+struct SpotPixel {
+    const std::vector<MarkerSpot>* spots;
+    Key4 operator()(std::uint32_t i) const {
+        const MarkerSpot& s = (*spots)[i];
+        return {std::round(s.at.x * 4), std::round(s.at.y * 4), 0, 0, s.tag};
+    }
+};
+
 void thinMarkers(MapScene& scene, const MapLayout& l) {
     const double radius = map_style::MarkerRadius * l.unit;
     const auto cells = [radius](double extent) {
@@ -33,11 +47,15 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
     std::vector<std::int32_t> heads(static_cast<std::size_t>(columns * rows), -1);
     std::vector<std::int32_t> next(scene.markers.size(), -1);
     scene.markerHidden.assign(scene.markers.size(), false);
-    IndexSet samePixel(scene.markers.size(), MarkerPixel{&scene, &l});
+    std::vector<MarkerSpot> spots;
+    spots.reserve(scene.markers.size());
+    for (const MapMarker& m : scene.markers)
+        spots.push_back({{l.pageX(m.at.x), l.pageY(m.at.z)}, markerTag(m)});
+    IndexSet samePixel(scene.markers.size(), SpotPixel{&spots});
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
-        const MapMarker& m = scene.markers[i];
-        const double x = l.pageX(m.at.x);
-        const double y = l.pageY(m.at.z);
+        const double x = spots[i].at.x;
+        const double y = spots[i].at.y;
+        const std::uint32_t tag = spots[i].tag;
         // A marker of the same look at the same pixel is the one drawn there, and no overlap:
         // it is hidden, but not counted.
         if (!samePixel.insert(static_cast<std::uint32_t>(i))) {
@@ -52,10 +70,9 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
                  gx <= std::min(columns - 1, cx + 1) && !covers; ++gx) {
                 for (std::int32_t k = heads[static_cast<std::size_t>(gy * columns + gx)]; k >= 0;
                      k = next[static_cast<std::size_t>(k)]) {
-                    const MapMarker& o = scene.markers[static_cast<std::size_t>(k)];
-                    if (o.kind != m.kind || o.keyColour != m.keyColour || o.focus != m.focus)
-                        continue;
-                    const double ox = l.pageX(o.at.x) - x, oy = l.pageY(o.at.z) - y;
+                    const MarkerSpot& o = spots[static_cast<std::size_t>(k)];
+                    if (o.tag != tag) continue;
+                    const double ox = o.at.x - x, oy = o.at.y - y;
                     if (ox * ox + oy * oy < radius * radius) {
                         covers = true;
                         break;
