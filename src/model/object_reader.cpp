@@ -176,8 +176,9 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     } else if (isKeyword(key, "LEVELNAME")) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
-        frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
+        frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+            return joined({"unknown line ", quotedUpper(key), " outside an object's SEQ block"});
+        });
     }
 }
 
@@ -223,8 +224,9 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
             }
         }
         if (!k) {
-            frame_.report(Severity::Warning, check_id::UnknownLine,
-                          label() + " has an unknown field " + quoted(upper(word)));
+            frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+                return joined({label(), " has an unknown field ", quotedUpper(word)});
+            });
             continue;
         }
         o.given |= static_cast<std::uint16_t>(k->field);
