@@ -93,7 +93,7 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
-            return joined({"unknown line ", quotedUpper(key), " outside an item's SEQ block"});
+            return withQuotedUpper("unknown line ", key, " outside an item's SEQ block");
         });
     }
 }
@@ -134,7 +134,7 @@ void InfReader::itemLine(const Words& w) {
             }
         } else {
             frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
-                return joined({"unknown field ", quotedUpper(w[i]), " on an ITEM: line"});
+                return withQuotedUpper("unknown field ", w[i], " on an ITEM: line");
             });
             // The values of an unknown field belong to it.
             if (w[i].back() == ':')

@@ -197,7 +197,7 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
         if (const auto z = frame_.real(w, 2, "PARALLAX")) h.parallaxZ = *z;
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
-            return joined({"unknown line ", quotedUpper(key), " in the level header"});
+            return withQuotedUpper("unknown line ", key, " in the level header");
         });
     }
 }
@@ -287,8 +287,9 @@ void LevReader::surfaceLine(const Words& w, bool floor) {
             (floor ? s.floorAltitude : s.ceilingAltitude) = *a;
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
-            return joined({"unknown line ", quotedUpper(joined({w[0], " ", w[1]})), " in ",
-                           sectorLabel()});
+            std::string message = withQuotedUpper("unknown line ", joined({w[0], " ", w[1]}), " in ");
+            appendSectorLabel(message);
+            return message;
         });
     }
 }
@@ -336,7 +337,7 @@ void LevReader::wallLine(const Words& w) {
         const WallKey* k = wallKeyOf(word);
         if (!k) {
             frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
-                return joined({label(), " has an unknown field ", quotedUpper(word)});
+                return withQuotedUpper(label() + " has an unknown field ", word, "");
             });
             continue;
         }

@@ -245,10 +245,13 @@ std::string quoted(std::string_view text) {
     return q;
 }
 
-std::string quotedUpper(std::string_view text) {
-    std::string q;
-    appendQuoted(q, text, true);
-    return q;
+std::string withQuotedUpper(std::string_view before, std::string_view text, std::string_view after) {
+    std::string message;
+    message.reserve(before.size() + std::min(text.size(), MaxQuotedBytes) + 5 + after.size());
+    message += before;
+    appendQuoted(message, text, true);
+    message += after;
+    return message;
 }
 
 std::string joined(std::initializer_list<std::string_view> parts) {

@@ -217,8 +217,8 @@ inline constexpr std::size_t MaxQuotedBytes = 80;
 std::string quoted(std::string_view text);
 // quoted(text) added to `out`, in upper case when asked: messages are built in one string.
 void appendQuoted(std::string& out, std::string_view text, bool upperCase = false);
-// quoted() of the text in upper case, made in one go.
-std::string quotedUpper(std::string_view text);
+// `before`, quoted() of the text in upper case, then `after`, made in one string.
+std::string withQuotedUpper(std::string_view before, std::string_view text, std::string_view after);
 // The parts one after the other, in a string sized for them once.
 std::string joined(std::initializer_list<std::string_view> parts);
 

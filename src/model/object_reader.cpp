@@ -177,7 +177,7 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
         frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
-            return joined({"unknown line ", quotedUpper(key), " outside an object's SEQ block"});
+            return withQuotedUpper("unknown line ", key, " outside an object's SEQ block");
         });
     }
 }
@@ -225,7 +225,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
         }
         if (!k) {
             frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
-                return joined({label(), " has an unknown field ", quotedUpper(word)});
+                return withQuotedUpper(label() + " has an unknown field ", word, "");
             });
             continue;
         }
