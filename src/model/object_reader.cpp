@@ -160,8 +160,10 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
             if (w[1].empty())
                 frame_.report(Severity::Error, check_id::MissingField,
                               upper(key) + " names no file");
-        } else if (const auto n = frame_.integer(w, 1, upper(key))) {
+        } else if (const auto n = parseInteger(w[1])) {
             list->declared = {*n, line};
+        } else {
+            frame_.badNumber(w[1], upper(key));  // the name made only for the finding
         }
         return;
     }
