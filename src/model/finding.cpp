@@ -21,7 +21,7 @@ bool FindingList::counted(std::string_view member, Severity severity, std::strin
 }
 
 void FindingList::add(Finding finding) {
-    if (counted(finding.member, finding.severity, finding.id)) kept_.push_back(std::move(finding));
+    if (counted(finding.member, finding.severity, finding.id)) keep(std::move(finding));
 }
 
 void FindingList::noteDropped() {

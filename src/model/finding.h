@@ -37,14 +37,14 @@ class FindingList {
     void add(Finding finding);
     void add(std::string_view member, std::int32_t line, Severity severity, std::string_view id,
              std::string message) {
-        if (counted(member, severity, id)) kept_.push_back({std::string(member), line, severity, id, std::move(message)});
+        if (counted(member, severity, id)) keep({std::string(member), line, severity, id, std::move(message)});
     }
     // The same, with the message made only when the finding is kept: `message()` gives it.
     template <class MakeMessage>
         requires std::is_invocable_r_v<std::string, MakeMessage>
     void add(std::string_view member, std::int32_t line, Severity severity, std::string_view id,
              MakeMessage&& message) {
-        if (counted(member, severity, id)) kept_.push_back({std::string(member), line, severity, id, message()});
+        if (counted(member, severity, id)) keep({std::string(member), line, severity, id, message()});
     }
     // Adds the "... more" findings for the kinds that went over the limit; then clears the
     // dropped counts.
@@ -81,6 +81,11 @@ class FindingList {
         std::int64_t dropped = 0;
         Severity severity = Severity::Warning;
     };
+    // A list that has one finding mostly has more: room for a few is made at once.
+    void keep(Finding&& finding) {
+        if (kept_.capacity() == 0) kept_.reserve(16);
+        kept_.push_back(std::move(finding));
+    }
     // Counts a finding; true when it is to be kept.
     bool counted(std::string_view member, Severity severity, std::string_view id);
 

@@ -41,12 +41,6 @@ const ReferenceKey* referenceKeyOf(std::string_view word) {
     return nullptr;
 }
 
-std::string upper(std::string_view word) {
-    std::string k(word);
-    for (char& c : k) c = asciiUpper(c);
-    return k;
-}
-
 bool isNumber(std::string_view word) { return parseReal(word).has_value(); }
 
 }  // namespace
@@ -98,8 +92,9 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
     } else if (isKeyword(key, "LEVELNAME")) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
-        frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown line " + quoted(upper(key)) + " outside an item's SEQ block");
+        frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+            return withQuotedUpper("unknown line ", key, " outside an item's SEQ block");
+        });
     }
 }
 
@@ -115,8 +110,9 @@ void InfReader::itemLine(const Words& w) {
         if (isKeyword(w[1], k.text)) item.kind = k.kind;
     }
     if (item.kind == InfItemKind::Other) {
-        frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "ITEM: " + quoted(w[1]) + " is neither LEVEL, SECTOR nor LINE");
+        frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+            return joined({"ITEM: ", quoted(w[1]), " is neither LEVEL, SECTOR nor LINE"});
+        });
     }
     bool named = false;
     bool hasName = false;
@@ -137,8 +133,9 @@ void InfReader::itemLine(const Words& w) {
                 ++i;  // the bad value, reported
             }
         } else {
-            frame_.report(Severity::Warning, check_id::UnknownLine,
-                          "unknown field " + quoted(upper(w[i])) + " on an ITEM: line");
+            frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+                return withQuotedUpper("unknown field ", w[i], " on an ITEM: line");
+            });
             // The values of an unknown field belong to it.
             if (w[i].back() == ':')
                 while (i + 1 < w.size() && w[i + 1].back() != ':') ++i;

@@ -1,4 +1,5 @@
 // The ".LEV" reader: the header, then each SECTOR with its lines, vertices and walls.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -101,19 +102,22 @@ bool startsWithWall(std::string_view text) {
     return at != std::string_view::npos && text.substr(at, 4) == "WALL";
 }
 
-std::string keyName(std::string_view word) {
-    std::string k(word);
-    for (char& c : k) c = asciiUpper(c);
-    return k;
-}
-
 }  // namespace
 
-std::string LevReader::sectorLabel() const {
+void LevReader::appendSectorLabel(std::string& out) const {
     const auto index = model_.sectors.size() - 1;
-    std::string label = "sector " + std::to_string(index);
-    if (model_.sectors.back().name.name != NoName)
-        label += " " + quoted(model_.text(model_.sectors.back().name.name));
+    out += "sector ";
+    out += std::to_string(index);
+    if (model_.sectors.back().name.name != NoName) {
+        out += ' ';
+        appendQuoted(out, model_.text(model_.sectors.back().name.name));
+    }
+}
+
+std::string LevReader::sectorLabel() const {
+    std::string label;
+    label.reserve(32);
+    appendSectorLabel(label);
     return label;
 }
 
@@ -192,8 +196,9 @@ void LevReader::headerLine(const Words& w, std::string_view key) {
         if (const auto x = frame_.real(w, 1, "PARALLAX")) h.parallaxX = *x;
         if (const auto z = frame_.real(w, 2, "PARALLAX")) h.parallaxZ = *z;
     } else {
-        frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown line " + quoted(keyName(key)) + " in the level header");
+        frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+            return withQuotedUpper("unknown line ", key, " in the level header");
+        });
     }
 }
 
@@ -243,8 +248,15 @@ void LevReader::sectorLine(const Words& w, std::string_view key) {
             reserveInSector(s.walls, *n);
         }
     } else {
-        frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown line " + quoted(keyName(key)) + " in " + sectorLabel());
+        frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+            std::string message;
+            message.reserve(64 + std::min(key.size(), MaxQuotedBytes));
+            message += "unknown line ";
+            appendQuoted(message, key, true);
+            message += " in ";
+            appendSectorLabel(message);
+            return message;
+        });
     }
 }
 
@@ -274,9 +286,11 @@ void LevReader::surfaceLine(const Words& w, bool floor) {
         if (const auto a = frame_.real(w, 2, std::string(surface) + " ALTITUDE"))
             (floor ? s.floorAltitude : s.ceilingAltitude) = *a;
     } else {
-        frame_.report(
-            Severity::Warning, check_id::UnknownLine,
-            "unknown line " + quoted(keyName(w[0]) + " " + keyName(w[1])) + " in " + sectorLabel());
+        frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+            std::string message = withQuotedUpper("unknown line ", joined({w[0], " ", w[1]}), " in ");
+            appendSectorLabel(message);
+            return message;
+        });
     }
 }
 
@@ -322,8 +336,9 @@ void LevReader::wallLine(const Words& w) {
         if (word.back() != ':') continue;  // the further numbers of a texture field
         const WallKey* k = wallKeyOf(word);
         if (!k) {
-            frame_.report(Severity::Warning, check_id::UnknownLine,
-                          label() + " has an unknown field " + quoted(keyName(word)));
+            frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+                return withQuotedUpper(label() + " has an unknown field ", word, "");
+            });
             continue;
         }
         wall.given |= static_cast<std::uint16_t>(k->field);
@@ -363,20 +378,39 @@ void LevReader::wallLine(const Words& w) {
 void LevReader::endSector() {
     if (!inSector_) return;
     const LevelSector& s = model_.sectors.back();
-    std::string missing;
-    for (const SectorLineName& l : ExpectedSectorLines) {
-        if (!(sectorLines_ & l.bit)) missing += (missing.empty() ? "" : ", ") + std::string(l.text);
-    }
-    if (!missing.empty()) {
-        frame_.report(s.line, Severity::Error, check_id::MissingField,
-                      sectorLabel() + " has no " + missing + " line");
+    const bool anyMissing = std::any_of(ExpectedSectorLines.begin(), ExpectedSectorLines.end(),
+                                        [&](const SectorLineName& l) { return !(sectorLines_ & l.bit); });
+    if (anyMissing) {
+        frame_.report(s.line, Severity::Error, check_id::MissingField, [&] {
+            std::string message;
+            message.reserve(160);
+            appendSectorLabel(message);
+            message += " has no ";
+            bool first = true;
+            for (const SectorLineName& l : ExpectedSectorLines) {
+                if (sectorLines_ & l.bit) continue;
+                if (!first) message += ", ";
+                message += l.text;
+                first = false;
+            }
+            message += " line";
+            return message;
+        });
     }
     const auto check = [&](const DeclaredCount& declared, std::size_t actual, std::string_view one,
                            std::string_view many) {
         if (declared.line == 0 || declared.value == static_cast<std::int64_t>(actual)) return;
-        frame_.report(declared.line, Severity::Error, check_id::CountMismatch,
-                      sectorLabel() + " declares " + counted(declared.value, one, many) + " but " +
-                          std::to_string(actual) + (actual == 1 ? " follows" : " follow"));
+        frame_.report(declared.line, Severity::Error, check_id::CountMismatch, [&] {
+            std::string message;
+            message.reserve(96);
+            appendSectorLabel(message);
+            message += " declares ";
+            message += counted(declared.value, one, many);
+            message += " but ";
+            message += std::to_string(actual);
+            message += actual == 1 ? " follows" : " follow";
+            return message;
+        });
     };
     check(s.declaredVertices, s.vertices.size(), "vertex", "vertices");
     check(s.declaredWalls, s.walls.size(), "wall", "walls");

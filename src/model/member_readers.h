@@ -37,6 +37,7 @@ class LevReader {
     void wallLine(const Words& w);
     void endSector();
     std::string sectorLabel() const;
+    void appendSectorLabel(std::string& out) const;
 };
 
 class ObjectReader {

@@ -226,13 +226,41 @@ std::string numberText(double value) {
     return std::string(text.data(), end);
 }
 
-std::string quoted(std::string_view text) {
+void appendQuoted(std::string& out, std::string_view text, bool upperCase) {
     const bool cut = text.size() > MaxQuotedBytes;
-    std::string q = "\"";
-    q += text.substr(0, MaxQuotedBytes);
-    if (cut) q += "...";
-    q += '"';
+    text = text.substr(0, MaxQuotedBytes);
+    out.reserve(out.size() + text.size() + 5);
+    out += '"';
+    const std::size_t at = out.size();
+    out += text;
+    if (upperCase)
+        for (std::size_t i = at; i < out.size(); ++i) out[i] = asciiUpper(out[i]);
+    if (cut) out += "...";
+    out += '"';
+}
+
+std::string quoted(std::string_view text) {
+    std::string q;
+    appendQuoted(q, text);
     return q;
+}
+
+std::string withQuotedUpper(std::string_view before, std::string_view text, std::string_view after) {
+    std::string message;
+    message.reserve(before.size() + std::min(text.size(), MaxQuotedBytes) + 5 + after.size());
+    message += before;
+    appendQuoted(message, text, true);
+    message += after;
+    return message;
+}
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view part : parts) out += part;
+    return out;
 }
 
 std::string counted(std::int64_t n, std::string_view one, std::string_view many) {
@@ -302,7 +330,7 @@ namespace gob::model {
 
 void LineFrame::badNumber(std::string_view word, std::string_view what, bool whole) {
     if (word.empty() || word.back() == ':') {
-        report(Severity::Error, check_id::BadNumber, std::string(what) + " has no number");
+        report(Severity::Error, check_id::BadNumber, [&] { return joined({what, " has no number"}); });
         return;
     }
     // A real written in full that is no finite value ("nan", "1e999"), a real where a whole
@@ -320,8 +348,11 @@ void LineFrame::badNumber(std::string_view word, std::string_view what, bool who
         says = " is not a finite number: ";
     else if (finite && whole)
         says = " is not a whole number: ";
-    report(Severity::Error, check_id::BadNumber,
-           std::string(what) + std::string(says) + quoted(word));
+    report(Severity::Error, check_id::BadNumber, [&] {
+        std::string message = joined({what, says});
+        appendQuoted(message, word);
+        return message;
+    });
 }
 
 }  // namespace gob::model

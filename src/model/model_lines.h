@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -162,6 +163,11 @@ class LineFrame {
     void report(Severity severity, std::string_view id, MakeMessage&& message) {
         model_.findings.add(memberName_, line_, severity, id, message);
     }
+    template <class MakeMessage>
+        requires std::is_invocable_r_v<std::string, MakeMessage>
+    void report(LineNumber line, Severity severity, std::string_view id, MakeMessage&& message) {
+        model_.findings.add(memberName_, line, severity, id, message);
+    }
     const std::string& memberName() const { return memberName_; }
     LevelModel& model() { return model_; }
 
@@ -209,6 +215,12 @@ std::string numberText(double value);
 // MaxQuotedBytes bytes with "..." (a line of megabytes is not worth repeating).
 inline constexpr std::size_t MaxQuotedBytes = 80;
 std::string quoted(std::string_view text);
+// quoted(text) added to `out`, in upper case when asked: messages are built in one string.
+void appendQuoted(std::string& out, std::string_view text, bool upperCase = false);
+// `before`, quoted() of the text in upper case, then `after`, made in one string.
+std::string withQuotedUpper(std::string_view before, std::string_view text, std::string_view after);
+// The parts one after the other, in a string sized for them once.
+std::string joined(std::initializer_list<std::string_view> parts);
 
 // "1 wall", "2 walls".
 std::string counted(std::int64_t n, std::string_view one, std::string_view many);

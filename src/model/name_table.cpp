@@ -10,7 +10,7 @@ namespace {
 // Blocks grow from small (most levels have a few hundred names) to this size.
 constexpr std::size_t FirstBlockBytes = 1024;
 constexpr std::size_t MaxBlockBytes = 64 * 1024;
-constexpr std::size_t FirstSlots = 256;
+constexpr std::size_t FirstSlots = 64;
 
 std::uint64_t load(const char* at, std::size_t n) {
     std::uint64_t word = 0;

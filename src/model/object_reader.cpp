@@ -160,8 +160,10 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
             if (w[1].empty())
                 frame_.report(Severity::Error, check_id::MissingField,
                               upper(key) + " names no file");
-        } else if (const auto n = frame_.integer(w, 1, upper(key))) {
+        } else if (const auto n = parseInteger(w[1])) {
             list->declared = {*n, line};
+        } else {
+            frame_.badNumber(w[1], upper(key));  // the name made only for the finding
         }
         return;
     }
@@ -176,8 +178,9 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
     } else if (isKeyword(key, "LEVELNAME")) {
         // the level's name again; the ".LEV" member's is the one used
     } else {
-        frame_.report(Severity::Warning, check_id::UnknownLine,
-                      "unknown line " + quoted(upper(key)) + " outside an object's SEQ block");
+        frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+            return withQuotedUpper("unknown line ", key, " outside an object's SEQ block");
+        });
     }
 }
 
@@ -223,8 +226,9 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
             }
         }
         if (!k) {
-            frame_.report(Severity::Warning, check_id::UnknownLine,
-                          label() + " has an unknown field " + quoted(upper(word)));
+            frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
+                return withQuotedUpper(label() + " has an unknown field ", word, "");
+            });
             continue;
         }
         o.given |= static_cast<std::uint16_t>(k->field);
