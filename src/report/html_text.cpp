@@ -35,7 +35,8 @@ constexpr std::array<bool, 256> PlainBytes = [] {
     std::array<bool, 256> plain{};
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        plain[static_cast<std::size_t>(b)] = (printableAscii(byte) || byte == '\t') && entityOf(static_cast<char>(b)).empty();
+        plain[static_cast<std::size_t>(b)] =
+            (printableAscii(byte) || byte == '\t') && entityOf(static_cast<char>(b)).empty();
     }
     return plain;
 }();
