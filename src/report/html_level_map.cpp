@@ -166,7 +166,7 @@ class Groups {
 // the memory they take too. Jobs run once `opened` waits until open() is called.
 class MapWork {
   public:
-    static constexpr int Threads = 2;
+    static constexpr int Threads = 3;
     template <class Job>
     auto run(Job job, bool opened = false) {
         const std::size_t ticket = issued_++;
@@ -401,7 +401,7 @@ class LabelPoints {
     }
 
   private:
-    static constexpr std::size_t Parts = 2;
+    static constexpr std::size_t Parts = 3;
     std::array<std::future<std::vector<MapPoint>>, Parts> parts_;
     std::vector<MapPoint> points_;
     std::size_t at_ = 0;

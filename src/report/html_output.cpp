@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "archive/extraction.h"
 
@@ -54,8 +57,27 @@ bool within(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
+// The files go first, a share on each of a few threads: a report of hundreds of pages and
+// hundreds of megabytes takes the file system a while to let go of, file by file.
 void removeTree(const std::string& path) {
+    constexpr std::size_t Threads = 3;
+    std::vector<std::string> files;
     std::error_code ec;
+    for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_directory(ec)) files.push_back(it->path().string());
+    const auto unlinkShare = [&files](std::size_t share) {
+        for (std::size_t i = share; i < files.size(); i += Threads) ::unlink(files[i].c_str());
+    };
+    std::vector<std::thread> helpers;
+    try {
+        while (files.size() >= 64 && helpers.size() + 1 < Threads)
+            helpers.emplace_back(unlinkShare, helpers.size() + 1);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one takes their shares.
+    }
+    for (std::size_t share = helpers.size() + 1; share < Threads; ++share) unlinkShare(share);
+    unlinkShare(0);
+    for (std::thread& t : helpers) t.join();
     fs::remove_all(path, ec);
 }
 

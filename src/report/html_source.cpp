@@ -137,9 +137,15 @@ void appendColouredLine(std::string& out, std::string_view line, std::int32_t& d
             i = j;
             continue;
         }
-        if (c != ' ' && c != '\t') firstToken = false;
-        appendArchiveHtml(out, line.substr(i, 1));
-        ++i;
+        // A run up to the next word, comment or end, escaped at once.
+        std::size_t j = i;
+        do {
+            if (line[j] != ' ' && line[j] != '\t') firstToken = false;
+            ++j;
+        } while (j < line.size() && !wordStart(line[j]) && line[j] != '#' &&
+                 line.compare(j, 2, "/*") != 0);
+        appendArchiveHtml(out, line.substr(i, j - i));
+        i = j;
     }
 }
 

@@ -26,9 +26,20 @@ constexpr std::string_view entityOf(char c) {
     }
 }
 
-bool printableAscii(std::uint8_t byte) {
+constexpr bool printableAscii(std::uint8_t byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
+
+// The bytes a page's text holds as they are: printable ASCII and tabs that need no entity.
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        plain[static_cast<std::size_t>(b)] =
+            (printableAscii(byte) || byte == '\t') && entityOf(static_cast<char>(b)).empty();
+    }
+    return plain;
+}();
 
 }  // namespace
 
@@ -117,7 +128,7 @@ void appendArchiveHtml(std::string& out, std::string_view bytes) {
     std::string glyph;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if ((printableAscii(byte) || byte == '\t') && entityOf(bytes[i]).empty()) continue;
+        if (PlainBytes[byte]) continue;
         out.append(bytes.data() + start, i - start);
         start = i + 1;
         if (printableAscii(byte) || byte == '\t') {
