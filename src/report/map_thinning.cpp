@@ -44,8 +44,15 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         if (!(at > 0)) return std::int64_t{0};
         return std::min(n - 1, static_cast<std::int64_t>(at));
     };
+    // The kept markers, copied into an array of their own: far fewer than all, so the lists
+    // the grid threads through them stay in cache.
+    struct Kept {
+        double x, y;
+        std::uint32_t tag;
+        std::int32_t next;
+    };
     std::vector<std::int32_t> heads(static_cast<std::size_t>(columns * rows), -1);
-    std::vector<std::int32_t> next(scene.markers.size(), -1);
+    std::vector<Kept> kept;
     scene.markerHidden.assign(scene.markers.size(), false);
     std::vector<MarkerSpot> spots;
     spots.reserve(scene.markers.size());
@@ -69,10 +76,10 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
             for (std::int64_t gx = std::max<std::int64_t>(0, cx - 1);
                  gx <= std::min(columns - 1, cx + 1) && !covers; ++gx) {
                 for (std::int32_t k = heads[static_cast<std::size_t>(gy * columns + gx)]; k >= 0;
-                     k = next[static_cast<std::size_t>(k)]) {
-                    const MarkerSpot& o = spots[static_cast<std::size_t>(k)];
+                     k = kept[static_cast<std::size_t>(k)].next) {
+                    const Kept& o = kept[static_cast<std::size_t>(k)];
                     if (o.tag != tag) continue;
-                    const double ox = o.at.x - x, oy = o.at.y - y;
+                    const double ox = o.x - x, oy = o.y - y;
                     if (ox * ox + oy * oy < radius * radius) {
                         covers = true;
                         break;
@@ -86,8 +93,8 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
             continue;
         }
         std::int32_t& head = heads[static_cast<std::size_t>(cy * columns + cx)];
-        next[i] = head;
-        head = static_cast<std::int32_t>(i);
+        kept.push_back({x, y, tag, head});
+        head = static_cast<std::int32_t>(kept.size() - 1);
     }
 }
 
