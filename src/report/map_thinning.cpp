@@ -59,7 +59,9 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
     for (const MapMarker& m : scene.markers)
         spots.push_back({{l.pageX(m.at.x), l.pageY(m.at.z)}, markerTag(m)});
     IndexSet samePixel(scene.markers.size(), SpotPixel{&spots});
+    constexpr std::size_t Ahead = 16;
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
+        if (i + Ahead < scene.markers.size()) samePixel.prefetch(static_cast<std::uint32_t>(i + Ahead));
         const double x = spots[i].at.x;
         const double y = spots[i].at.y;
         const std::uint32_t tag = spots[i].tag;
