@@ -347,8 +347,6 @@ void orderMarkers(std::vector<MapMarker>& markers) {
 }
 
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
-    RepeatFilter repeats;
-    repeats.expectMarkers(model.objects.size());
     scene.markers.reserve(model.objects.size());
     MarkerClassifier classify(model);
     std::optional<SectorLocator> locator;
@@ -369,7 +367,6 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
         if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
         marker.object = static_cast<std::int32_t>(o);
         scene.markers.push_back(marker);
-        if (repeats.repeatsLastMarker(scene.markers)) scene.markers.pop_back();
         if (!marker.focus) continue;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
@@ -377,6 +374,7 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
         }
     }
+    RepeatFilter::dropRepeatedMarkers(scene.markers);
     orderMarkers(scene.markers);
 }
 
