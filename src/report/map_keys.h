@@ -93,6 +93,12 @@ class IndexSet {
         slots_.assign(size, Empty);
     }
     KeyOf& keyOf() { return keyOf_; }
+    // Asks for the slot where the index's key is looked up to be brought into cache: a pass
+    // over many keys calls this a few keys ahead, so it does not wait on each probe in turn.
+    void prefetch(std::uint32_t index) const {
+        const auto hash = static_cast<std::uint32_t>(spreadHash(Key4Hash{}(keyOf_(index))));
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
     // True when no index of the same key was there yet; the index is then added.
     bool insert(std::uint32_t index) {
         if (2 * (count_ + 1) > slots_.size()) grow();

@@ -21,11 +21,8 @@ class RepeatFilter {
     // dropRepeatedSectors to remove.
     void placeSector(MapScene& scene, MapSector& sector);
 
-    // Called with the markers placed so far, the last just added: true when it repeats one
-    // placed before it (the caller takes it off again).
-    bool repeatsLastMarker(const std::vector<MapMarker>& markers);
-    // Room for about `count` markers, taken before the first.
-    void expectMarkers(std::size_t count) { markers_ = IndexSet(count, MarkerPlace{}); }
+    // Takes out each marker that repeats one before it, keeping the order of the rest.
+    static void dropRepeatedMarkers(std::vector<MapMarker>& markers);
 
   private:
     // The sectors kept so far, as their hash and index in the scene, in one flat table
@@ -41,7 +38,6 @@ class RepeatFilter {
         const std::vector<MapMarker>* markers = nullptr;
         Key4 operator()(std::uint32_t i) const;
     };
-    IndexSet<MarkerPlace> markers_{0, MarkerPlace{}};
 };
 
 // Removes the sectors that RepeatFilter emptied, keeping the order of the rest.

@@ -93,8 +93,23 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
             count(scene, LeftOut::InfPlace);
         }
     }
-    std::sort(triggerWalls.begin(), triggerWalls.end());
-    triggerWalls.erase(std::unique(triggerWalls.begin(), triggerWalls.end()), triggerWalls.end());
+    // The trigger walls by group (a counting sort), each group's in rising order once.
+    std::vector<std::uint32_t> groupStart(groups + 1, 0);
+    for (const auto& [group, wall] : triggerWalls) ++groupStart[static_cast<std::size_t>(group) + 1];
+    for (std::size_t g = 0; g < groups; ++g) groupStart[g + 1] += groupStart[g];
+    std::vector<std::int32_t> groupWalls(triggerWalls.size());
+    {
+        std::vector<std::uint32_t> fill(groupStart.begin(), groupStart.end() - 1);
+        for (const auto& [group, wall] : triggerWalls)
+            groupWalls[fill[static_cast<std::size_t>(group)]++] = wall;
+    }
+    std::vector<std::uint32_t> groupEnd(groups, 0);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const auto from = groupWalls.begin() + groupStart[g];
+        const auto to = groupWalls.begin() + groupStart[g + 1];
+        std::sort(from, to);
+        groupEnd[g] = static_cast<std::uint32_t>(std::unique(from, to) - groupWalls.begin());
+    }
     for (std::size_t s = 0; s < sectorCount; ++s) {
         const std::int32_t group = byName.groupOfSector(s);
         if (group < 0) continue;
@@ -103,10 +118,9 @@ InfMarks markInf(const LevelModel& model, MapScene& scene) {
         // The group's walls in rising order, up to this sector's wall count: each step
         // marks one of its walls.
         const auto wallCount = static_cast<std::int32_t>(model.sectors[s].walls.size());
-        auto at = std::lower_bound(triggerWalls.begin(), triggerWalls.end(),
-                                   std::pair{group, std::int32_t{0}});
-        for (; at != triggerWalls.end() && at->first == group && at->second < wallCount; ++at)
-            marks.wallTrigger[marks.wallBase[s] + static_cast<std::uint32_t>(at->second)] = 1;
+        const auto g = static_cast<std::size_t>(group);
+        for (std::uint32_t at = groupStart[g]; at < groupEnd[g] && groupWalls[at] < wallCount; ++at)
+            marks.wallTrigger[marks.wallBase[s] + static_cast<std::uint32_t>(groupWalls[at])] = 1;
     }
     return marks;
 }
@@ -333,8 +347,6 @@ void orderMarkers(std::vector<MapMarker>& markers) {
 }
 
 void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
-    RepeatFilter repeats;
-    repeats.expectMarkers(model.objects.size());
     scene.markers.reserve(model.objects.size());
     MarkerClassifier classify(model);
     std::optional<SectorLocator> locator;
@@ -355,7 +367,6 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
         if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
         marker.object = static_cast<std::int32_t>(o);
         scene.markers.push_back(marker);
-        if (repeats.repeatsLastMarker(scene.markers)) scene.markers.pop_back();
         if (!marker.focus) continue;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
@@ -363,6 +374,7 @@ void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& 
             scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
         }
     }
+    RepeatFilter::dropRepeatedMarkers(scene.markers);
     orderMarkers(scene.markers);
 }
 

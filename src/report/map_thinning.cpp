@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "report/map_page.h"
@@ -33,6 +34,54 @@ struct SpotPixel {
     }
 };
 
+// The markers' pixel keys packed into one number each: a quarter pixel each way in 28 bits,
+// the look in 8 (kept above zero, the empty slot). Equal keys pack equal, so the set of them
+// holds the keys themselves and a probe never reaches into the markers. Empty when a marker
+// lies too far off the page, or has a look too large, to be packed.
+std::vector<std::uint64_t> packedPixels(const std::vector<MarkerSpot>& spots) {
+    constexpr double Reach = 1 << 27;
+    std::vector<std::uint64_t> packed;
+    packed.reserve(spots.size());
+    for (const MarkerSpot& s : spots) {
+        const double qx = std::round(s.at.x * 4), qy = std::round(s.at.y * 4);
+        if (!(std::fabs(qx) < Reach && std::fabs(qy) < Reach) || s.tag >= 255) return {};
+        const auto ux = static_cast<std::uint64_t>(static_cast<std::int64_t>(qx + Reach));
+        const auto uy = static_cast<std::uint64_t>(static_cast<std::int64_t>(qy + Reach));
+        packed.push_back((std::uint64_t{s.tag + 1} << 56) | (ux << 28) | uy);
+    }
+    return packed;
+}
+
+// The packed keys seen so far, in one flat table probed in turn; the slots of the keys to come
+// are fetched a few keys ahead, as a large level's probes each miss the cache.
+class PackedSet {
+  public:
+    explicit PackedSet(const std::vector<std::uint64_t>& keys) : keys_(keys) {
+        std::size_t size = 16;
+        while (size < 2 * keys.size()) size *= 2;
+        slots_.assign(size, 0);
+    }
+    // True when the key of marker i was not there yet.
+    bool insert(std::size_t i) {
+        if (i + Ahead < keys_.size()) __builtin_prefetch(&slots_[slotOf(keys_[i + Ahead])]);
+        const std::uint64_t key = keys_[i];
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = slotOf(key);; at = (at + 1) & mask) {
+            if (slots_[at] == 0) {
+                slots_[at] = key;
+                return true;
+            }
+            if (slots_[at] == key) return false;
+        }
+    }
+
+  private:
+    static constexpr std::size_t Ahead = 16;
+    std::size_t slotOf(std::uint64_t key) const { return spreadHash(key) & (slots_.size() - 1); }
+    const std::vector<std::uint64_t>& keys_;
+    std::vector<std::uint64_t> slots_;
+};
+
 void thinMarkers(MapScene& scene, const MapLayout& l) {
     const double radius = map_style::MarkerRadius * l.unit;
     const auto cells = [radius](double extent) {
@@ -44,21 +93,35 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         if (!(at > 0)) return std::int64_t{0};
         return std::min(n - 1, static_cast<std::int64_t>(at));
     };
+    // The kept markers, copied into an array of their own: far fewer than all, so the lists
+    // the grid threads through them stay in cache.
+    struct Kept {
+        double x, y;
+        std::uint32_t tag;
+        std::int32_t next;
+    };
     std::vector<std::int32_t> heads(static_cast<std::size_t>(columns * rows), -1);
-    std::vector<std::int32_t> next(scene.markers.size(), -1);
+    std::vector<Kept> kept;
     scene.markerHidden.assign(scene.markers.size(), false);
     std::vector<MarkerSpot> spots;
     spots.reserve(scene.markers.size());
     for (const MapMarker& m : scene.markers)
         spots.push_back({{l.pageX(m.at.x), l.pageY(m.at.z)}, markerTag(m)});
-    IndexSet samePixel(scene.markers.size(), SpotPixel{&spots});
+    const std::vector<std::uint64_t> packed = packedPixels(spots);
+    std::optional<PackedSet> samePacked;
+    std::optional<IndexSet<SpotPixel>> samePixel;
+    if (packed.size() == spots.size())
+        samePacked.emplace(packed);
+    else
+        samePixel.emplace(spots.size(), SpotPixel{&spots});
     for (std::size_t i = 0; i < scene.markers.size(); ++i) {
         const double x = spots[i].at.x;
         const double y = spots[i].at.y;
         const std::uint32_t tag = spots[i].tag;
         // A marker of the same look at the same pixel is the one drawn there, and no overlap:
         // it is hidden, but not counted.
-        if (!samePixel.insert(static_cast<std::uint32_t>(i))) {
+        if (samePacked ? !samePacked->insert(i)
+                       : !samePixel->insert(static_cast<std::uint32_t>(i))) {
             scene.markerHidden[i] = true;
             continue;
         }
@@ -69,10 +132,10 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
             for (std::int64_t gx = std::max<std::int64_t>(0, cx - 1);
                  gx <= std::min(columns - 1, cx + 1) && !covers; ++gx) {
                 for (std::int32_t k = heads[static_cast<std::size_t>(gy * columns + gx)]; k >= 0;
-                     k = next[static_cast<std::size_t>(k)]) {
-                    const MarkerSpot& o = spots[static_cast<std::size_t>(k)];
+                     k = kept[static_cast<std::size_t>(k)].next) {
+                    const Kept& o = kept[static_cast<std::size_t>(k)];
                     if (o.tag != tag) continue;
-                    const double ox = o.at.x - x, oy = o.at.y - y;
+                    const double ox = o.x - x, oy = o.y - y;
                     if (ox * ox + oy * oy < radius * radius) {
                         covers = true;
                         break;
@@ -86,8 +149,8 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
             continue;
         }
         std::int32_t& head = heads[static_cast<std::size_t>(cy * columns + cx)];
-        next[i] = head;
-        head = static_cast<std::int32_t>(i);
+        kept.push_back({x, y, tag, head});
+        head = static_cast<std::int32_t>(kept.size() - 1);
     }
 }
 

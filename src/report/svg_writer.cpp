@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "report/html_text.h"
 
@@ -14,8 +15,28 @@ constexpr std::size_t Block = 64 * 1024;
 
 void SvgWriter::appendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0;
-    double rounded = std::round(value * 100) / 100;
-    if (rounded == 0) rounded = 0;  // no "-0"
+    const double hundredths = std::round(value * 100);
+    // Within this bound the whole number of hundredths is exact, and is written as it is
+    // (far faster than formatting the double); beyond it the double is formatted.
+    if (std::fabs(hundredths) < 1e15) {
+        auto n = static_cast<std::int64_t>(hundredths);
+        char text[32];
+        char* end = text;
+        if (n < 0) {
+            *end++ = '-';
+            n = -n;
+        }
+        end = std::to_chars(end, text + sizeof text, n / 100).ptr;
+        const auto fraction = static_cast<int>(n % 100);
+        if (fraction != 0) {
+            *end++ = '.';
+            *end++ = static_cast<char>('0' + fraction / 10);
+            if (fraction % 10 != 0) *end++ = static_cast<char>('0' + fraction % 10);
+        }
+        out.append(text, end);
+        return;
+    }
+    const double rounded = hundredths / 100;
     char text[32];
     const auto done = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, 2);
     std::string_view view(text, static_cast<std::size_t>(done.ptr - text));

@@ -26,7 +26,9 @@ TEST(SvgWriter, WritesNestedElementsWithEscapedValuesAndText) {
 TEST(SvgWriter, NumbersHaveAtMostTwoDecimalsAndNoNegativeZero) {
     const std::vector<std::pair<double, std::string>> cases = {
         {0, "0"},        {-0.001, "0"},     {12.5, "12.5"},   {-3, "-3"},  {1.005e6, "1005000"},
-        {0.125, "0.13"}, {2.0 / 3, "0.67"}, {1.0 / 0.0, "0"}, {-1e-9, "0"}};
+        {0.125, "0.13"}, {2.0 / 3, "0.67"}, {1.0 / 0.0, "0"}, {-1e-9, "0"},
+        {-0.05, "-0.05"}, {-12.07, "-12.07"}, {3.1, "3.1"}, {-0.004, "0"},
+        {1e14, "100000000000000"}, {-7.5e12, "-7500000000000"}};
     for (const auto& [value, text] : cases) {
         std::string out;
         SvgWriter::appendNumber(out, value);
