@@ -189,6 +189,20 @@ struct LevelSector {
 
 enum class ObjectClass : std::uint8_t { Spirit, Safe, Sprite, Frame, ThreeD, Sound, Other };
 
+// The classes known by name; any other is Other.
+struct ObjectClassName {
+    std::string_view text;
+    ObjectClass kind;
+};
+inline constexpr std::array<ObjectClassName, 6> ObjectClassNames = {{
+    {"SPIRIT", ObjectClass::Spirit},
+    {"SAFE", ObjectClass::Safe},
+    {"SPRITE", ObjectClass::Sprite},
+    {"FRAME", ObjectClass::Frame},
+    {"3D", ObjectClass::ThreeD},
+    {"SOUND", ObjectClass::Sound},
+}};
+
 // The resource lists of the ".O" header.
 struct ResourceList {
     DeclaredCount declared;        // "PODS n" and the like

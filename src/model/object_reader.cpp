@@ -12,19 +12,6 @@ namespace {
 
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
-struct ClassName {
-    std::string_view text;
-    ObjectClass kind;
-};
-constexpr std::array<ClassName, 6> ClassNames = {{
-    {"SPIRIT", ObjectClass::Spirit},
-    {"SAFE", ObjectClass::Safe},
-    {"SPRITE", ObjectClass::Sprite},
-    {"FRAME", ObjectClass::Frame},
-    {"3D", ObjectClass::ThreeD},
-    {"SOUND", ObjectClass::Sound},
-}};
-
 struct ObjectKey {
     std::string_view text;
     ObjectField field;
@@ -240,7 +227,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
             }
             ++i;
             o.className = model_.names.intern(value);
-            for (const ClassName& c : ClassNames) {
+            for (const ObjectClassName& c : ObjectClassNames) {
                 if (isKeyword(value, c.text)) {
                     o.kind = c.kind;
                     break;

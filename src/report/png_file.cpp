@@ -22,6 +22,27 @@ Error spngFault(const char* what, int code) {
     return Error{std::string("PNG: ") + what + ": " + spng_strerror(code)};
 }
 
+// An encoder whose bytes go to `sink`, its header set; `quick`: the fastest deflate with the
+// rows unfiltered.
+using Encoder = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
+Status startEncoder(const Encoder& ctx, const PngSink& sink, std::uint32_t width,
+                    std::uint32_t height, std::uint8_t colourType, bool quick) {
+    if (!ctx) return Error{"PNG: out of memory"};
+    if (int e = spng_set_png_stream(ctx.get(), &toSink, const_cast<PngSink*>(&sink)))
+        return spngFault("stream", e);
+    if (quick) {
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    }
+    spng_ihdr ihdr{};
+    ihdr.width = width;
+    ihdr.height = height;
+    ihdr.bit_depth = 8;
+    ihdr.color_type = colourType;
+    if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return spngFault("header", e);
+    return Success;
+}
+
 // Encodes the image through libspng into `sink`, which takes the bytes as they come.
 Status encodeTo(const IndexedImage& image, const PngSink& sink, const PngLayout& layout = {}) {
     const std::size_t pixels = std::size_t{image.width} * image.height;
@@ -29,25 +50,16 @@ Status encodeTo(const IndexedImage& image, const PngSink& sink, const PngLayout&
         return Error{"PNG: " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels do not match the " + std::to_string(image.indices.size()) +
                      " indices given"};
-    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
-                                                            &spng_ctx_free);
+    Encoder ctx(spng_ctx_new(SPNG_CTX_ENCODER), &spng_ctx_free);
     if (!ctx) return Error{"PNG: out of memory"};
     if (layout.colourCount < 1 || layout.colourCount > 256 ||
         layout.alphas.size() > layout.colourCount)
         return Error{"PNG: a palette of " + std::to_string(layout.colourCount) + " colours and " +
                      std::to_string(layout.alphas.size()) + " opacities"};
-    if (int e = spng_set_png_stream(ctx.get(), &toSink, const_cast<PngSink*>(&sink)))
-        return spngFault("stream", e);
-    if (layout.quick) {
-        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
-        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
-    }
-    spng_ihdr ihdr{};
-    ihdr.width = image.width;
-    ihdr.height = image.height;
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
-    if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return spngFault("header", e);
+    if (Status started = startEncoder(ctx, sink, image.width, image.height, SPNG_COLOR_TYPE_INDEXED,
+                                      layout.quick);
+        !started)
+        return started;
     spng_plte plte{};
     plte.n_entries = layout.colourCount;
     for (std::size_t i = 0; i < layout.colourCount; ++i)
@@ -77,19 +89,11 @@ Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink) {
         image.stride < std::size_t{image.width} * 4)
         return Error{"PNG: a picture of " + std::to_string(image.width) + " x " +
                      std::to_string(image.height) + " pixels and no rows to match"};
-    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
-                                                            &spng_ctx_free);
-    if (!ctx) return Error{"PNG: out of memory"};
-    if (int e = spng_set_png_stream(ctx.get(), &toSink, const_cast<PngSink*>(&sink)))
-        return spngFault("stream", e);
-    spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
-    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
-    spng_ihdr ihdr{};
-    ihdr.width = image.width;
-    ihdr.height = image.height;
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    if (int e = spng_set_ihdr(ctx.get(), &ihdr)) return spngFault("header", e);
+    Encoder ctx(spng_ctx_new(SPNG_CTX_ENCODER), &spng_ctx_free);
+    if (Status started =
+            startEncoder(ctx, sink, image.width, image.height, SPNG_COLOR_TYPE_TRUECOLOR, true);
+        !started)
+        return started;
     if (int e = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
                                   SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE))
         return spngFault("pixels", e);

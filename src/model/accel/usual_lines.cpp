@@ -55,15 +55,6 @@ constexpr std::array<std::pair<std::size_t, std::string_view>, 9> ObjectKeys = {
 }};
 constexpr std::size_t ObjectWords = 18;
 
-constexpr std::array<std::pair<std::string_view, ObjectClass>, 6> Classes = {{
-    {"SPIRIT", ObjectClass::Spirit},
-    {"SAFE", ObjectClass::Safe},
-    {"SPRITE", ObjectClass::Sprite},
-    {"FRAME", ObjectClass::Frame},
-    {"3D", ObjectClass::ThreeD},
-    {"SOUND", ObjectClass::Sound},
-}};
-
 // The words of a line when they are its runs of non-blank bytes as they stand: no "#" in
 // it, and a colon only as the last byte of a word. Such words are those Words gives; a line
 // of more than N words, or longer than Blocks * 64 bytes, is not taken.
@@ -164,7 +155,7 @@ bool usualObject(const W& w, LevelObject& o) {
         *field = *r;
     }
     read.kind = ObjectClass::Other;
-    for (const auto& [name, kind] : Classes)
+    for (const auto& [name, kind] : ObjectClassNames)
         if (isKeyword(w[1], name)) read.kind = kind;
     if (read.kind == ObjectClass::Other) return false;  // the plain reader says so
     read.given = static_cast<std::uint16_t>((1u << 9) - 1);  // every ObjectField
