@@ -11,7 +11,6 @@
 
 #include "model/check_ids.h"
 #include "report/completions.h"
-#include "report/map_output.h"
 
 namespace gob::report {
 namespace {

@@ -18,8 +18,6 @@
 namespace gob::report {
 namespace {
 
-constexpr std::array<std::string_view, 3> DifficultyNames = {"easy", "medium", "hard"};
-
 std::string trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
@@ -88,13 +86,6 @@ MapTexts textsFor(const Session& session, std::int32_t level, const MapScene& sc
 }
 
 }  // namespace
-
-std::optional<int> difficultyOf(std::string_view name) {
-    for (std::size_t d = 0; d < DifficultyNames.size(); ++d) {
-        if (DifficultyNames[d] == name) return static_cast<int>(d);
-    }
-    return std::nullopt;
-}
 
 // The picture's format, from --format and the output's name; an Error is a usage error.
 Result<MapFormat> formatFor(const MapCommand& command) {

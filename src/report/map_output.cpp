@@ -185,26 +185,7 @@ Status writePng(const MapPicture& p, const MapBytes& write, std::string_view tar
     return Error{"Cannot write " + std::string(target) + ": " + written.error().message};
 }
 
-bool endsWithUpper(std::string_view name, std::string_view suffix) {
-    return name.size() >= suffix.size() &&
-           equalsUpper(name.substr(name.size() - suffix.size()), suffix);
-}
-
 }  // namespace
-
-std::optional<MapFormat> mapFormatOf(std::string_view fileName) {
-    if (endsWithUpper(fileName, ".SVG")) return MapFormat::Svg;
-    if (endsWithUpper(fileName, ".PNG")) return MapFormat::Png;
-    if (endsWithUpper(fileName, ".PDF")) return MapFormat::Pdf;
-    return std::nullopt;
-}
-
-std::optional<MapFormat> mapFormatNamed(std::string_view name) {
-    if (name == "svg") return MapFormat::Svg;
-    if (name == "png") return MapFormat::Png;
-    if (name == "pdf") return MapFormat::Pdf;
-    return std::nullopt;
-}
 
 Status writeMap(const MapPicture& picture, MapFormat format, const MapBytes& write,
                       std::string_view target) {

@@ -13,12 +13,6 @@
 
 namespace gob::report {
 
-// By the name's extension, in any letter case; nothing for any other name.
-std::optional<MapFormat> mapFormatOf(std::string_view fileName);
-
-// "svg", "png" or "pdf".
-std::optional<MapFormat> mapFormatNamed(std::string_view name);
-
 struct MapPicture {
     const MapScene& scene;
     const MapLayout& layout;

@@ -3,10 +3,12 @@
 // a write fails.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/model_budget.h"
@@ -89,6 +91,11 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
 
 enum class MapFormat : std::uint8_t { Svg, Png, Pdf };
 
+// "svg", "png" or "pdf".
+std::optional<MapFormat> mapFormatNamed(std::string_view name);
+// By the name's extension, in any letter case; nothing for any other name.
+std::optional<MapFormat> mapFormatOf(std::string_view fileName);
+
 struct MapCommand {
     std::string level;
     std::string outputPath;           // "-": standard output
@@ -134,6 +141,9 @@ struct HtmlOptions {
 // Writes the report folder complete or not at all; status 1 when the archive, a --with
 // archive or the palette cannot be had, or the folder cannot be written.
 int runHtml(Output& o, const std::string& archive, const HtmlOptions& options);
+
+// The names of the difficulties, easy first.
+inline constexpr std::array<std::string_view, 3> DifficultyNames = {"easy", "medium", "hard"};
 
 // "easy", "medium" or "hard" as 0, 1 or 2.
 std::optional<int> difficultyOf(std::string_view name);

@@ -86,7 +86,7 @@ for run in "$report summary LONG.GOB" "$report grep --count LONG.GOB x" "$progra
            "$report check LONG.GOB" "$report check $demo"; do
     got=0
     limit=30000
-    # (24 MB: gobreport's own libraries, the picture and sound ones included, take 21 MB to load)
+    # (24 MB: room for the demo's check to finish)
     [ "$run" = "$report check $demo" ] && limit=24000
     (ulimit -v $limit; exec $run) >"$E2E_TMP/out" 2>"$E2E_TMP/err" </dev/null || got=$?
     case "$got:$run" in
@@ -111,6 +111,16 @@ expect_status 0 "$report" map "$demo" citadel -o maps/citadel.svg
 [ "$(head -c 8 maps/outpost.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     e2e_fail "outpost.png is no PNG"
 expect_status 2 "$report" map "$demo" OUTPOST -o maps/outpost.gif
+# gobreport hands its drawing commands on to gobreport-draw beside it; without that program a
+# drawing command fails with one line, and the others still run.
+mkdir alone
+cp "$report" alone/
+expect_status 1 alone/gobreport map "$demo" OUTPOST -o maps/alone.svg
+[ "$(cat "$E2E_TMP/err")" = "gobreport: cannot run $(pwd -P)/alone/gobreport-draw: No such file or directory" ] ||
+    e2e_fail "map without gobreport-draw: $(cat "$E2E_TMP/err")"
+[ ! -e maps/alone.svg ] || e2e_fail "map without gobreport-draw left a file"
+expect_status 0 alone/gobreport level "$demo" OUTPOST
+rm -r alone
 
 # A sound of the demo, and a member that does not decode.
 expect_status 0 "$report" show "$demo" LIFTRUN.VOC
