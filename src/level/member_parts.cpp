@@ -15,6 +15,22 @@ namespace {
 
 constexpr std::size_t PartsPerCpu = 8;
 constexpr std::size_t MaxParts = 64;
+// A cut looks this far first: the lines of a level are short, and the cuts are sought before
+// any part can start.
+constexpr std::size_t FirstLookBytes = 512;
+
+// The offset just after the first line feed in `count` bytes at member offset `from`, or -1
+// when there is none; the read error, if any, in `error`.
+std::int64_t afterFeed(const ReadOnlyFile& file, MemberSpan span, std::int64_t from,
+                       std::size_t count, std::span<std::uint8_t> buffer,
+                       std::optional<std::string>& error) {
+    const std::span<std::uint8_t> bytes = buffer.first(count);
+    error = readMemberBytes(file, static_cast<std::uint64_t>(span.offset + from), bytes);
+    if (error) return -1;
+    const void* feed = std::memchr(bytes.data(), '\n', count);
+    if (feed == nullptr) return -1;
+    return from + (static_cast<const std::uint8_t*>(feed) - bytes.data()) + 1;
+}
 
 }  // namespace
 
@@ -50,11 +66,11 @@ PartCuts lineAlignedCuts(std::string_view archivePath, MemberSpan span, std::siz
         if (from < cuts.back()) continue;
         const auto count = static_cast<std::size_t>(
             std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), span.size - from));
-        const std::span<std::uint8_t> bytes(buffer.data(), count);
-        if (readMemberBytes(*file, static_cast<std::uint64_t>(span.offset + from), bytes)) break;
-        const void* feed = std::memchr(bytes.data(), '\n', count);
-        if (feed == nullptr) continue;
-        const std::int64_t cut = from + (static_cast<const std::uint8_t*>(feed) - bytes.data()) + 1;
+        const std::size_t first = std::min(count, FirstLookBytes);
+        std::int64_t cut = afterFeed(*file, span, from, first, buffer, error);
+        if (cut < 0 && !error && first < count)
+            cut = afterFeed(*file, span, from, count, buffer, error);
+        if (error) break;
         if (cut > cuts.back() && cut < span.size) cuts.push_back(cut);
     }
     cuts.push_back(std::max<std::int64_t>(span.size, 0));
