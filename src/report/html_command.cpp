@@ -229,7 +229,8 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         complain(o.err, file.error().message);
         return 1;
     }
-    const std::vector<CheckedLevel> checks = checkEveryLevel(s, files);
+    KeptModel kept;
+    const std::vector<CheckedLevel> checks = checkEveryLevel(s, files, &kept);
     if (!given) {
         std::vector<LevelNames> named;
         for (const CheckedLevel& c : checks) named.push_back(c.named);
@@ -254,7 +255,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         if (!membersWritten) membersWritten = memberPages.valid() ? memberPages.get() : Success;
         return *membersWritten;
     };
-    if (done) done = writeLevelPages(*templates, *folder, s, checks, pageOf, awaitMembers);
+    if (done) done = writeLevelPages(*templates, *folder, s, checks, pageOf, awaitMembers, &kept);
     if (Status members = awaitMembers(); done && !members) done = members;
     if (done) done = writeChecksPage(*templates, *folder, s, checks, pageOf);
     if (done) done = writeGalleries(*templates, *folder, galleries);

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <queue>
+#include <vector>
 
 #include "report/map_clip.h"
 #include "report/map_drawing.h"
@@ -30,7 +31,8 @@ struct Segment {
     PagePoint b;
 };
 
-double segmentDistance(double px, double py, const Segment& s) {
+// The square of the distance: the nearest of several is found before one square root.
+double segmentDistanceSquared(double px, double py, const Segment& s) {
     double x = s.a.x, y = s.a.y;
     double dx = s.b.x - x, dy = s.b.y - y;
     if (dx != 0 || dy != 0) {
@@ -45,7 +47,7 @@ double segmentDistance(double px, double py, const Segment& s) {
     }
     dx = px - x;
     dy = py - y;
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 // Distance from the point to the loops' walls, negative outside them (even-odd rule).
@@ -56,8 +58,9 @@ double signedDistance(double px, double py, const std::vector<Segment>& loops) {
         if ((s.a.y > py) != (s.b.y > py) &&
             px < (s.b.x - s.a.x) * (py - s.a.y) / (s.b.y - s.a.y) + s.a.x)
             inside = !inside;
-        nearest = std::min(nearest, segmentDistance(px, py, s));
+        nearest = std::min(nearest, segmentDistanceSquared(px, py, s));
     }
+    nearest = std::sqrt(nearest);
     return inside ? nearest : -nearest;
 }
 
@@ -69,7 +72,38 @@ struct Cell {
           half(h),
           distance(signedDistance(cx, cy, loops)),
           most(distance + h * std::numbers::sqrt2) {}
-    bool operator<(const Cell& o) const { return most < o.most; }
+};
+
+// The cells still to look at, best bound first. The heap holds each cell's bound and its
+// place in `cells`, not the cell: it orders them exactly as a heap of the cells would (the
+// same comparisons, made in the same order), with fewer bytes moved.
+class CellQueue {
+  public:
+    CellQueue() {
+        cells_.reserve(256);
+        heap_.reserve(256);
+    }
+    bool empty() const { return heap_.empty(); }
+    void emplace(double x, double y, double half, const std::vector<Segment>& loops) {
+        cells_.emplace_back(x, y, half, loops);
+        heap_.push_back({cells_.back().most, static_cast<std::uint32_t>(cells_.size() - 1)});
+        std::push_heap(heap_.begin(), heap_.end());
+    }
+    Cell pop() {
+        std::pop_heap(heap_.begin(), heap_.end());
+        const Cell cell = cells_[heap_.back().cell];
+        heap_.pop_back();
+        return cell;
+    }
+
+  private:
+    struct Bound {
+        double most;
+        std::uint32_t cell;
+        bool operator<(const Bound& o) const { return most < o.most; }
+    };
+    std::vector<Cell> cells_;
+    std::vector<Bound> heap_;
 };
 
 // Marks of what the map area holds, by cells.
@@ -157,7 +191,7 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
         MaxPoleCells);
     // A first cover of cells at most a few dozen across the longer side.
     const double size = std::max(std::min(width, height), std::max(width, height) / 16);
-    std::priority_queue<Cell> cells;
+    CellQueue cells;
     std::size_t made = 0;
     for (double x = minX; x < maxX; x += size)
         for (double y = minY; y < maxY; y += size, ++made)
@@ -165,8 +199,7 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
     const Cell centre(minX + width / 2, minY + height / 2, 0, loops);
     best = {centre.x, centre.y, centre.distance};
     while (!cells.empty()) {
-        const Cell cell = cells.top();
-        cells.pop();
+        const Cell cell = cells.pop();
         if (cell.distance > best.distance) best = {cell.x, cell.y, cell.distance};
         if (cell.most - best.distance <= precision || made >= budget) continue;
         const double h = cell.half / 2;
