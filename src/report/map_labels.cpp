@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -75,8 +76,8 @@ struct Cell {
 };
 
 // The cells still to look at, best bound first. The heap holds each cell's bound and its
-// place in `cells`, not the cell: it orders them exactly as a heap of the cells would (the
-// same comparisons, made in the same order), with fewer bytes moved.
+// place in `cells`, not the cell: it orders them exactly as a std::priority_queue of the
+// cells would (the same comparisons, made in the same order), with fewer bytes moved.
 class CellQueue {
   public:
     CellQueue() {
@@ -89,11 +90,38 @@ class CellQueue {
         heap_.push_back({cells_.back().most, static_cast<std::uint32_t>(cells_.size() - 1)});
         std::push_heap(heap_.begin(), heap_.end());
     }
+    // The steps of std::pop_heap (the hole at the top goes down to the larger child until
+    // the bottom, and the last bound rises from there into place), the larger child taken
+    // without a branch: the heap's order is hard to foretell, and this is most of the work.
     Cell pop() {
-        std::pop_heap(heap_.begin(), heap_.end());
-        const Cell cell = cells_[heap_.back().cell];
+        const std::uint32_t top = heap_.front().cell;
+        const auto n = static_cast<std::ptrdiff_t>(heap_.size());
+        if (n > 1) {
+            Bound* h = heap_.data();
+            const std::ptrdiff_t len = n - 1;
+            const Bound last = h[len];
+            std::ptrdiff_t hole = 0;
+            std::ptrdiff_t child = 0;
+            while (child < (len - 1) / 2) {
+                child = 2 * (child + 1);
+                child -= static_cast<std::ptrdiff_t>(h[child] < h[child - 1]);
+                h[hole] = h[child];
+                hole = child;
+            }
+            if ((len & 1) == 0 && child == (len - 2) / 2) {
+                child = 2 * (child + 1);
+                h[hole] = h[child - 1];
+                hole = child - 1;
+            }
+            for (std::ptrdiff_t parent = (hole - 1) / 2; hole > 0 && h[parent] < last;
+                 parent = (hole - 1) / 2) {
+                h[hole] = h[parent];
+                hole = parent;
+            }
+            h[hole] = last;
+        }
         heap_.pop_back();
-        return cell;
+        return cells_[top];
     }
 
   private:
