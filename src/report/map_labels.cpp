@@ -32,12 +32,22 @@ struct Segment {
     PagePoint b;
 };
 
+// A wall of the pole search with what every distance to it takes worked out once.
+struct Edge {
+    PagePoint a;
+    PagePoint b;
+    double dx, dy;   // b - a
+    double length2;  // dx * dx + dy * dy
+    explicit Edge(const Segment& s)
+        : a(s.a), b(s.b), dx(b.x - a.x), dy(b.y - a.y), length2(dx * dx + dy * dy) {}
+};
+
 // The square of the distance: the nearest of several is found before one square root.
-double segmentDistanceSquared(double px, double py, const Segment& s) {
+double segmentDistanceSquared(double px, double py, const Edge& s) {
     double x = s.a.x, y = s.a.y;
-    double dx = s.b.x - x, dy = s.b.y - y;
+    double dx = s.dx, dy = s.dy;
     if (dx != 0 || dy != 0) {
-        const double t = ((px - x) * dx + (py - y) * dy) / (dx * dx + dy * dy);
+        const double t = ((px - x) * dx + (py - y) * dy) / s.length2;
         if (t > 1) {
             x = s.b.x;
             y = s.b.y;
@@ -52,12 +62,11 @@ double segmentDistanceSquared(double px, double py, const Segment& s) {
 }
 
 // Distance from the point to the loops' walls, negative outside them (even-odd rule).
-double signedDistance(double px, double py, const std::vector<Segment>& loops) {
+double signedDistance(double px, double py, const std::vector<Edge>& loops) {
     bool inside = false;
     double nearest = std::numeric_limits<double>::infinity();
-    for (const Segment& s : loops) {
-        if ((s.a.y > py) != (s.b.y > py) &&
-            px < (s.b.x - s.a.x) * (py - s.a.y) / (s.b.y - s.a.y) + s.a.x)
+    for (const Edge& s : loops) {
+        if ((s.a.y > py) != (s.b.y > py) && px < s.dx * (py - s.a.y) / s.dy + s.a.x)
             inside = !inside;
         nearest = std::min(nearest, segmentDistanceSquared(px, py, s));
     }
@@ -67,7 +76,7 @@ double signedDistance(double px, double py, const std::vector<Segment>& loops) {
 
 struct Cell {
     double x, y, half, distance, most;
-    Cell(double cx, double cy, double h, const std::vector<Segment>& loops)
+    Cell(double cx, double cy, double h, const std::vector<Edge>& loops)
         : x(cx),
           y(cy),
           half(h),
@@ -85,7 +94,7 @@ class CellQueue {
         heap_.reserve(256);
     }
     bool empty() const { return heap_.empty(); }
-    void emplace(double x, double y, double half, const std::vector<Segment>& loops) {
+    void emplace(double x, double y, double half, const std::vector<Edge>& loops) {
         cells_.emplace_back(x, y, half, loops);
         heap_.push_back({cells_.back().most, static_cast<std::uint32_t>(cells_.size() - 1)});
         std::push_heap(heap_.begin(), heap_.end());
@@ -217,14 +226,15 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
     const std::size_t budget = std::clamp<std::size_t>(
         static_cast<std::size_t>(PoleWork / static_cast<double>(loops.size())), MinPoleCells,
         MaxPoleCells);
+    const std::vector<Edge> edges(loops.begin(), loops.end());
     // A first cover of cells at most a few dozen across the longer side.
     const double size = std::max(std::min(width, height), std::max(width, height) / 16);
     CellQueue cells;
     std::size_t made = 0;
     for (double x = minX; x < maxX; x += size)
         for (double y = minY; y < maxY; y += size, ++made)
-            cells.emplace(x + size / 2, y + size / 2, size / 2, loops);
-    const Cell centre(minX + width / 2, minY + height / 2, 0, loops);
+            cells.emplace(x + size / 2, y + size / 2, size / 2, edges);
+    const Cell centre(minX + width / 2, minY + height / 2, 0, edges);
     best = {centre.x, centre.y, centre.distance};
     while (!cells.empty()) {
         const Cell cell = cells.pop();
@@ -233,7 +243,7 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
         const double h = cell.half / 2;
         for (const auto& [dx, dy] :
              {std::pair{-h, -h}, std::pair{h, -h}, std::pair{-h, h}, std::pair{h, h}}) {
-            cells.emplace(cell.x + dx, cell.y + dy, h, loops);
+            cells.emplace(cell.x + dx, cell.y + dy, h, edges);
             ++made;
         }
     }
