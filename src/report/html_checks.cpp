@@ -57,10 +57,12 @@ void appendFinding(std::string& out, const Archive& archive, const Finding& f,
 
 }  // namespace
 
-std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileIndex& files) {
+std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileIndex& files,
+                                          KeptModel* kept) {
     std::vector<CheckedLevel> levels;
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     for (std::int32_t place = 1; place <= session.catalogue.levelCount(); ++place) {
+        if (kept) *kept = KeptModel{};  // let go before the next level is read
         const std::int32_t level = session.catalogue.levelAt(place);
         CheckedLevel c;
         c.place = place;
@@ -77,6 +79,7 @@ std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileInde
             c.findings = std::move(found.all());
             order(c.findings, model->memberNames);
             c.named = levelNames(c.name, *model);
+            if (kept) *kept = KeptModel{place, std::move(*model)};
         }
         levels.push_back(std::move(c));
     }

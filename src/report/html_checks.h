@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "level/session.h"
 #include "model/finding.h"
 #include "model/level_checks.h"
+#include "model/level_model.h"
 #include "report/asset_palettes.h"
 #include "report/html_output.h"
 #include "report/html_pages.h"
@@ -27,8 +29,17 @@ struct CheckedLevel {
     LevelNames named;  // what the level names for its pictures
 };
 
-// Every level in menu order, then the archive (place 0, always last).
-std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileIndex& files);
+// The model of one level as its check read it, for its page to draw without reading the
+// level again.
+struct KeptModel {
+    std::int32_t place = 0;
+    std::optional<LevelModel> model;
+};
+
+// Every level in menu order, then the archive (place 0, always last). With `kept`, the model
+// of the last level read is kept there (only one model is held at a time).
+std::vector<CheckedLevel> checkEveryLevel(const Session& session, const FileIndex& files,
+                                          KeptModel* kept = nullptr);
 
 // The link of a finding's member and line ("m/12-2.html#L2080"), empty for a finding about
 // no member of the archive. `pageOf(row, line)` gives the page of a line.

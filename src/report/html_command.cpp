@@ -111,15 +111,32 @@ struct MemberPages {
     }
 };
 
+// What the member pages are written with. Their palettes are chosen once the levels are
+// checked, while the first pages are being written: a page that shows an asset waits for them.
+struct MemberWork {
+    const HtmlTemplates& templates;
+    ReportFolder& folder;
+    const ReadOnlyFile& file;
+    const Archive& archive;
+    const AssetSource& source;
+    Galleries& galleries;
+    std::shared_future<const PaletteChooser*> palettes;
+
+    AssetPages assets() const {
+        return {templates, folder, file, archive, source, *palettes.get(), galleries};
+    }
+};
+
 // A text member's pages; a 3DO or VUE with its figure above the lines.
-Status writeTextMember(AssetPages& assets, std::int32_t row, AssetKind kind,
+Status writeTextMember(const MemberWork& work, std::int32_t row, AssetKind kind,
                        const TextLayout& layout, MemberPages& pages) {
-    FactList facts = memberFacts(assets.archive, row);
+    FactList facts = memberFacts(work.archive, row);
     TextAssetFigure figure;
     if (isTextAsset(kind)) {
         const LineLink lineLink = [&](std::int32_t line) {
             return memberPage(row, layout.pageOf(line)).substr(2) + "#L" + std::to_string(line);
         };
+        AssetPages assets = work.assets();
         figure = textAssetFigure(assets, row, kind, facts, lineLink);
         if (!figure.problem.empty()) ++pages.undecoded;
     } else {
@@ -137,24 +154,24 @@ Status writeTextMember(AssetPages& assets, std::int32_t row, AssetKind kind,
     d.set("figure", figure.html);
     if (layout.pages() > 1) pages.paged.emplace_back(row, layout.pageStarts);
     pages.pages += layout.pages();
-    return writeTextPages(assets.templates, assets.folder, assets.file, assets.archive, row, layout,
-                          d);
+    return writeTextPages(work.templates, work.folder, work.file, work.archive, row, layout, d);
 }
 
-Status writeMemberPages(AssetPages& assets, MemberPages& pages) {
-    const Archive& archive = assets.archive;
+Status writeMemberPages(const MemberWork& work, MemberPages& pages) {
+    const Archive& archive = work.archive;
     for (std::int32_t row = 1; row <= archive.memberCount && archive.hasRow(row); ++row) {
         if (ReportFolder::interrupted()) return Error{"interrupted"};
         const AssetKind kind = assetKindOf(archive.row(row).name);
         Status written = Success;
         if (kind != AssetKind::None && !isTextAsset(kind)) {
+            AssetPages assets = work.assets();
             const Result<bool> decoded =
                 writeAssetPage(assets, row, kind, memberFacts(archive, row));
             if (!decoded) return decoded.error();
             ++pages.pages;
             if (!*decoded) ++pages.undecoded;
         } else {
-            const TextLayout layout = layOutText(assets.file, archive, row);
+            const TextLayout layout = layOutText(work.file, archive, row);
             if (!layout.readError.empty()) return Error{layout.readError};
             if (layout.binary) {
                 const std::string problem =
@@ -162,11 +179,11 @@ Status writeMemberPages(AssetPages& assets, MemberPages& pages) {
                         ? std::string()
                         : "it is a text format, and the member holds zero bytes";
                 if (!problem.empty()) ++pages.undecoded;
-                written = writeBinaryPage(assets.templates, assets.folder, assets.file, archive,
-                                          row, problem);
+                written =
+                    writeBinaryPage(work.templates, work.folder, work.file, archive, row, problem);
                 ++pages.pages;
             } else {
-                written = writeTextMember(assets, row, kind, layout, pages);
+                written = writeTextMember(work, row, kind, layout, pages);
             }
         }
         if (!written) return written;
@@ -229,32 +246,46 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         complain(o.err, file.error().message);
         return 1;
     }
-    const std::vector<CheckedLevel> checks = checkEveryLevel(s, files);
+    Galleries galleries;
+    MemberPages pages;
+    const LinePage pageOf = [&](std::int32_t row, std::int32_t line) {
+        return pages.pageOf(row, line);
+    };
+    // The member pages are written while the levels are checked and their pages drawn; each
+    // level page waits for them before its findings, whose links go to the members' pages.
+    std::optional<std::promise<const PaletteChooser*>> palettes(std::in_place);
+    const MemberWork work{*memberTemplates,
+                          *folder,
+                          *file,
+                          s.archive,
+                          archives.source,
+                          galleries,
+                          palettes->get_future().share()};
+    std::future<Status> memberPages;
+    // Should this end before the palettes are chosen, their promise is broken first: a page
+    // waiting for them ends, and then the member pages are waited for.
+    struct BreakFirst {
+        std::optional<std::promise<const PaletteChooser*>>& promise;
+        ~BreakFirst() { promise.reset(); }
+    } breakFirst{palettes};
+    Status done = folder->makeFolder("m");
+    if (done)
+        memberPages = std::async(std::launch::async | std::launch::deferred,
+                                 [&] { return writeMemberPages(work, pages); });
+    KeptModel kept;
+    const std::vector<CheckedLevel> checks = checkEveryLevel(s, files, &kept);
     if (!given) {
         std::vector<LevelNames> named;
         for (const CheckedLevel& c : checks) named.push_back(c.named);
         given = PaletteChooser::byLevels(archives.source, named);
     }
-    Galleries galleries;
-    AssetPages assets{*memberTemplates, *folder, *file,    s.archive,
-                      archives.source,  *given,  galleries};
-    MemberPages pages;
-    const LinePage pageOf = [&](std::int32_t row, std::int32_t line) {
-        return pages.pageOf(row, line);
-    };
-    Status done = folder->makeFolder("m");
-    // The level pages draw their maps while the member pages are written; each waits for them
-    // before its findings, whose links go to the members' pages.
-    std::future<Status> memberPages;
-    if (done)
-        memberPages = std::async(std::launch::async | std::launch::deferred,
-                                 [&] { return writeMemberPages(assets, pages); });
+    palettes->set_value(&*given);
     std::optional<Status> membersWritten;
     const MembersWritten awaitMembers = [&]() -> Status {
         if (!membersWritten) membersWritten = memberPages.valid() ? memberPages.get() : Success;
         return *membersWritten;
     };
-    if (done) done = writeLevelPages(*templates, *folder, s, checks, pageOf, awaitMembers);
+    if (done) done = writeLevelPages(*templates, *folder, s, checks, pageOf, awaitMembers, &kept);
     if (Status members = awaitMembers(); done && !members) done = members;
     if (done) done = writeChecksPage(*templates, *folder, s, checks, pageOf);
     if (done) done = writeGalleries(*templates, *folder, galleries);

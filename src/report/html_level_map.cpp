@@ -81,13 +81,21 @@ struct InfFacts {
     std::map<std::pair<std::int32_t, std::int32_t>, std::string> walls;
 };
 
+// Only the sectors of names that an item names are looked up: a level of many rooms and few
+// items takes next to nothing for them.
 InfFacts infFacts(const LevelModel& m) {
     InfFacts facts;
     facts.sectors.resize(m.sectors.size());
     std::unordered_map<std::string, std::vector<std::int32_t>> byName;
+    for (const InfItem& item : m.infItems)
+        if (item.kind == InfItemKind::Sector || item.kind == InfItemKind::Line)
+            byName.try_emplace(upper(m.text(item.name)));
+    if (byName.empty()) return facts;
     for (std::size_t s = 0; s < m.sectors.size(); ++s) {
         const NameId name = m.sectors[s].name.name;
-        if (name != NoName) byName[upper(m.text(name))].push_back(static_cast<std::int32_t>(s));
+        if (name == NoName) continue;
+        const auto named = byName.find(upper(m.text(name)));
+        if (named != byName.end()) named->second.push_back(static_cast<std::int32_t>(s));
     }
     const auto add = [](std::string& to, const std::string& what) {
         if (to.find(what) != std::string::npos) return;
@@ -97,7 +105,7 @@ InfFacts infFacts(const LevelModel& m) {
     for (const InfItem& item : m.infItems) {
         if (item.kind != InfItemKind::Sector && item.kind != InfItemKind::Line) continue;
         const auto found = byName.find(upper(m.text(item.name)));
-        if (found == byName.end()) continue;
+        if (found == byName.end() || found->second.empty()) continue;
         std::string classes;
         for (const InfClass& c : m.classesOf(item)) {
             std::string one = archiveUtf8(m.text(c.kindName));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
 #include "level/scan_driver.h"
 #include "model/finding_places.h"
@@ -253,7 +255,8 @@ Status writeReportFile(ReportFolder& folder, const std::string& name,
 
 Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                 const CheckedLevel& checked, const LinePage& pageOf,
-                const MembersWritten& membersWritten, std::size_t budget) {
+                const MembersWritten& membersWritten, std::optional<LevelModel> given,
+                std::size_t budget) {
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     const std::int32_t level = session.catalogue.levelAt(checked.place);
     const std::string name = archiveUtf8(session.catalogue.name(level));
@@ -283,7 +286,9 @@ Status writeOne(const HtmlTemplates& templates, ReportFolder& folder, Session& s
         stats = statisticsHtml(levelStatsJson(session, checked.place, false));
     }
 
-    Result<LevelModel> model = readLevelModel(source, level);
+    Result<LevelModel> model =
+        given ? Result<LevelModel>(std::move(*given)) : readLevelModel(source, level);
+    given.reset();
     std::vector<Finding> findings = checked.findings;
     std::optional<MapScene> scene;
     std::string noMap;
@@ -388,14 +393,22 @@ std::string levelPage(std::int32_t place) {
 
 Status writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                        const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
-                       const MembersWritten& membersWritten, std::size_t budget) {
+                       const MembersWritten& membersWritten, KeptModel* kept, std::size_t budget) {
     if (Status made = folder.makeFolder("l"); !made) return made;
-    for (const CheckedLevel& c : levels) {
-        if (c.place <= 0) continue;
+    const std::int32_t first = kept && kept->model ? kept->place : 0;
+    const auto write = [&](const CheckedLevel& c) -> Status {
         if (ReportFolder::interrupted()) return Error{"interrupted"};
-        if (Status w = writeOne(templates, folder, session, c, pageOf, membersWritten, budget); !w)
-            return w;
-    }
+        std::optional<LevelModel> given;
+        if (c.place == first) given = std::exchange(kept->model, std::nullopt);
+        return writeOne(templates, folder, session, c, pageOf, membersWritten, std::move(given),
+                        budget);
+    };
+    for (const CheckedLevel& c : levels)
+        if (c.place > 0 && c.place == first)
+            if (Status w = write(c); !w) return w;
+    for (const CheckedLevel& c : levels)
+        if (c.place > 0 && c.place != first)
+            if (Status w = write(c); !w) return w;
     return Success;
 }
 

@@ -20,9 +20,11 @@ std::string levelPage(std::int32_t place);
 // Waits until the member pages are written, which `pageOf` needs; says whether they were.
 using MembersWritten = std::function<Status()>;
 
-// `levels` as checkEveryLevel gives them. The session's current level changes.
+// `levels` as checkEveryLevel gives them. The session's current level changes. The level
+// of a `kept` model is drawn from it, and first (the model is let go with its page).
 Status writeLevelPages(const HtmlTemplates& templates, ReportFolder& folder, Session& session,
                        const std::vector<CheckedLevel>& levels, const LinePage& pageOf,
-                       const MembersWritten& membersWritten, std::size_t budget = MapElementBudget);
+                       const MembersWritten& membersWritten, KeptModel* kept = nullptr,
+                       std::size_t budget = MapElementBudget);
 
 }  // namespace gob::report

@@ -1,6 +1,7 @@
 #include "report/html_source.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "archive/member_reader.h"
@@ -27,22 +28,39 @@ bool upperWord(std::string_view w) {
     return letter;
 }
 
+// A line's bytes as the page holds them: escaped, or appended as they are when the whole
+// line needs no escaping (most lines of a level), which saves looking at each piece again.
+template <bool Plain>
+void appendText(std::string& out, std::string_view bytes) {
+    if constexpr (Plain)
+        out += bytes;
+    else
+        appendArchiveHtml(out, bytes);
+}
+
+template <bool Plain>
 void span(std::string& out, std::string_view cls, std::string_view bytes) {
     out += "<span class=\"";
     out += cls;
     out += "\">";
-    appendArchiveHtml(out, bytes);
+    appendText<Plain>(out, bytes);
     out += "</span>";
+}
+
+// Whether the two bytes at `i` are "/*" (or "*/" with `open` false).
+bool marksComment(std::string_view line, std::size_t i, bool open = true) {
+    return i + 1 < line.size() && line[i] == (open ? '/' : '*') &&
+           line[i + 1] == (open ? '*' : '/');
 }
 
 // The end of the comment text that starts at `i` (inside a comment of `depth` levels): just
 // after the "*/" that closes the outermost, or the line's end.
 std::size_t commentEnd(std::string_view line, std::size_t i, std::int32_t& depth) {
     while (i < line.size()) {
-        if (line.compare(i, 2, "*/") == 0) {
+        if (marksComment(line, i, false)) {
             i += 2;
             if (--depth == 0) return i;
-        } else if (line.compare(i, 2, "/*") == 0) {
+        } else if (marksComment(line, i)) {
             i += 2;
             if (depth < INT32_MAX) ++depth;
         } else {
@@ -52,9 +70,18 @@ std::size_t commentEnd(std::string_view line, std::size_t i, std::int32_t& depth
     return i;
 }
 
-std::string lineStart(std::int32_t line) {
-    const std::string n = std::to_string(line);
-    return "<span class=\"l\" id=\"L" + n + "\"><a class=\"n\" href=\"#L" + n + "\">" + n + "</a>";
+// A line's opening markup, in place of what `out` held: the pages hold a million of them.
+void startLine(std::string& out, std::int32_t line) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+    const std::string_view n(digits, static_cast<std::size_t>(end - digits));
+    out.assign("<span class=\"l\" id=\"L");
+    out += n;
+    out += "\"><a class=\"n\" href=\"#L";
+    out += n;
+    out += "\">";
+    out += n;
+    out += "</a>";
 }
 
 }  // namespace
@@ -100,25 +127,28 @@ TextLayout layOutText(const ReadOnlyFile& file, const Archive& archive, std::int
     return layout;
 }
 
-void appendColouredLine(std::string& out, std::string_view line, std::int32_t& depth) {
+namespace {
+
+template <bool Plain>
+void colourLine(std::string& out, std::string_view line, std::int32_t& depth) {
     bool firstToken = true;
     std::size_t i = 0;
     while (i < line.size()) {
         if (depth > 0) {
             const std::size_t end = commentEnd(line, i, depth);
-            span(out, "c", line.substr(i, end - i));
+            span<Plain>(out, "c", line.substr(i, end - i));
             i = end;
             continue;
         }
         const char c = line[i];
         if (c == '#') {
-            span(out, "c", line.substr(i));
+            span<Plain>(out, "c", line.substr(i));
             return;
         }
-        if (line.compare(i, 2, "/*") == 0) {
+        if (marksComment(line, i)) {
             depth = 1;
             const std::size_t end = commentEnd(line, i + 2, depth);
-            span(out, "c", line.substr(i, end - i));
+            span<Plain>(out, "c", line.substr(i, end - i));
             i = end;
             continue;
         }
@@ -128,10 +158,10 @@ void appendColouredLine(std::string& out, std::string_view line, std::int32_t& d
             const std::string_view word = line.substr(i, j - i);
             const bool colon = j < line.size() && line[j] == ':';
             if (upperWord(word) && (colon || (firstToken && word.size() > 1))) {
-                span(out, "k", line.substr(i, j - i + (colon ? 1 : 0)));
+                span<Plain>(out, "k", line.substr(i, j - i + (colon ? 1 : 0)));
                 j += colon ? 1 : 0;
             } else {
-                appendArchiveHtml(out, word);
+                appendText<Plain>(out, word);
             }
             firstToken = false;
             i = j;
@@ -143,10 +173,19 @@ void appendColouredLine(std::string& out, std::string_view line, std::int32_t& d
             if (line[j] != ' ' && line[j] != '\t') firstToken = false;
             ++j;
         } while (j < line.size() && !wordStart(line[j]) && line[j] != '#' &&
-                 line.compare(j, 2, "/*") != 0);
-        appendArchiveHtml(out, line.substr(i, j - i));
+                 !marksComment(line, j));
+        appendText<Plain>(out, line.substr(i, j - i));
         i = j;
     }
+}
+
+}  // namespace
+
+void appendColouredLine(std::string& out, std::string_view line, std::int32_t& depth) {
+    if (plainHtml(line))
+        colourLine<true>(out, line, depth);
+    else
+        colourLine<false>(out, line, depth);
 }
 
 Status writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
@@ -190,7 +229,7 @@ Status writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
                 std::string html;
                 while (more && line < last) {
                     ++line;
-                    html = lineStart(line);
+                    startLine(html, line);
                     collected.clear();
                     bool plain = false;  // the line outgrew the colouring limit
                     for (;;) {

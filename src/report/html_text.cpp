@@ -122,6 +122,12 @@ std::string groupedNumber(std::int64_t value) {
 
 namespace gob::report {
 
+bool plainHtml(std::string_view bytes) {
+    for (const char c : bytes)
+        if (!PlainBytes[static_cast<std::uint8_t>(c)]) return false;
+    return true;
+}
+
 // As appendArchiveUtf8 (tabs kept) then appendHtml, in one pass.
 void appendArchiveHtml(std::string& out, std::string_view bytes) {
     std::size_t start = 0;

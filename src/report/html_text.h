@@ -35,5 +35,7 @@ namespace gob::report {
 // An archive text appended as escaped HTML in one step: appendArchiveUtf8 (tabs kept), then
 // appendHtml.
 void appendArchiveHtml(std::string& out, std::string_view bytes);
+// Whether appendArchiveHtml would append the bytes as they are.
+bool plainHtml(std::string_view bytes);
 
 }  // namespace gob::report

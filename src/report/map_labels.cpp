@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
-#include <queue>
+#include <vector>
 
 #include "report/map_clip.h"
 #include "report/map_drawing.h"
@@ -30,11 +32,22 @@ struct Segment {
     PagePoint b;
 };
 
-double segmentDistance(double px, double py, const Segment& s) {
+// A wall of the pole search with what every distance to it takes worked out once.
+struct Edge {
+    PagePoint a;
+    PagePoint b;
+    double dx, dy;   // b - a
+    double length2;  // dx * dx + dy * dy
+    explicit Edge(const Segment& s)
+        : a(s.a), b(s.b), dx(b.x - a.x), dy(b.y - a.y), length2(dx * dx + dy * dy) {}
+};
+
+// The square of the distance: the nearest of several is found before one square root.
+double segmentDistanceSquared(double px, double py, const Edge& s) {
     double x = s.a.x, y = s.a.y;
-    double dx = s.b.x - x, dy = s.b.y - y;
+    double dx = s.dx, dy = s.dy;
     if (dx != 0 || dy != 0) {
-        const double t = ((px - x) * dx + (py - y) * dy) / (dx * dx + dy * dy);
+        const double t = ((px - x) * dx + (py - y) * dy) / s.length2;
         if (t > 1) {
             x = s.b.x;
             y = s.b.y;
@@ -45,31 +58,89 @@ double segmentDistance(double px, double py, const Segment& s) {
     }
     dx = px - x;
     dy = py - y;
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 // Distance from the point to the loops' walls, negative outside them (even-odd rule).
-double signedDistance(double px, double py, const std::vector<Segment>& loops) {
+double signedDistance(double px, double py, const std::vector<Edge>& loops) {
     bool inside = false;
     double nearest = std::numeric_limits<double>::infinity();
-    for (const Segment& s : loops) {
-        if ((s.a.y > py) != (s.b.y > py) &&
-            px < (s.b.x - s.a.x) * (py - s.a.y) / (s.b.y - s.a.y) + s.a.x)
+    for (const Edge& s : loops) {
+        if ((s.a.y > py) != (s.b.y > py) && px < s.dx * (py - s.a.y) / s.dy + s.a.x)
             inside = !inside;
-        nearest = std::min(nearest, segmentDistance(px, py, s));
+        nearest = std::min(nearest, segmentDistanceSquared(px, py, s));
     }
+    nearest = std::sqrt(nearest);
     return inside ? nearest : -nearest;
 }
 
 struct Cell {
     double x, y, half, distance, most;
-    Cell(double cx, double cy, double h, const std::vector<Segment>& loops)
+    Cell(double cx, double cy, double h, const std::vector<Edge>& loops)
         : x(cx),
           y(cy),
           half(h),
           distance(signedDistance(cx, cy, loops)),
           most(distance + h * std::numbers::sqrt2) {}
-    bool operator<(const Cell& o) const { return most < o.most; }
+};
+
+// The cells still to look at, best bound first. The heap holds each cell's bound and its
+// place in `cells`, not the cell: it orders them exactly as a std::priority_queue of the
+// cells would (the same comparisons, made in the same order), with fewer bytes moved.
+class CellQueue {
+  public:
+    CellQueue() {
+        cells_.reserve(256);
+        heap_.reserve(256);
+    }
+    bool empty() const { return heap_.empty(); }
+    void emplace(double x, double y, double half, const std::vector<Edge>& loops) {
+        cells_.emplace_back(x, y, half, loops);
+        heap_.push_back({cells_.back().most, static_cast<std::uint32_t>(cells_.size() - 1)});
+        std::push_heap(heap_.begin(), heap_.end());
+    }
+    // The steps of std::pop_heap (the hole at the top goes down to the larger child until
+    // the bottom, and the last bound rises from there into place), the larger child taken
+    // without a branch: the heap's order is hard to foretell, and this is most of the work.
+    Cell pop() {
+        const std::uint32_t top = heap_.front().cell;
+        const auto n = static_cast<std::ptrdiff_t>(heap_.size());
+        if (n > 1) {
+            Bound* h = heap_.data();
+            const std::ptrdiff_t len = n - 1;
+            const Bound last = h[len];
+            std::ptrdiff_t hole = 0;
+            std::ptrdiff_t child = 0;
+            while (child < (len - 1) / 2) {
+                child = 2 * (child + 1);
+                child -= static_cast<std::ptrdiff_t>(h[child] < h[child - 1]);
+                h[hole] = h[child];
+                hole = child;
+            }
+            if ((len & 1) == 0 && child == (len - 2) / 2) {
+                child = 2 * (child + 1);
+                h[hole] = h[child - 1];
+                hole = child - 1;
+            }
+            for (std::ptrdiff_t parent = (hole - 1) / 2; hole > 0 && h[parent] < last;
+                 parent = (hole - 1) / 2) {
+                h[hole] = h[parent];
+                hole = parent;
+            }
+            h[hole] = last;
+        }
+        heap_.pop_back();
+        return cells_[top];
+    }
+
+  private:
+    struct Bound {
+        double most;
+        std::uint32_t cell;
+        bool operator<(const Bound& o) const { return most < o.most; }
+    };
+    std::vector<Cell> cells_;
+    std::vector<Bound> heap_;
 };
 
 // Marks of what the map area holds, by cells.
@@ -155,24 +226,24 @@ Pole poleOf(const MapScene& scene, const MapSector& sector, const MapLayout& lay
     const std::size_t budget = std::clamp<std::size_t>(
         static_cast<std::size_t>(PoleWork / static_cast<double>(loops.size())), MinPoleCells,
         MaxPoleCells);
+    const std::vector<Edge> edges(loops.begin(), loops.end());
     // A first cover of cells at most a few dozen across the longer side.
     const double size = std::max(std::min(width, height), std::max(width, height) / 16);
-    std::priority_queue<Cell> cells;
+    CellQueue cells;
     std::size_t made = 0;
     for (double x = minX; x < maxX; x += size)
         for (double y = minY; y < maxY; y += size, ++made)
-            cells.emplace(x + size / 2, y + size / 2, size / 2, loops);
-    const Cell centre(minX + width / 2, minY + height / 2, 0, loops);
+            cells.emplace(x + size / 2, y + size / 2, size / 2, edges);
+    const Cell centre(minX + width / 2, minY + height / 2, 0, edges);
     best = {centre.x, centre.y, centre.distance};
     while (!cells.empty()) {
-        const Cell cell = cells.top();
-        cells.pop();
+        const Cell cell = cells.pop();
         if (cell.distance > best.distance) best = {cell.x, cell.y, cell.distance};
         if (cell.most - best.distance <= precision || made >= budget) continue;
         const double h = cell.half / 2;
         for (const auto& [dx, dy] :
              {std::pair{-h, -h}, std::pair{h, -h}, std::pair{-h, h}, std::pair{h, h}}) {
-            cells.emplace(cell.x + dx, cell.y + dy, h, loops);
+            cells.emplace(cell.x + dx, cell.y + dy, h, edges);
             ++made;
         }
     }
