@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "level/difficulty.h"
+#include "model/accel/object_lines.h"
 #include "model/accel/usual_lines.h"
 #include "model/member_readers.h"
 
@@ -180,7 +181,7 @@ bool ObjectReader::usualObjectLine(std::string_view text) {
     o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
     o.x = o.y = o.z = NotANumber;
     std::string_view className, diffValue;
-    if (!accel::readUsualObjectLine(text, o, className, diffValue)) return false;
+    if (!accel::readObjectLineBytes(text, o, className, diffValue)) return false;
     o.className = model_.names.intern(className);
     o.countedDifficulty = diffCodeAfterKey(diffValue);
     model_.objects.push_back(o);
