@@ -182,7 +182,7 @@ bool ObjectReader::usualObjectLine(std::string_view text) {
     o.x = o.y = o.z = NotANumber;
     std::string_view className, diffValue;
     if (!accel::readObjectLineBytes(text, o, className, diffValue)) return false;
-    o.className = model_.names.intern(className);
+    o.className = recent_.intern(model_.names, className);
     o.countedDifficulty = diffCodeAfterKey(diffValue);
     model_.objects.push_back(o);
     inObject_ = true;
@@ -198,7 +198,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
     o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
     o.x = o.y = o.z = NotANumber;
     if (usualLayouts_ && accel::readUsualObject(w, o)) {
-        o.className = model_.names.intern(w[1]);
+        o.className = recent_.intern(model_.names, w[1]);
         o.countedDifficulty = countedDiffOf(text);
         return;
     }
@@ -227,7 +227,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
                 continue;
             }
             ++i;
-            o.className = model_.names.intern(value);
+            o.className = recent_.intern(model_.names, value);
             for (const ObjectClassName& c : ObjectClassNames) {
                 if (isKeyword(value, c.text)) {
                     o.kind = c.kind;
@@ -288,7 +288,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
 }
 
 void ObjectReader::logicLine(std::string_view name, bool logic) {
-    model_.objectLogics.push_back({model_.names.intern(name), frame_.lineNumber(), !logic});
+    model_.objectLogics.push_back({recent_.intern(model_.names, name), frame_.lineNumber(), !logic});
     ++model_.objects.back().logicCount;
 }
 
