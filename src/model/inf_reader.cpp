@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "model/accel/short_words.h"
+#include "model/huge_pages.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
@@ -91,9 +92,13 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         if (const auto n = frame_.integer(w, 1, "ITEMS")) {
             model_.declaredItems = {*n, line};
             frame_.reserveDeclared(model_.infItems, *n, 6);  // "ITEM:\n"
-            // Most items have a class and name a place or a file.
+            // Most items have a class and name a place or a file or two (a trigger's client
+            // and message, an elevator's sound).
             frame_.reserveDeclared(model_.infClasses, *n, 6);
-            frame_.reserveDeclared(model_.infReferences, *n, 6);
+            frame_.reserveDeclared(model_.infReferences, *n < std::numeric_limits<std::int64_t>::max() / 2 ? 2 * *n : *n, 6);
+            adviseHugePages(model_.infItems);
+            adviseHugePages(model_.infClasses);
+            adviseHugePages(model_.infReferences);
         }
     } else if (isKeyword(key, "INF")) {
         model_.infVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));

@@ -6,6 +6,7 @@
 #include "level/difficulty.h"
 #include "model/accel/object_lines.h"
 #include "model/accel/usual_lines.h"
+#include "model/huge_pages.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
@@ -160,6 +161,8 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
             model_.declaredObjects = {*n, line};
             frame_.reserveDeclared(model_.objects, *n, 7);  // "CLASS:\n"
             frame_.reserveDeclared(model_.objectLogics, *n, 7);  // most have a logic
+            adviseHugePages(model_.objects);
+            adviseHugePages(model_.objectLogics);
         }
     } else if (isKeyword(key, "O")) {
         model_.objectVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
