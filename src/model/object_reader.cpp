@@ -14,6 +14,8 @@ namespace {
 
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 struct ObjectKey {
     std::string_view text;
     ObjectField field;
@@ -80,6 +82,18 @@ std::string upper(std::string_view word) {
     return k;
 }
 
+// What follows `first`, the first word of `text`, up to a "#", blanks trimmed at both ends:
+// restAfterFirstWord(text) without finding the first word again.
+std::string_view restAfter(std::string_view text, std::string_view first) {
+    if (first.empty()) return {};
+    const auto at = static_cast<std::size_t>(first.data() + first.size() - text.data());
+    std::string_view r = text.substr(at);
+    r = r.substr(0, r.find('#'));
+    while (!r.empty() && isBlank(r.front())) r.remove_prefix(1);
+    while (!r.empty() && isBlank(r.back())) r.remove_suffix(1);
+    return r;
+}
+
 bool isObjectKey(std::string_view word) {
     for (const ObjectKey& k : ObjectKeys)
         if (isKeyword(word, k.text)) return true;
@@ -116,18 +130,15 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
                 return objectLine(w, *text);
             }
             if (const bool logic = isKeyword(first, "LOGIC:"); logic || isKeyword(first, "TYPE:"))
-                return logicLine(restAfterFirstWord(*text), logic);
+                return logicLine(restAfter(*text, first), logic);
             if (!isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:")) return;
             return seqLine(Words(*text), first);
         }
         closeSeq();
     }
     if (usualLayouts_ && usualObjectLine(*text)) return;
-    const Words w(*text);
-    if (w.empty()) return;
-    const std::string_view key = w[0];
-    if (isKeyword(key, "CLASS:") || isObjectLine(w)) return objectLine(w, *text);
-    if (isKeyword(key, "SEQ")) {
+    // A SEQ line needs no more than its first word.
+    if (isKeyword(firstWord(*text), "SEQ")) {
         if (!inObject_) {
             frame_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
             return;
@@ -141,6 +152,10 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         inSeq_ = true;
         return;
     }
+    const Words w(*text);
+    if (w.empty()) return;
+    const std::string_view key = w[0];
+    if (isKeyword(key, "CLASS:") || isObjectLine(w)) return objectLine(w, *text);
     const LineNumber line = frame_.lineNumber();
     bool nameLine = false;
     if (ResourceList* list = resourceList(model_, key, nameLine)) {
