@@ -50,9 +50,12 @@ bool isNumber(std::string_view word) { return parseReal(word).has_value(); }
 void InfReader::line(std::string_view raw, std::size_t fullLength) {
     const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
+    // Most lines are short: their words, when found from byte masks, give the first one too.
+    accel::ShortWords sw;
+    const bool split = usualLayouts_ && sw.split(*text);
+    std::string_view first = split ? sw[0] : firstWord(*text);
     if (inSeq_) {
         // Most lines of a block are the classes' parameters: their first word tells.
-        const std::string_view first = firstWord(*text);
         if (isKeyword(first, "SEQEND")) {
             model_.infItems.back().seqEndLine = frame_.lineNumber();
             inSeq_ = false;
@@ -60,14 +63,14 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         }
         if (!isKeyword(first, "ITEM:")) {
             if (!isKeyword(first, "CLASS:") && referenceKeyOf(first) == nullptr) return;
-            if (accel::ShortWords w; usualLayouts_ && w.split(*text)) return seqLine(w, first);
-            return seqLine(Words(*text), first);
+            return split ? seqLine(sw, first) : seqLine(Words(*text), first);
         }
         closeSeq();
     }
+    if (split && isKeyword(first, "ITEM:")) return itemLine(sw);
     const LineNumber line = frame_.lineNumber();
     // A SEQ line needs no more than its first word.
-    if (isKeyword(firstWord(*text), "SEQ")) {
+    if (isKeyword(first, "SEQ")) {
         if (!inItem_) {
             frame_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any ITEM:");
             return;
@@ -80,9 +83,6 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         item.seqLine = line;
         inSeq_ = true;
         return;
-    }
-    if (accel::ShortWords w; usualLayouts_ && w.split(*text)) {
-        if (isKeyword(w[0], "ITEM:")) return itemLine(w);
     }
     const Words w(*text);
     if (w.empty()) return;
