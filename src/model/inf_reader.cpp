@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/text.h"
+#include "model/accel/short_words.h"
+#include "model/huge_pages.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
@@ -48,9 +50,12 @@ bool isNumber(std::string_view word) { return parseReal(word).has_value(); }
 void InfReader::line(std::string_view raw, std::size_t fullLength) {
     const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
+    // Most lines are short: their words, when found from byte masks, give the first one too.
+    accel::ShortWords sw;
+    const bool split = usualLayouts_ && sw.split(*text);
+    std::string_view first = split ? sw[0] : firstWord(*text);
     if (inSeq_) {
         // Most lines of a block are the classes' parameters: their first word tells.
-        const std::string_view first = firstWord(*text);
         if (isKeyword(first, "SEQEND")) {
             model_.infItems.back().seqEndLine = frame_.lineNumber();
             inSeq_ = false;
@@ -58,16 +63,14 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         }
         if (!isKeyword(first, "ITEM:")) {
             if (!isKeyword(first, "CLASS:") && referenceKeyOf(first) == nullptr) return;
-            return seqLine(Words(*text), first);
+            return split ? seqLine(sw, first) : seqLine(Words(*text), first);
         }
         closeSeq();
     }
-    const Words w(*text);
-    if (w.empty()) return;
-    const std::string_view key = w[0];
-    if (isKeyword(key, "ITEM:")) return itemLine(w);
+    if (split && isKeyword(first, "ITEM:")) return itemLine(sw);
     const LineNumber line = frame_.lineNumber();
-    if (isKeyword(key, "SEQ")) {
+    // A SEQ line needs no more than its first word.
+    if (isKeyword(first, "SEQ")) {
         if (!inItem_) {
             frame_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any ITEM:");
             return;
@@ -79,13 +82,23 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
         }
         item.seqLine = line;
         inSeq_ = true;
-    } else if (isKeyword(key, "ITEMS")) {
+        return;
+    }
+    const Words w(*text);
+    if (w.empty()) return;
+    const std::string_view key = w[0];
+    if (isKeyword(key, "ITEM:")) return itemLine(w);
+    if (isKeyword(key, "ITEMS")) {
         if (const auto n = frame_.integer(w, 1, "ITEMS")) {
             model_.declaredItems = {*n, line};
             frame_.reserveDeclared(model_.infItems, *n, 6);  // "ITEM:\n"
-            // Most items have a class and name a place or a file.
+            // Most items have a class and name a place or a file or two (a trigger's client
+            // and message, an elevator's sound).
             frame_.reserveDeclared(model_.infClasses, *n, 6);
-            frame_.reserveDeclared(model_.infReferences, *n, 6);
+            frame_.reserveDeclared(model_.infReferences, *n < std::numeric_limits<std::int64_t>::max() / 2 ? 2 * *n : *n, 6);
+            adviseHugePages(model_.infItems);
+            adviseHugePages(model_.infClasses);
+            adviseHugePages(model_.infReferences);
         }
     } else if (isKeyword(key, "INF")) {
         model_.infVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
@@ -98,17 +111,23 @@ void InfReader::line(std::string_view raw, std::size_t fullLength) {
     }
 }
 
-void InfReader::itemLine(const Words& w) {
+void InfReader::startItem(std::string_view kind) {
     model_.infItems.emplace_back();
     inItem_ = true;
     InfItem& item = model_.infItems.back();
     item.line = frame_.lineNumber();
     item.firstClass = static_cast<std::uint32_t>(model_.infClasses.size());
     item.firstReference = static_cast<std::uint32_t>(model_.infReferences.size());
-    name(NameField::ItemKind, model_.infItems.size() - 1, w[1]);
+    name(NameField::ItemKind, model_.infItems.size() - 1, kind);
     for (const KindName& k : ItemKinds) {
-        if (isKeyword(w[1], k.text)) item.kind = k.kind;
+        if (isKeyword(kind, k.text)) item.kind = k.kind;
     }
+}
+
+template <class W>
+void InfReader::itemLine(const W& w) {
+    startItem(w[1]);
+    InfItem& item = model_.infItems.back();
     if (item.kind == InfItemKind::Other) {
         frame_.report(Severity::Warning, check_id::UnknownLine, [&] {
             return joined({"ITEM: ", quoted(w[1]), " is neither LEVEL, SECTOR nor LINE"});
@@ -126,7 +145,7 @@ void InfReader::itemLine(const Words& w) {
             named = true;
         } else if (isKeyword(w[i], "NUM:")) {
             numbered = true;
-            if (const auto n = frame_.integer(w, i + 1, "ITEM: NUM:")) {
+            if (const auto n = integer(w[i + 1], "ITEM: NUM:")) {
                 item.wall = narrow(*n, w[i + 1], wide_field::ItemWall);
                 ++i;
             } else if (!w[i + 1].empty() && w[i + 1].back() != ':') {
@@ -148,21 +167,21 @@ void InfReader::itemLine(const Words& w) {
                       "ITEM: LINE has no NUM: wall number");
 }
 
-void InfReader::seqLine(const Words& w, std::string_view key) {
-    InfItem& item = model_.infItems.back();
-    if (isKeyword(key, "CLASS:")) {
-        InfClass c;
-        c.line = frame_.lineNumber();
+void InfReader::classLine(std::string_view kind, std::string_view className) {
+    InfClass c;
+    c.line = frame_.lineNumber();
+    if (isKeyword(kind, "ELEVATOR")) c.kind = InfClassKind::Elevator;
+    else if (isKeyword(kind, "TRIGGER")) c.kind = InfClassKind::Trigger;
+    else if (isKeyword(kind, "TELEPORTER")) c.kind = InfClassKind::Teleporter;
+    model_.infClasses.push_back(c);
+    name(NameField::ClassKind, model_.infClasses.size() - 1, kind);
+    name(NameField::Class, model_.infClasses.size() - 1, className);
+    ++model_.infItems.back().classCount;
+}
 
-        if (isKeyword(w[1], "ELEVATOR")) c.kind = InfClassKind::Elevator;
-        else if (isKeyword(w[1], "TRIGGER")) c.kind = InfClassKind::Trigger;
-        else if (isKeyword(w[1], "TELEPORTER")) c.kind = InfClassKind::Teleporter;
-        model_.infClasses.push_back(c);
-        name(NameField::ClassKind, model_.infClasses.size() - 1, w[1]);
-        name(NameField::Class, model_.infClasses.size() - 1, w.rest(2));
-        ++item.classCount;
-        return;
-    }
+template <class W>
+void InfReader::seqLine(const W& w, std::string_view key) {
+    if (isKeyword(key, "CLASS:")) return classLine(w[1], w.rest(2));
     if (const ReferenceKey* found = referenceKeyOf(key)) {
         const ReferenceKey& k = *found;
         std::size_t at = 1;
@@ -225,6 +244,13 @@ void InfReader::closeSeq() {
 }
 
 void InfReader::name(NameField field, std::size_t index, std::string_view text) {
+    if (field != NameField::Item && field != NameField::Reference) {
+        NameId id = NoName;
+        if (recent_.find(text.substr(0, NameTable::MaxNameBytes), id)) {
+            nameAt(field, static_cast<std::uint32_t>(index)) = id;
+            return;
+        }
+    }
     PendingName& p = pending_[pendingCount_];
     p.field = field;
     p.index = static_cast<std::uint32_t>(index);
@@ -249,9 +275,21 @@ NameId& InfReader::nameAt(NameField field, std::uint32_t index) {
 }
 
 void InfReader::lookUpNames() {
-    for (std::size_t i = 0; i < pendingCount_; ++i)
-        nameAt(pending_[i].field, pending_[i].index) = model_.names.intern(pending_[i].name);
+    for (std::size_t i = 0; i < pendingCount_; ++i) {
+        const PendingName& p = pending_[i];
+        const NameId id = model_.names.intern(p.name);
+        nameAt(p.field, p.index) = id;
+        if (p.field != NameField::Item && p.field != NameField::Reference)
+            recent_.note(model_.names.text(id), id);
+    }
     pendingCount_ = 0;
+}
+
+std::optional<std::int64_t> InfReader::integer(std::string_view word, std::string_view what) {
+    if (std::int32_t value = 0; readShortInteger(word, value)) return value;
+    if (const auto value = parseInteger(word)) return value;
+    frame_.badNumber(word, what);
+    return std::nullopt;
 }
 
 // A number too wide for 32 bits keeps its text as a name: the names before it go first.

@@ -7,6 +7,7 @@
 
 #include "model/level_model.h"
 #include "model/model_lines.h"
+#include "model/recent_names.h"
 
 namespace gob::model {
 
@@ -55,6 +56,7 @@ class ObjectReader {
     bool usualLayouts_;
     bool inObject_ = false;
     bool inSeq_ = false;
+    RecentNames recent_;  // class and logic names
 
     // An object line of the usual layout read straight from its bytes; false for any other.
     bool usualObjectLine(std::string_view text);
@@ -67,7 +69,8 @@ class ObjectReader {
 
 class InfReader {
   public:
-    explicit InfReader(LevelModel& model) : frame_(model, LevelMember::Inf), model_(model) {}
+    explicit InfReader(LevelModel& model, bool usualLayouts = true)
+        : frame_(model, LevelMember::Inf), model_(model), usualLayouts_(usualLayouts) {}
     // `fullLength`: the line's length when `raw` holds only its start (a long line).
     void line(std::string_view raw, std::size_t fullLength = 0);
     void finish();
@@ -76,6 +79,7 @@ class InfReader {
   private:
     LineFrame frame_;
     LevelModel& model_;
+    bool usualLayouts_;
     bool inItem_ = false;
     bool inSeq_ = false;
 
@@ -91,13 +95,21 @@ class InfReader {
     static constexpr std::size_t NameGroup = 16;
     std::array<PendingName, NameGroup> pending_;
     std::size_t pendingCount_ = 0;
+    RecentNames recent_;  // the names of kinds and classes
     void name(NameField field, std::size_t index, std::string_view text);
     NameId& nameAt(NameField field, std::uint32_t index);
     void lookUpNames();
     std::int32_t narrow(std::int64_t value, std::string_view word, std::uint16_t field);
 
-    void itemLine(const Words& w);
-    void seqLine(const Words& w, std::string_view key);
+    // Lines by their words: Words, or the same words found faster (accel::ShortWords).
+    template <class W>
+    void itemLine(const W& w);
+    void startItem(std::string_view kind);
+    template <class W>
+    void seqLine(const W& w, std::string_view key);
+    void classLine(std::string_view kind, std::string_view className);
+    // `word` as a whole number, or a bad-number finding naming `what`.
+    std::optional<std::int64_t> integer(std::string_view word, std::string_view what);
     void addReference(InfReferenceKind kind, std::string_view word);
     void closeSeq();
 };

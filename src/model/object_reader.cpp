@@ -4,13 +4,17 @@
 
 #include "base/text.h"
 #include "level/difficulty.h"
+#include "model/accel/object_lines.h"
 #include "model/accel/usual_lines.h"
+#include "model/huge_pages.h"
 #include "model/member_readers.h"
 
 namespace gob::model {
 namespace {
 
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 struct ObjectKey {
     std::string_view text;
@@ -78,6 +82,18 @@ std::string upper(std::string_view word) {
     return k;
 }
 
+// What follows `first`, the first word of `text`, up to a "#", blanks trimmed at both ends:
+// restAfterFirstWord(text) without finding the first word again.
+std::string_view restAfter(std::string_view text, std::string_view first) {
+    if (first.empty()) return {};
+    const auto at = static_cast<std::size_t>(first.data() + first.size() - text.data());
+    std::string_view r = text.substr(at);
+    r = r.substr(0, r.find('#'));
+    while (!r.empty() && isBlank(r.front())) r.remove_prefix(1);
+    while (!r.empty() && isBlank(r.back())) r.remove_suffix(1);
+    return r;
+}
+
 bool isObjectKey(std::string_view word) {
     for (const ObjectKey& k : ObjectKeys)
         if (isKeyword(word, k.text)) return true;
@@ -114,18 +130,15 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
                 return objectLine(w, *text);
             }
             if (const bool logic = isKeyword(first, "LOGIC:"); logic || isKeyword(first, "TYPE:"))
-                return logicLine(restAfterFirstWord(*text), logic);
+                return logicLine(restAfter(*text, first), logic);
             if (!isKeyword(first, "VUE:") && !isKeyword(first, "VUE_APPEND:")) return;
             return seqLine(Words(*text), first);
         }
         closeSeq();
     }
     if (usualLayouts_ && usualObjectLine(*text)) return;
-    const Words w(*text);
-    if (w.empty()) return;
-    const std::string_view key = w[0];
-    if (isKeyword(key, "CLASS:") || isObjectLine(w)) return objectLine(w, *text);
-    if (isKeyword(key, "SEQ")) {
+    // A SEQ line needs no more than its first word.
+    if (isKeyword(firstWord(*text), "SEQ")) {
         if (!inObject_) {
             frame_.report(Severity::Warning, check_id::UnknownLine, "SEQ before any object");
             return;
@@ -139,6 +152,10 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
         inSeq_ = true;
         return;
     }
+    const Words w(*text);
+    if (w.empty()) return;
+    const std::string_view key = w[0];
+    if (isKeyword(key, "CLASS:") || isObjectLine(w)) return objectLine(w, *text);
     const LineNumber line = frame_.lineNumber();
     bool nameLine = false;
     if (ResourceList* list = resourceList(model_, key, nameLine)) {
@@ -159,6 +176,8 @@ void ObjectReader::line(std::string_view raw, std::size_t fullLength) {
             model_.declaredObjects = {*n, line};
             frame_.reserveDeclared(model_.objects, *n, 7);  // "CLASS:\n"
             frame_.reserveDeclared(model_.objectLogics, *n, 7);  // most have a logic
+            adviseHugePages(model_.objects);
+            adviseHugePages(model_.objectLogics);
         }
     } else if (isKeyword(key, "O")) {
         model_.objectVersion = std::string(w.rest(1).substr(0, NameTable::MaxNameBytes));
@@ -180,8 +199,8 @@ bool ObjectReader::usualObjectLine(std::string_view text) {
     o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
     o.x = o.y = o.z = NotANumber;
     std::string_view className, diffValue;
-    if (!accel::readUsualObjectLine(text, o, className, diffValue)) return false;
-    o.className = model_.names.intern(className);
+    if (!accel::readObjectLineBytes(text, o, className, diffValue)) return false;
+    o.className = recent_.intern(model_.names, className);
     o.countedDifficulty = diffCodeAfterKey(diffValue);
     model_.objects.push_back(o);
     inObject_ = true;
@@ -197,7 +216,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
     o.firstVue = static_cast<std::uint32_t>(model_.objectVues.size());
     o.x = o.y = o.z = NotANumber;
     if (usualLayouts_ && accel::readUsualObject(w, o)) {
-        o.className = model_.names.intern(w[1]);
+        o.className = recent_.intern(model_.names, w[1]);
         o.countedDifficulty = countedDiffOf(text);
         return;
     }
@@ -226,7 +245,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
                 continue;
             }
             ++i;
-            o.className = model_.names.intern(value);
+            o.className = recent_.intern(model_.names, value);
             for (const ObjectClassName& c : ObjectClassNames) {
                 if (isKeyword(value, c.text)) {
                     o.kind = c.kind;
@@ -287,7 +306,7 @@ void ObjectReader::objectLine(const Words& w, std::string_view text) {
 }
 
 void ObjectReader::logicLine(std::string_view name, bool logic) {
-    model_.objectLogics.push_back({model_.names.intern(name), frame_.lineNumber(), !logic});
+    model_.objectLogics.push_back({recent_.intern(model_.names, name), frame_.lineNumber(), !logic});
     ++model_.objects.back().logicCount;
 }
 

@@ -214,24 +214,6 @@ bool readUsualWallLine(std::string_view text, LevelWall& wall) {
 #endif
 }
 
-bool readUsualObjectLine(std::string_view text, LevelObject& o, std::string_view& className,
-                         std::string_view& diffValue) {
-#if GOB_SSE2
-    PlainWords<ObjectWords> w;
-    if (!w.split(text) || !usualObject(w, o)) return false;
-    className = w[1];
-    diffValue = text.substr(static_cast<std::size_t>(w[ObjectKeys.back().first].data() - text.data()) +
-                            ObjectKeys.back().second.size());
-    return true;
-#else
-    (void)text;
-    (void)o;
-    (void)className;
-    (void)diffValue;
-    return false;
-#endif
-}
-
 bool readUsualVertexLine(std::string_view text, LevelVertex& v) {
 #if GOB_SSE2
     std::size_t at = 0;

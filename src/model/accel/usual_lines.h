@@ -21,14 +21,11 @@ bool readUsualWall(const Words& w, LevelWall& wall);
 // False, `o` untouched, for any other line.
 bool readUsualObject(const Words& w, LevelObject& o);
 
-// The same, read straight from the line's bytes without building its words: only for a line
+// The wall line read straight from its bytes without building its words: only for a line
 // whose words stand plainly between blanks (no "#", a colon only at a word's end), which
-// are then the words the plain split gives. False for any other line; the object's class
-// name is handed back in `className`, and the line after its DIFF: (its only one, and the
-// first colon-ended "DIFF:" of the line) in `diffValue`.
+// are then the words the plain split gives. False for any other line. (Object lines:
+// object_lines.h.)
 bool readUsualWallLine(std::string_view text, LevelWall& wall);
-bool readUsualObjectLine(std::string_view text, LevelObject& o, std::string_view& className,
-                         std::string_view& diffValue);
 
 // "X: x Z: z" (blanks before it allowed), anything after it (a "# n" note) left as the plain reader leaves it: both
 // numbers plain decimals, set in `v`. False, `v` untouched, for any other line.

@@ -2,6 +2,7 @@
 // are nearly of the usual layout (letter case, a field missing or added, wide and bad numbers,
 // a colon where a value stands): the same walls, objects, names and findings either way.
 #include "model/accel/usual_lines.h"
+#include "model/accel/object_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,15 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
                            {" LEFT: 0", "\tLEFT:\t0"}, {"LIGHT: 0", "LIGHT: 0  \r"}, {"LIGHT: 0", "LIGHT: 0 # 7"},
                            {"LEFT: 0", "LEFT:0"}, {"MIRROR: 1", "MIRROR: 1:2"}, {"WALL", "  WALL"},
                            {"WALK: 3", "WALK:" + std::string(200, ' ') + "3"}, {"LIGHT: 0", "LIGHT: 0 1"}});
-    const std::string objects = "OBJECTS 18\n" + Object +
+    const std::string objects = "OBJECTS 24\n" + Object +
         nearlyUsual(Object, {{"SPRITE", "sprite"}, {"SPRITE", "SPARK"}, {"DATA: 1", "DATA: 2147483647"},
                              {"X: 2.50", "X: 1e400"}, {"Z: -3.25", "Z: nan"}, {"DIFF: 2", "DIFF:-2"},
                              {"DIFF: 2", "DIFF: 2.0"}, {" ROL: 0.00", ""}, {"YAW: 90.00", "YAW: 90.00 EXTRA:"},
                              {"CLASS: SPRITE", "CLASS: DIFF:"}, {"PCH: 0.00", "PCH: 1,5"},
                              {"DATA: 1", "DATA:1"}, {"ROL: 0.00", "ROL:\t0.00"}, {"DIFF: 2", "DIFF: 2 #x"},
-                             {"X: 2.50", "X: 2.50:"}, {"CLASS: SPRITE", "\tCLASS: SPRITE"}, {"Y: 0.00", "Y: -0.00"}});
+                             {"X: 2.50", "X: 2.50:"}, {"CLASS: SPRITE", "\tCLASS: SPRITE"}, {"Y: 0.00", "Y: -0.00"},
+                             {"DIFF: 2", "DIFF:   -2 \t\r"}, {"CLASS: SPRITE", "CLASS:  SPRITE"}, {"X: 2.50", "X: #2.50"},
+                             {"ROL: 0.00", "ROL: 1e2"}, {"DIFF: 2", "DIFF: 2 DIFF: 3"}, {"CLASS: SPRITE", "CLASS: SPRITE#"}});
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         LevelGenerator generator(seed, 5, 4);
         const LevelTexts texts = generator.texts();
@@ -125,7 +128,7 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
     EXPECT_EQ(model::accel::readUsualWallLine(Wall.substr(0, Wall.size() - 1), wall), fast);
     LevelVertex vertex;
     EXPECT_EQ(model::accel::readUsualVertexLine(Vertex.substr(0, Vertex.size() - 1), vertex), fast);
-    EXPECT_EQ(model::accel::readUsualObjectLine(Object.substr(0, Object.size() - 1), object, className, diffValue), fast);
+    EXPECT_EQ(model::accel::readObjectLineBytes(Object.substr(0, Object.size() - 1), object, className, diffValue), fast);
 }
 
 }  // namespace
