@@ -9,6 +9,7 @@
 
 #include "report/map_canvas.h"
 #include "report/map_clip.h"
+#include "report/map_outline_merge.h"
 #include "report/map_page.h"
 #include "report/map_stamps.h"
 #include "report/map_wall_passes.h"
@@ -152,18 +153,32 @@ class FillBatch {
             return;
         }
         colour_ = colour;
-        loopPath(c_, one_, loopArea(one_) < 0);
+        const bool reversed = loopArea(one_) < 0;
+        for (std::size_t k = 0, n = one_.size(); k < n; ++k) {
+            const PagePoint& p = one_[reversed ? n - 1 - k : k];
+            const PagePoint& q = one_[reversed ? (2 * n - 2 - k) % n : (k + 1) % n];
+            sides_.push_back({p, q});
+        }
         if (++pending_ >= MostLoops) flush();
     }
-    // Fills what is held.
+    // Fills what is held, the sides that adjoining loops share left out (mergeLoops).
     void flush() {
         if (pending_ == 0) return;
+        mergeLoops(sides_, points_, starts_);
+        for (std::size_t k = 0; k < starts_.size(); ++k) {
+            const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] : points_.size();
+            c_.moveTo(points_[starts_[k]].x, points_[starts_[k]].y);
+            for (std::size_t i = starts_[k] + 1; i < end; ++i)
+                c_.lineTo(points_[i].x, points_[i].y);
+            c_.closePath();
+        }
         c_.fillWinding(colour_);
+        sides_.clear();
         pending_ = 0;
     }
 
   private:
-    static constexpr std::size_t MostLoops = 4096;
+    static constexpr std::size_t MostLoops = 1u << 16;
     bool sameColour(Rgb c) const {
         return pending_ == 0 || (c.r == colour_.r && c.g == colour_.g && c.b == colour_.b);
     }
@@ -172,6 +187,9 @@ class FillBatch {
     std::size_t pending_ = 0;
     std::vector<PagePoint> loop_;
     std::vector<PagePoint> one_;
+    std::vector<PageSide> sides_;
+    std::vector<PagePoint> points_;
+    std::vector<std::uint32_t> starts_;
 };
 
 // How far an elevator's and a trigger's band reach into the sector.
