@@ -20,45 +20,41 @@ Key4 segmentKey(const MapWall& w) {
     return {p.x, p.z, q.x, q.z, 0};
 }
 
-// The segments met so far, each as the index of its first wall beside 32 bits of its key's
-// hash, in one flat table probed in turn; with each slot, what is known of its segment.
+// The segments met so far, each as the index of its first wall (plus one: 0 is an empty
+// slot), in one flat table probed in turn; with each slot, what is known of its segment.
 class SegmentTable {
   public:
     explicit SegmentTable(const MapScene& scene) : walls_(scene.walls) {
         std::size_t size = 16;
         while (size < 2 * walls_.size()) size *= 2;
-        slots_.assign(size, Empty);
+        slots_.assign(size, 0);
         marks_.assign(size, 0);
-        hashes_.reserve(walls_.size());
-        for (const MapWall& w : walls_)
-            hashes_.push_back(static_cast<std::uint32_t>(spreadHash(Key4Hash{}(segmentKey(w)))));
     }
-    // The marks of wall i's segment, its slot taken by i if the segment is new. The slots of
-    // the walls to come are fetched a few walls ahead, as a large level's probes each miss the
-    // cache.
+    // The slot of wall i's segment is brought into cache: a pass over many walls asks for
+    // this a few walls ahead, so that it does not wait on each probe in turn.
+    void prefetch(std::uint32_t i) const {
+        __builtin_prefetch(&slots_[slotOf(segmentKey(walls_[i]))]);
+    }
+    // The marks of wall i's segment, its slot taken by i if the segment is new.
     std::uint8_t& marksOf(std::uint32_t i) {
         const std::size_t mask = slots_.size() - 1;
-        if (i + Ahead < hashes_.size()) __builtin_prefetch(&slots_[hashes_[i + Ahead] & mask]);
-        const std::uint32_t hash = hashes_[i];
         const Key4 key = segmentKey(walls_[i]);
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-            const std::uint64_t slot = slots_[at];
-            if (slot == Empty) {
-                slots_[at] = (std::uint64_t{hash} << 32) | i;
+        for (std::size_t at = slotOf(key);; at = (at + 1) & mask) {
+            const std::uint32_t slot = slots_[at];
+            if (slot == 0) {
+                slots_[at] = i + 1;
                 return marks_[at];
             }
-            if (static_cast<std::uint32_t>(slot >> 32) == hash &&
-                segmentKey(walls_[static_cast<std::uint32_t>(slot)]) == key)
-                return marks_[at];
+            if (segmentKey(walls_[slot - 1]) == key) return marks_[at];
         }
     }
 
   private:
-    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
-    static constexpr std::uint32_t Ahead = 16;
+    std::size_t slotOf(const Key4& key) const {
+        return spreadHash(Key4Hash{}(key)) & (slots_.size() - 1);
+    }
     const std::vector<MapWall>& walls_;
-    std::vector<std::uint32_t> hashes_;
-    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint32_t> slots_;
     std::vector<std::uint8_t> marks_;
 };
 
@@ -74,12 +70,15 @@ std::vector<std::uint8_t> wallPasses(const MapScene& scene) {
         return scene.wallHidden.empty() || !scene.wallHidden[i];
     };
     SegmentTable segments(scene);
+    constexpr std::uint32_t Ahead = 8;
     for (std::uint32_t i = 0; i < count; ++i) {
+        if (i + Ahead < count) segments.prefetch(i + Ahead);
         const MapWall& w = scene.walls[i];
         if (shown(i) && w.focus && w.trigger) segments.marksOf(i) |= HasTrigger;
     }
     constexpr std::uint8_t UnderTrigger = passBit(WallPass::Adjoined) | passBit(WallPass::Solid);
     for (std::uint32_t i = 0; i < count; ++i) {
+        if (i + Ahead < count) segments.prefetch(i + Ahead);
         if (!shown(i)) continue;
         std::uint8_t& marks = segments.marksOf(i);
         std::uint8_t bits = passesOf(scene.walls[i]) & static_cast<std::uint8_t>(~marks);
