@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +16,8 @@
 #include "report/map_layout.h"
 #include "report/map_output.h"
 #include "report/map_scene.h"
-#include "report/map_thinning.h"
 #include "report/map_style.h"
+#include "report/map_thinning.h"
 #include "report/report_run.h"
 #include "support/temp_archive.h"
 
@@ -213,6 +214,38 @@ TEST(MapCommand, ARingIsFilledRoundItsPillar) {
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
     EXPECT_TRUE(near(pixelAt(image, l.pageX(5), l.pageY(5)), packed(map_style::FloorMiddle)));
     EXPECT_TRUE(near(pixelAt(image, l.pageX(15), l.pageY(15)), packed(map_style::MapGround)));
+    cairo_surface_destroy(image);
+}
+
+// Rooms of one floor are filled together: where two overlap, one with its walls running the
+// other way round, both cover; a room whose outline crosses itself over another stays filled.
+TEST(MapCommand, RoomsOfOneFloorCoverWhereTheyOverlap) {
+    test::TempDir dir;
+    test::SectorText backwards = test::square("backwards", 20, 10, 30);
+    std::reverse(backwards.vertices.begin(), backwards.vertices.end());
+    test::SectorText bowTie = test::square("bowtie", 60, 0, 30);
+    bowTie.vertices = {{"60", "0"}, {"90", "30"}, {"90", "0"}, {"60", "30"}};
+    const std::vector<test::SectorText> sectors = {test::square("room", 0, 0, 30), backwards,
+                                                   test::square("under", 60, 0, 30), bowTie};
+    const std::string path = test::writeArchive(dir, {{"OVER.LEV", test::levText(sectors)}});
+    const std::string png = dir.file("over.png");
+    const auto run = runGobreport({"map", path, "OVER", "--size", "512", "-o", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    LevelTexts texts;
+    const std::string lev = test::levText(sectors);
+    texts.lev = lev;
+    const Result<MapScene> scene = buildMapScene(readLevelModelFromText("OVER", texts), {});
+    ASSERT_TRUE(scene.ok());
+    const MapLayout l = layoutMap(*scene, 512);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    const std::vector<std::pair<double, double>> floors = {{5, 20},  {25, 20}, {45, 20},
+                                                           {65, 15}, {85, 15}, {75, 3}};
+    for (const auto& [x, z] : floors) {
+        EXPECT_TRUE(near(pixelAt(image, l.pageX(x), l.pageY(z)), packed(map_style::FloorMiddle)))
+            << x << "," << z << ": " << std::hex << pixelAt(image, l.pageX(x), l.pageY(z));
+    }
+    EXPECT_TRUE(near(pixelAt(image, l.pageX(45), l.pageY(5)), packed(map_style::MapGround)));
     cairo_surface_destroy(image);
 }
 
