@@ -2,14 +2,14 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
-
 #include <sched.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "level/pass_job.h"
@@ -106,7 +106,9 @@ Status drawPixels(cairo_surface_t* surface, const MapPicture& p) {
         if (band == bands) return height;
         return static_cast<int>(std::lround(mapTop + mapRows * band / bands));
     };
-    const LevelPlan plan = planLevel(p.scene, p.layout);
+    std::optional<LevelPlan> ownPlan;
+    if (!p.plan) ownPlan = planLevel(p.scene, p.layout);
+    const LevelPlan& plan = p.plan ? *p.plan : *ownPlan;
     const auto drawBand = [&](int band) {
         const int top = rowAt(band), bottom = rowAt(band + 1);
         const CairoSurface rows(cairo_image_surface_create_for_data(

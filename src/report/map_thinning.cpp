@@ -69,6 +69,8 @@ bool allPack(const MapScene& scene, const MapLayout& l) {
     return true;
 }
 
+}  // namespace
+
 void thinMarkers(MapScene& scene, const MapLayout& l) {
     const double radius = map_style::MarkerRadius * l.unit;
     const auto cells = [radius](double extent) {
@@ -180,8 +182,6 @@ void thinWalls(MapScene& scene, const MapLayout& l) {
                 std::min<std::uint32_t>(s.wallCount, std::numeric_limits<std::int32_t>::max()));
     }
 }
-
-}  // namespace
 
 void thinMap(MapScene& scene, const MapLayout& layout) {
     thinWalls(scene, layout);
