@@ -1,5 +1,7 @@
 #include "report/map_outline_merge.h"
 
+#include <optional>
+
 #include "report/map_keys.h"
 
 namespace gob::report {
@@ -19,8 +21,9 @@ std::size_t tableSize(std::size_t count) {
     return size;
 }
 
+// Equal points hash alike, -0 and 0 among them (the walk back round a loop relies on it).
 std::uint64_t pointHash(const PagePoint& p) {
-    return spreadHash(hashMix(hashMix(0, p.x), p.y));
+    return spreadHash(hashMix(hashMix(0, p.x + 0.0), p.y + 0.0));
 }
 
 // Each segment once, with the sides along it counted: +1 for each from its lower end (see
@@ -89,30 +92,32 @@ class SidesFrom {
           heads_(points_.size(), -1),
           next_(sides.size(), -1) {
         for (std::size_t i = 0; i < sides.size(); ++i) {
-            std::int32_t& head = headOf(sides[i].from, static_cast<std::uint32_t>(i));
-            next_[i] = head;
-            head = static_cast<std::int32_t>(i);
+            std::int32_t* head = headOf(sides[i].from, static_cast<std::uint32_t>(i));
+            next_[i] = *head;
+            *head = static_cast<std::int32_t>(i);
         }
     }
     // An unused side from p, taken; -1 when none is left.
     std::int32_t take(const PagePoint& p) {
-        std::int32_t& head = headOf(p, 0);
-        const std::int32_t side = head;
-        if (side >= 0) head = next_[static_cast<std::size_t>(side)];
+        std::int32_t* head = headOf(p, std::nullopt);
+        if (!head || *head < 0) return -1;
+        const std::int32_t side = *head;
+        *head = next_[static_cast<std::size_t>(side)];
         return side;
     }
 
   private:
-    // The head of p's list; a new slot for p names it by `side` (only while the lists are
-    // built, when every point asked for is one of a side).
-    std::int32_t& headOf(const PagePoint& p, std::uint32_t side) {
+    // The head of p's list; while the lists are built, a new slot for p names it by `side`,
+    // and after, a point of no side has none.
+    std::int32_t* headOf(const PagePoint& p, std::optional<std::uint32_t> side) {
         const std::size_t mask = points_.size() - 1;
         for (std::size_t at = pointHash(p) & mask;; at = (at + 1) & mask) {
             if (points_[at] == 0) {
-                points_[at] = side + 1;
-                return heads_[at];
+                if (!side) return nullptr;
+                points_[at] = *side + 1;
+                return &heads_[at];
             }
-            if (samePoint(sides_[points_[at] - 1].from, p)) return heads_[at];
+            if (samePoint(sides_[points_[at] - 1].from, p)) return &heads_[at];
         }
     }
     const std::vector<PageSide>& sides_;
