@@ -16,6 +16,13 @@ void CairoCanvas::fill(Rgb colour, bool keep) {
     else cairo_fill(cr_);
 }
 
+void CairoCanvas::fillWinding(Rgb colour) {
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    fill(colour);
+    cairo_set_fill_rule(cr_, rule);
+}
+
 void CairoCanvas::stroke(Rgb colour, double width, bool keep) {
     cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
     cairo_set_line_width(cr_, width);

@@ -22,6 +22,8 @@ class MapCanvas {
     virtual void rectangle(double x, double y, double width, double height) = 0;
     // Paints the path (even-odd) and clears it, unless `keep`.
     virtual void fill(Rgb colour, bool keep = false) = 0;
+    // Paints the path by the nonzero winding rule and clears it.
+    virtual void fillWinding(Rgb colour) = 0;
     virtual void stroke(Rgb colour, double width, bool keep = false) = 0;
     virtual void newPath() = 0;
     // Drawing is clipped to the path (which stays) until unclip.
@@ -45,6 +47,7 @@ class CairoCanvas final : public MapCanvas {
         cairo_rectangle(cr_, x, y, width, height);
     }
     void fill(Rgb colour, bool keep = false) override;
+    void fillWinding(Rgb colour) override;
     void stroke(Rgb colour, double width, bool keep = false) override;
     void newPath() override { cairo_new_path(cr_); }
     void clip() override;

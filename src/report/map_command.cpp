@@ -1,6 +1,7 @@
 // map: a picture of one level seen from above, drawn from the level model.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,8 +10,8 @@
 #include "model/level_reader.h"
 #include "report/map_labels.h"
 #include "report/map_output.h"
-#include "report/map_textures.h"
 #include "report/map_scene.h"
+#include "report/map_textures.h"
 #include "report/map_thinning.h"
 #include "report/report_commands.h"
 #include "report/report_context.h"
@@ -41,6 +42,8 @@ struct ModelParts {
 // A large level's thousands of sectors are freed on a thread of their own, beside the
 // drawing; the returned job has finished once it is destroyed.
 constexpr std::size_t SectorsFreedAside = 1000;
+// A level of this many walls has its drawing planned on a thread of its own.
+constexpr std::size_t PlanAsideWalls = 20000;
 
 std::unique_ptr<PassJob> keepOnlyNames(LevelModel& model) {
     auto parts = std::make_shared<ModelParts>(ModelParts{
@@ -154,19 +157,35 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
     // notes below the map: the map area is laid out first (it does not depend on the notes),
     // then the whole page again with those counts.
     MapLayout layout = layoutMap(*scene, command.options.size);
-    thinMap(*scene, layout);
+    thinWalls(*scene, layout);
+    // What the drawing plans from the walls is worked out beside the thinning of the markers
+    // and the placing of the names, which touch other parts of the scene; the page's map area
+    // stays where this layout puts it.
+    std::optional<LevelPlan> plan;
+    const MapLayout mapArea = layout;
+    PassJob planning(
+        [&] {
+            if (!floors) plan = planLevel(*scene, mapArea);
+        },
+        !floors && scene->walls.size() >= PlanAsideWalls);
+    thinMarkers(*scene, layout);
     MapLabels labels;
     if (command.options.labels) {
         labels = placeLabels(*scene, layout);
         scene->leftOut[static_cast<std::size_t>(LeftOut::Label)] = labels.leftOut;
         scene->leftOut[static_cast<std::size_t>(LeftOut::SmallLabel)] = labels.tooSmall;
     }
+    planning.join();
     layout = layoutMap(*scene, command.options.size);
     MapTexts texts = textsFor(session, level, *scene);
     if (floors) texts.subtitle += "  \xC2\xB7  floors textured" + std::string(floors->shaded() ? " and lit" : "");
 
-    const MapPicture picture{*scene, layout, texts, command.options.labels ? &labels : nullptr,
-                              floors ? &*floors : nullptr};
+    const MapPicture picture{*scene,
+                             layout,
+                             texts,
+                             command.options.labels ? &labels : nullptr,
+                             floors ? &*floors : nullptr,
+                             plan ? &*plan : nullptr};
     if (toStandardOutput) {
         // Held until it is whole: a picture that fails half way writes nothing.
         std::string bytes;

@@ -9,8 +9,10 @@
 
 #include "report/map_canvas.h"
 #include "report/map_clip.h"
+#include "report/map_outlines.h"
 #include "report/map_page.h"
 #include "report/map_stamps.h"
+#include "report/map_wall_passes.h"
 
 namespace gob::report {
 namespace {
@@ -21,45 +23,16 @@ bool meets(const PageRect& box, const PageRect& guard) {
            box.y <= guard.y + guard.height && guard.y <= box.y + box.height;
 }
 
-// What every pass over one band shares: the sectors' boxes on the page (by index into
-// scene.sectors, computed once for all bands) and the walls that reach the band, drawn or
-// not yet thinned out, in scene order (found in one walk instead of one for each pass).
+// What every pass over one band shares: the plan of the whole picture (the sectors' boxes on
+// the page, the passes of the walls) and the walls that reach the band and some pass draws,
+// in scene order (found in one walk instead of one for each pass).
 struct BandView {
     const MapScene& scene;
     const MapLayout& l;
     PageRect guard;
-    const std::vector<PageRect>& boxes;
+    const LevelPlan& plan;
     std::vector<std::uint32_t> walls;
 };
-
-// The sector's closed loops as a path, one sub-path each.
-void outlinePath(MapCanvas& c, const MapScene& scene, const MapSector& s, const MapLayout& l,
-                 const PageRect& guard) {
-    std::vector<PagePoint> loop;
-    bool clipped = false;
-    auto flush = [&] {
-        if (clipped) clipPolygon(loop, guard);
-        for (std::size_t i = 0; i < loop.size(); ++i) {
-            if (i == 0) c.moveTo(loop[i].x, loop[i].y);
-            else c.lineTo(loop[i].x, loop[i].y);
-        }
-        if (!loop.empty()) c.closePath();
-        loop.clear();
-        clipped = false;
-    };
-    for (std::uint32_t w = 0; w < s.loopWalls; ++w) {
-        const MapWall& wall = scene.walls[s.firstWall + w];
-        if (wall.startsLoop || loop.empty()) {
-            flush();
-            loop.push_back(toPage(l, wall.a));
-        }
-        loop.push_back(toPage(l, wall.b));
-        clipped = clipped || !guard.contains(loop.back().x, loop.back().y) ||
-                  !guard.contains(loop.front().x, loop.front().y);
-    }
-    flush();
-}
-
 
 // How far an elevator's and a trigger's band reach into the sector.
 double elevatorReach(const MapLayout& l) {
@@ -83,14 +56,21 @@ void fillSectors(MapCanvas& c, const BandView& v, const FloorPainter* floors) {
     const MapScene& scene = v.scene;
     const MapLayout& l = v.l;
     const PageRect& guard = v.guard;
+    FillBatch batch(c);
     for (std::size_t i = 0; i < scene.sectors.size(); ++i) {
         const MapSector& s = scene.sectors[i];
-        const PageRect& box = v.boxes[i];
+        const PageRect& box = v.plan.sectorBoxes[i];
         if (!meets(box, guard) || bandsCoverAll(s, box, l)) continue;
+        const Rgb colour = s.focus
+                               ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
+                               : map_style::OtherLayer;
+        if (!floors) {
+            batch.fill(scene, s, l, guard, colour);
+            continue;
+        }
         outlinePath(c, scene, s, l, guard);
         if (floors && s.focus && c.cairo() && floors->fill(c.cairo(), s, l)) continue;
-        c.fill(s.focus ? floorShade(s.floorAltitude, scene.lowestFloor, scene.highestFloor)
-                       : map_style::OtherLayer);
+        c.fill(colour);
     }
 }
 
@@ -103,18 +83,19 @@ void bandSectors(MapCanvas& c, const BandView& v) {
     const MapScene& scene = v.scene;
     const MapLayout& l = v.l;
     const PageRect& guard = v.guard;
+    FillBatch batch(c);
     for (std::size_t i = 0; i < scene.sectors.size(); ++i) {
         const MapSector* s = &scene.sectors[i];
         if (!s->focus || (!s->elevator && !s->trigger)) continue;
-        const PageRect& box = v.boxes[i];
+        const PageRect& box = v.plan.sectorBoxes[i];
         if (!meets(box, guard)) continue;
         const double thickness = std::min(box.width, box.height);
         const auto covers = [thickness](double reach) { return thickness <= 2 * reach; };
         if (bandsCoverAll(*s, box, l)) {
-            outlinePath(c, scene, *s, l, guard);
-            c.fill(s->trigger ? map_style::Trigger : map_style::Elevator);
+            batch.fill(scene, *s, l, guard, s->trigger ? map_style::Trigger : map_style::Elevator);
             continue;
         }
+        batch.flush();
         outlinePath(c, scene, *s, l, guard);
         if (s->elevator && covers(elevatorReach(l))) c.fill(map_style::Elevator, true);
         c.clip();
@@ -123,22 +104,6 @@ void bandSectors(MapCanvas& c, const BandView& v) {
         if (s->trigger) c.stroke(map_style::Trigger, 2 * triggerReach(*s, l), true);
         c.unclip();
     }
-}
-
-enum class WallPass : std::uint8_t { OtherLayer, Adjoined, Solid, Trigger };
-
-bool inPass(const MapWall& w, WallPass pass) {
-    switch (pass) {
-        case WallPass::OtherLayer:
-            return !w.focus;
-        case WallPass::Adjoined:
-            return w.focus && w.adjoined;
-        case WallPass::Solid:
-            return w.focus && !w.adjoined;
-        case WallPass::Trigger:
-            return w.focus && w.trigger;
-    }
-    return false;
 }
 
 // Segments stroked at once. cairo's stroker works on the whole path: one path of every wall of
@@ -159,40 +124,25 @@ struct PageSegment {
     PagePoint b;
 };
 
-// The pass's walls on the page, each segment once and clipped to the guard.
+// Whether the wall's segment runs from a to b in the order that names it: either direction
+// is the same segment.
+bool forward(const MapWall& w) {
+    return w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
+}
+
+// The pass's walls of the band on the page, each segment once and clipped to the guard.
 std::vector<PageSegment> passSegments(const BandView& v, WallPass pass) {
     const MapScene& scene = v.scene;
     const MapLayout& l = v.l;
-    const PageRect& guard = v.guard;
-    // A trigger's wider stroke covers a wall's own colour whole: the segment is drawn once,
-    // in the trigger's pass.
-    const bool triggersFirst = pass == WallPass::Adjoined || pass == WallPass::Solid;
-    // The set of those drawn is sized for the band's walls alone (a band of a large level
-    // meets a fraction of its walls).
-    std::vector<std::uint32_t> ofPass, triggers;
-    for (const std::uint32_t i : v.walls) {
-        const MapWall& w = scene.walls[i];
-        const bool in = inPass(w, pass), trigger = triggersFirst && inPass(w, WallPass::Trigger);
-        if (in) ofPass.push_back(i);
-        if (trigger) triggers.push_back(i);
-    }
-    // Either direction is the same segment.
-    const auto key = [](const MapWall& w) {
-        const bool forward = w.a.x < w.b.x || (w.a.x == w.b.x && w.a.z <= w.b.z);
-        const MapPoint& p = forward ? w.a : w.b;
-        const MapPoint& q = forward ? w.b : w.a;
-        return Key4{p.x, p.z, q.x, q.z, 0};
-    };
-    KeySet drawn(ofPass.size() + triggers.size());
-    for (const std::uint32_t i : triggers) drawn.insert(key(scene.walls[i]));
+    const std::uint8_t bit = passBit(pass);
     std::vector<PageSegment> segments;
-    segments.reserve(ofPass.size());
-    for (const std::uint32_t i : ofPass) {
-        const Key4 k = key(scene.walls[i]);
-        if (!drawn.insert(k)) continue;
-        PagePoint a = toPage(l, MapPoint{k.a, k.b});
-        PagePoint b = toPage(l, MapPoint{k.c, k.d});
-        if (!clipSegment(a, b, guard)) continue;
+    for (const std::uint32_t i : v.walls) {
+        if ((v.plan.wallPasses[i] & bit) == 0) continue;
+        const MapWall& w = scene.walls[i];
+        const bool ahead = forward(w);
+        PagePoint a = toPage(l, ahead ? w.a : w.b);
+        PagePoint b = toPage(l, ahead ? w.b : w.a);
+        if (!clipSegment(a, b, v.guard)) continue;
         segments.push_back({a, b});
     }
     return segments;
@@ -261,6 +211,7 @@ void strokeWalls(MapCanvas& c, const BandView& v, WallPass pass, Rgb colour, dou
     const MapLayout& l = v.l;
     const std::vector<PageSegment> segments = passSegments(v, pass);
     if (segments.empty()) return;
+
     EndTable ends(segments);
     std::vector<PagePoint> forward, backward;
     const auto extend = [&](std::vector<PagePoint>& chain) {
@@ -404,16 +355,16 @@ void drawMarker(MapCanvas& c, MarkerKind kind, int keyColour, double x, double y
     }
 }
 
-std::vector<PageRect> sectorPageBoxes(const MapScene& scene, const MapLayout& layout) {
-    std::vector<PageRect> boxes;
-    boxes.reserve(scene.sectors.size());
-    for (const MapSector& s : scene.sectors) boxes.push_back(pageBox(scene, s, layout));
-    return boxes;
+LevelPlan planLevel(const MapScene& scene, const MapLayout& layout) {
+    LevelPlan plan;
+    plan.sectorBoxes.reserve(scene.sectors.size());
+    for (const MapSector& s : scene.sectors) plan.sectorBoxes.push_back(pageBox(scene, s, layout));
+    plan.wallPasses = wallPasses(scene);
+    return plan;
 }
 
 void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
-               const FloorPainter* floors, const PageRect* rows,
-               const std::vector<PageRect>* sectorBoxes) {
+               const FloorPainter* floors, const PageRect* rows, const LevelPlan* plan) {
     PageRect guard = guardOf(l);
     if (rows) {
         // What could reach into the rows: the widest band's stroke, a marker, a name.
@@ -427,15 +378,14 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
     c.fill(map_style::MapGround, true);
     c.clip();
     c.newPath();
-    std::vector<PageRect> ownBoxes;
-    if (!sectorBoxes) {
-        ownBoxes = sectorPageBoxes(scene, l);
-        sectorBoxes = &ownBoxes;
+    LevelPlan ownPlan;
+    if (!plan) {
+        ownPlan = planLevel(scene, l);
+        plan = &ownPlan;
     }
-    BandView view{scene, l, guard, *sectorBoxes, {}};
+    BandView view{scene, l, guard, *plan, {}};
     for (std::size_t i = 0; i < scene.walls.size(); ++i) {
-        if (!scene.wallHidden.empty() && scene.wallHidden[i]) continue;
-        if (meets(pageBox(scene.walls[i], l), guard))
+        if (plan->wallPasses[i] != 0 && meets(pageBox(scene.walls[i], l), guard))
             view.walls.push_back(static_cast<std::uint32_t>(i));
     }
     fillSectors(c, view, floors);
@@ -462,14 +412,13 @@ void drawLevel(MapCanvas& c, const MapScene& scene, const MapLayout& l, const Ma
 }
 
 void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& l, const MapLabels* labels,
-               const FloorPainter* floors, const PageRect* rows,
-               const std::vector<PageRect>* sectorBoxes) {
+               const FloorPainter* floors, const PageRect* rows, const LevelPlan* plan) {
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     CairoCanvas c(cr);
-    drawLevel(c, scene, l, labels, floors, rows, sectorBoxes);
+    drawLevel(c, scene, l, labels, floors, rows, plan);
     cairo_restore(cr);
 }
 

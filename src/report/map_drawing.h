@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,16 +36,20 @@ class FloorPainter {
 void drawMap(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts,
              const MapLabels* labels, const FloorPainter* floors = nullptr);
 
-// The box on the page of each of scene.sectors (see pageBox), to be shared by the bands.
-std::vector<PageRect> sectorPageBoxes(const MapScene& scene, const MapLayout& layout);
+// What the bands of one picture share, worked out once: the box on the page of each of
+// scene.sectors (see pageBox), and the passes that stroke each of scene.walls (wallPasses).
+struct LevelPlan {
+    std::vector<PageRect> sectorBoxes;
+    std::vector<std::uint8_t> wallPasses;
+};
+LevelPlan planLevel(const MapScene& scene, const MapLayout& layout);
 
 // The level inside the layout's map area; with `rows`, only what reaches into that band of
 // the page (pixels outside it are left unfinished), so that bands can be drawn side by side.
-// `sectorBoxes`: sectorPageBoxes() of the scene and layout, or nullptr to work them out.
-void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout,
-               const MapLabels* labels, const FloorPainter* floors = nullptr,
-               const PageRect* rows = nullptr,
-               const std::vector<PageRect>* sectorBoxes = nullptr);
+// `plan`: planLevel() of the scene and layout, or nullptr to work it out.
+void drawLevel(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapLabels* labels,
+               const FloorPainter* floors = nullptr, const PageRect* rows = nullptr,
+               const LevelPlan* plan = nullptr);
 
 // Title, legend, scale bar and notes.
 void drawDecor(cairo_t* cr, const MapScene& scene, const MapLayout& layout, const MapTexts& texts);
@@ -54,8 +59,7 @@ class MapCanvas;
 // The level onto any canvas (the SVG writer's among them); textured floors need cairo's.
 void drawLevel(MapCanvas& canvas, const MapScene& scene, const MapLayout& layout,
                const MapLabels* labels, const FloorPainter* floors = nullptr,
-               const PageRect* rows = nullptr,
-               const std::vector<PageRect>* sectorBoxes = nullptr);
+               const PageRect* rows = nullptr, const LevelPlan* plan = nullptr);
 
 // One marker centred at (x, y) on the page.
 void drawMarker(MapCanvas& canvas, MarkerKind kind, int keyColour, double x, double y,

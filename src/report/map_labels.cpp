@@ -3,10 +3,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/map_clip.h"
@@ -198,6 +201,44 @@ std::vector<Segment> loopSegments(const MapScene& scene, const MapSector& s, con
     return segments;
 }
 
+// The ink of each letter alone, measured once: a name's ink covers that of every letter in
+// it, so a box smaller than the largest of them (and the room round it) cannot hold the name,
+// which is then left out without being measured.
+class LetterInk {
+  public:
+    explicit LetterInk(cairo_t* cr) : cr_(cr) {}
+    // The least width and height of the name's ink, a hair under, so that rounding never
+    // makes the bound larger than the measure.
+    std::pair<double, double> least(std::string_view name) {
+        double width = 0, height = 0;
+        for (const char c : name) {
+            const Ink& ink = of(static_cast<unsigned char>(c));
+            width = std::max(width, ink.width);
+            height = std::max(height, ink.height);
+        }
+        constexpr double Hair = 1e-6;
+        return {width - Hair, height - Hair};
+    }
+
+  private:
+    struct Ink {
+        double width = -1;
+        double height = -1;
+    };
+    const Ink& of(unsigned char byte) {
+        Ink& ink = inks_[byte];
+        if (ink.width < 0) {
+            const char text[1] = {static_cast<char>(byte)};
+            cairo_text_extents_t e;
+            cairo_text_extents(cr_, displayText(std::string_view(text, 1)).c_str(), &e);
+            ink = {e.width, e.height};
+        }
+        return ink;
+    }
+    cairo_t* cr_;
+    std::array<Ink, 256> inks_{};
+};
+
 struct Candidate {
     const MapSector* sector;
     Pole pole;
@@ -278,14 +319,20 @@ MapLabels placeLabels(const MapScene& scene, const MapLayout& l) {
     // out before its pole is looked for.
     const double pad = LabelPad * u;
     std::vector<Candidate> candidates;
+    LetterInk letters(cr);
     for (const MapSector& s : scene.sectors) {
         if (!s.focus || s.name.empty()) continue;
+        const PageRect room = pageBox(scene, s, l);
+        if (const auto [width, height] = letters.least(s.name);
+            room.width < width + 2 * pad || room.height < height + 2 * pad) {
+            ++labels.leftOut;
+            continue;
+        }
         Candidate c{&s, {}, displayText(s.name), 0, 0};
         cairo_text_extents_t e;
         cairo_text_extents(cr, c.text.c_str(), &e);
         c.width = e.width + 2 * pad;
         c.height = e.height + 2 * pad;
-        const PageRect room = pageBox(scene, s, l);
         if (room.width < c.width || room.height < c.height) {
             ++labels.leftOut;
             continue;

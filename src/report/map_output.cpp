@@ -2,14 +2,14 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
-
 #include <sched.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "level/pass_job.h"
@@ -106,7 +106,9 @@ Status drawPixels(cairo_surface_t* surface, const MapPicture& p) {
         if (band == bands) return height;
         return static_cast<int>(std::lround(mapTop + mapRows * band / bands));
     };
-    const std::vector<PageRect> sectorBoxes = sectorPageBoxes(p.scene, p.layout);
+    std::optional<LevelPlan> ownPlan;
+    if (!p.plan) ownPlan = planLevel(p.scene, p.layout);
+    const LevelPlan& plan = p.plan ? *p.plan : *ownPlan;
     const auto drawBand = [&](int band) {
         const int top = rowAt(band), bottom = rowAt(band + 1);
         const CairoSurface rows(cairo_image_surface_create_for_data(
@@ -116,7 +118,7 @@ Status drawPixels(cairo_surface_t* surface, const MapPicture& p) {
         cairo_translate(bandCr.get(), 0, -top);
         const PageRect window{0, static_cast<double>(top), static_cast<double>(width),
                               static_cast<double>(bottom - top)};
-        drawLevel(bandCr.get(), p.scene, p.layout, p.labels, nullptr, &window, &sectorBoxes);
+        drawLevel(bandCr.get(), p.scene, p.layout, p.labels, nullptr, &window, &plan);
         cairo_surface_flush(rows.get());
         statuses[static_cast<std::size_t>(band)] = cairo_status(bandCr.get());
     };

@@ -19,6 +19,7 @@ struct MapPicture {
     const MapTexts& texts;
     const MapLabels* labels = nullptr;  // none: no names
     const FloorPainter* floors = nullptr;  // textured floors
+    const LevelPlan* plan = nullptr;       // planLevel() of the scene and layout, or none
 };
 
 // Takes the picture's bytes piece by piece; false when they cannot be written.

@@ -24,11 +24,19 @@ class MarkerStamps {
 
   private:
     static constexpr int Phases = 4;
-    cairo_surface_t* stampFor(const MapMarker& m, int phaseX, int phaseY);
+    // A look drawn at one offset, cut to the pixels it covers: `left` and `top` is where
+    // they begin in the square of 2 * half_ + 1 pixels it was drawn in. Painted through a
+    // pattern of its own, moved to each marker's place.
+    struct Stamp {
+        CairoPattern pattern;
+        int left = 0;
+        int top = 0;
+    };
+    const Stamp& stampFor(const MapMarker& m, int phaseX, int phaseY);
 
     double radius_;
     int half_;  // a stamp's centre from its edge, in whole pixels
-    std::unordered_map<std::uint32_t, CairoSurface> stamps_;
+    std::unordered_map<std::uint32_t, Stamp> stamps_;
 };
 
 // Whether the context draws onto pixels (where stamps serve), not onto a vector surface.

@@ -78,6 +78,16 @@ void SvgCanvas::fill(Rgb colour, bool keep) {
     path_.clear();
 }
 
+void SvgCanvas::fillWinding(Rgb colour) {
+    flushFill();
+    if (!path_.empty())
+        svg_.open("path")
+            .attr("d", path_)
+            .attr("style", "fill:" + colourText(colour) + ";")
+            .close();
+    path_.clear();
+}
+
 void SvgCanvas::stroke(Rgb colour, double width, bool keep) {
     if (!path_.empty()) {
         std::string style = fillPending_ ? "fill-rule:evenodd;fill:" + colourText(pendingFill_) + ";"

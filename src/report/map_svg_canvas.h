@@ -22,6 +22,7 @@ class SvgCanvas final : public MapCanvas {
     void circle(double x, double y, double radius) override;
     void rectangle(double x, double y, double width, double height) override;
     void fill(Rgb colour, bool keep = false) override;
+    void fillWinding(Rgb colour) override;
     void stroke(Rgb colour, double width, bool keep = false) override;
     void newPath() override {
         flushFill();

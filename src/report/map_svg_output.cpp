@@ -67,7 +67,7 @@ Status writeSvgMap(const MapPicture& p, const MapBytes& write, std::string_view 
     SvgCanvas canvas(svg);
     canvas.rectangle(0, 0, p.layout.width, p.layout.height);
     canvas.fill(map_style::Page);
-    drawLevel(canvas, p.scene, p.layout, p.labels, nullptr);
+    drawLevel(canvas, p.scene, p.layout, p.labels, nullptr, nullptr, p.plan);
     svg.raw(decor);
     svg.finish();
     if (failed) {

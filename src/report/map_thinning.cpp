@@ -4,6 +4,7 @@
 #include "report/map_thinning.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,52 +20,33 @@ namespace {
 // Markers left out where one would lie closer than its radius to a marker of its kind kept
 // before it: it would hide most of that one, and say nothing the first does not. The kept
 // ones are found through a grid of cells a radius wide over the map area (a marker beyond it
-// falls into the nearest edge cell), each cell a list threaded through `next`. Each marker's
-// place on the page and look are worked out once, in arrays walked in turn.
-struct MarkerSpot {
-    PagePoint at;
-    std::uint32_t tag;
-};
+// falls into the nearest edge cell), each cell a list for each look threaded through `next`.
 
-struct SpotPixel {
-    const std::vector<MarkerSpot>* spots;
-    Key4 operator()(std::uint32_t i) const {
-        const MarkerSpot& s = (*spots)[i];
-        return {std::round(s.at.x * 4), std::round(s.at.y * 4), 0, 0, s.tag};
-    }
-};
-
-// The markers' pixel keys packed into one number each: a quarter pixel each way in 28 bits,
-// the look in 8 (kept above zero, the empty slot). Equal keys pack equal, so the set of them
-// holds the keys themselves and a probe never reaches into the markers. Empty when a marker
-// lies too far off the page, or has a look too large, to be packed.
-std::vector<std::uint64_t> packedPixels(const std::vector<MarkerSpot>& spots) {
+// A marker's pixel key packed into one number: a quarter pixel each way in 28 bits, the look
+// in 8 (kept above zero, the empty slot). Equal keys pack equal, so the set of them holds the
+// keys themselves and a probe never reaches into the markers. 0 when the marker lies too far
+// off the page, or has a look too large, to be packed.
+std::uint64_t packedPixel(double x, double y, std::uint32_t tag) {
     constexpr double Reach = 1 << 27;
-    std::vector<std::uint64_t> packed;
-    packed.reserve(spots.size());
-    for (const MarkerSpot& s : spots) {
-        const double qx = std::round(s.at.x * 4), qy = std::round(s.at.y * 4);
-        if (!(std::fabs(qx) < Reach && std::fabs(qy) < Reach) || s.tag >= 255) return {};
-        const auto ux = static_cast<std::uint64_t>(static_cast<std::int64_t>(qx + Reach));
-        const auto uy = static_cast<std::uint64_t>(static_cast<std::int64_t>(qy + Reach));
-        packed.push_back((std::uint64_t{s.tag + 1} << 56) | (ux << 28) | uy);
-    }
-    return packed;
+    const double qx = std::round(x * 4), qy = std::round(y * 4);
+    if (!(std::fabs(qx) < Reach && std::fabs(qy) < Reach) || tag >= 255) return 0;
+    const auto ux = static_cast<std::uint64_t>(static_cast<std::int64_t>(qx + Reach));
+    const auto uy = static_cast<std::uint64_t>(static_cast<std::int64_t>(qy + Reach));
+    return (std::uint64_t{tag + 1} << 56) | (ux << 28) | uy;
 }
 
-// The packed keys seen so far, in one flat table probed in turn; the slots of the keys to come
-// are fetched a few keys ahead, as a large level's probes each miss the cache.
+// The packed keys seen so far, in one flat table probed in turn; the caller fetches the
+// slots of the keys to come a few keys ahead, as a large level's probes each miss the cache.
 class PackedSet {
   public:
-    explicit PackedSet(const std::vector<std::uint64_t>& keys) : keys_(keys) {
+    explicit PackedSet(std::size_t count) {
         std::size_t size = 16;
-        while (size < 2 * keys.size()) size *= 2;
+        while (size < 2 * count) size *= 2;
         slots_.assign(size, 0);
     }
-    // True when the key of marker i was not there yet.
-    bool insert(std::size_t i) {
-        if (i + Ahead < keys_.size()) __builtin_prefetch(&slots_[slotOf(keys_[i + Ahead])]);
-        const std::uint64_t key = keys_[i];
+    void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[slotOf(key)]); }
+    // True when the key was not there yet.
+    bool insert(std::uint64_t key) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = slotOf(key);; at = (at + 1) & mask) {
             if (slots_[at] == 0) {
@@ -76,11 +58,18 @@ class PackedSet {
     }
 
   private:
-    static constexpr std::size_t Ahead = 16;
     std::size_t slotOf(std::uint64_t key) const { return spreadHash(key) & (slots_.size() - 1); }
-    const std::vector<std::uint64_t>& keys_;
     std::vector<std::uint64_t> slots_;
 };
+
+// Whether every marker's key packs (packedPixel), so that PackedSet can tell repeats.
+bool allPack(const MapScene& scene, const MapLayout& l) {
+    for (const MapMarker& m : scene.markers)
+        if (packedPixel(l.pageX(m.at.x), l.pageY(m.at.z), markerTag(m)) == 0) return false;
+    return true;
+}
+
+}  // namespace
 
 void thinMarkers(MapScene& scene, const MapLayout& l) {
     const double radius = map_style::MarkerRadius * l.unit;
@@ -93,6 +82,15 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         if (!(at > 0)) return std::int64_t{0};
         return std::min(n - 1, static_cast<std::int64_t>(at));
     };
+    // The looks met, numbered in turn: each has a grid of its own (looks beyond 255 share
+    // theirs with the look of their low byte).
+    std::array<std::int32_t, 256> lookOf{};
+    lookOf.fill(-1);
+    std::int32_t looks = 0;
+    for (const MapMarker& m : scene.markers) {
+        std::int32_t& look = lookOf[markerTag(m) & 255];
+        if (look < 0) look = looks++;
+    }
     // The kept markers, copied into an array of their own: far fewer than all, so the lists
     // the grid threads through them stay in cache.
     struct Kept {
@@ -100,47 +98,60 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         std::uint32_t tag;
         std::int32_t next;
     };
-    std::vector<std::int32_t> heads(static_cast<std::size_t>(columns * rows), -1);
+    const std::int64_t grid = columns * rows;
+    std::vector<std::int32_t> heads(static_cast<std::size_t>(grid * looks), -1);
     std::vector<Kept> kept;
-    scene.markerHidden.assign(scene.markers.size(), false);
-    std::vector<MarkerSpot> spots;
-    spots.reserve(scene.markers.size());
-    for (const MapMarker& m : scene.markers)
-        spots.push_back({{l.pageX(m.at.x), l.pageY(m.at.z)}, markerTag(m)});
-    const std::vector<std::uint64_t> packed = packedPixels(spots);
+    const std::size_t count = scene.markers.size();
+    scene.markerHidden.assign(count, false);
+    const bool packs = allPack(scene, l);
     std::optional<PackedSet> samePacked;
-    std::optional<IndexSet<SpotPixel>> samePixel;
-    if (packed.size() == spots.size())
-        samePacked.emplace(packed);
+    std::optional<IndexSet<MarkerPixel>> samePixel;
+    if (packs)
+        samePacked.emplace(count);
     else
-        samePixel.emplace(spots.size(), SpotPixel{&spots});
-    for (std::size_t i = 0; i < scene.markers.size(); ++i) {
-        const double x = spots[i].at.x;
-        const double y = spots[i].at.y;
-        const std::uint32_t tag = spots[i].tag;
+        samePixel.emplace(count, MarkerPixel{&scene, &l});
+    constexpr std::size_t Ahead = 16;
+    const auto keyOf = [&](std::size_t i) {
+        const MapMarker& m = scene.markers[i];
+        return packedPixel(l.pageX(m.at.x), l.pageY(m.at.z), markerTag(m));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const MapMarker& m = scene.markers[i];
+        const double x = l.pageX(m.at.x);
+        const double y = l.pageY(m.at.z);
+        const std::uint32_t tag = markerTag(m);
         // A marker of the same look at the same pixel is the one drawn there, and no overlap:
         // it is hidden, but not counted.
-        if (samePacked ? !samePacked->insert(i)
-                       : !samePixel->insert(static_cast<std::uint32_t>(i))) {
+        bool repeat = false;
+        if (packs) {
+            if (i + Ahead < count) samePacked->prefetch(keyOf(i + Ahead));
+            repeat = !samePacked->insert(packedPixel(x, y, tag));
+        } else {
+            repeat = !samePixel->insert(static_cast<std::uint32_t>(i));
+        }
+        if (repeat) {
             scene.markerHidden[i] = true;
             continue;
         }
         const std::int64_t cx = cellOf(x, l.map.x, columns), cy = cellOf(y, l.map.y, rows);
-        bool covers = false;
+        const std::int32_t* ofLook = heads.data() + grid * lookOf[tag & 255];
+        // The marker's own cell first, where one that covers it lies most often.
+        const auto coveredIn = [&](std::int64_t gx, std::int64_t gy) {
+            for (std::int32_t k = ofLook[gy * columns + gx]; k >= 0;
+                 k = kept[static_cast<std::size_t>(k)].next) {
+                const Kept& o = kept[static_cast<std::size_t>(k)];
+                if (o.tag != tag) continue;  // of another look of the same low byte
+                const double ox = o.x - x, oy = o.y - y;
+                if (ox * ox + oy * oy < radius * radius) return true;
+            }
+            return false;
+        };
+        bool covers = coveredIn(cx, cy);
         for (std::int64_t gy = std::max<std::int64_t>(0, cy - 1);
              gy <= std::min(rows - 1, cy + 1) && !covers; ++gy) {
             for (std::int64_t gx = std::max<std::int64_t>(0, cx - 1);
                  gx <= std::min(columns - 1, cx + 1) && !covers; ++gx) {
-                for (std::int32_t k = heads[static_cast<std::size_t>(gy * columns + gx)]; k >= 0;
-                     k = kept[static_cast<std::size_t>(k)].next) {
-                    const Kept& o = kept[static_cast<std::size_t>(k)];
-                    if (o.tag != tag) continue;
-                    const double ox = o.x - x, oy = o.y - y;
-                    if (ox * ox + oy * oy < radius * radius) {
-                        covers = true;
-                        break;
-                    }
-                }
+                if (gx != cx || gy != cy) covers = coveredIn(gx, gy);
             }
         }
         if (covers) {
@@ -148,7 +159,8 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
             ++scene.leftOut[static_cast<std::size_t>(LeftOut::MarkerOverlap)];
             continue;
         }
-        std::int32_t& head = heads[static_cast<std::size_t>(cy * columns + cx)];
+        std::int32_t& head =
+            heads[static_cast<std::size_t>(grid * lookOf[tag & 255] + cy * columns + cx)];
         kept.push_back({x, y, tag, head});
         head = static_cast<std::int32_t>(kept.size() - 1);
     }
@@ -170,8 +182,6 @@ void thinWalls(MapScene& scene, const MapLayout& l) {
                 std::min<std::uint32_t>(s.wallCount, std::numeric_limits<std::int32_t>::max()));
     }
 }
-
-}  // namespace
 
 void thinMap(MapScene& scene, const MapLayout& layout) {
     thinWalls(scene, layout);

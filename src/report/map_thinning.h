@@ -13,4 +13,10 @@ namespace gob::report {
 // (only its footer does). The sectors' names are placed apart (placeLabels).
 void thinMap(MapScene& scene, const MapLayout& layout);
 
+// Its two halves, which touch different parts of the scene: the walls (wallHidden), then
+// the markers (markerHidden). What a drawing plans from the walls (planLevel) can be worked
+// out beside the second.
+void thinWalls(MapScene& scene, const MapLayout& layout);
+void thinMarkers(MapScene& scene, const MapLayout& layout);
+
 }  // namespace gob::report

@@ -1,10 +1,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
@@ -15,8 +17,8 @@
 #include "report/map_layout.h"
 #include "report/map_output.h"
 #include "report/map_scene.h"
-#include "report/map_thinning.h"
 #include "report/map_style.h"
+#include "report/map_thinning.h"
 #include "report/report_run.h"
 #include "support/temp_archive.h"
 
@@ -195,25 +197,58 @@ TEST(MapCommand, ThePngShowsWallsFloorsAndGroundWhereTheyLie) {
     cairo_surface_destroy(image);
 }
 
-// The picture of a room round a pillar listed backwards: the room filled, the pillar not.
-TEST(MapCommand, ARingIsFilledRoundItsPillar) {
+// The level LEVEL of `sectors` mapped by the command at 512 pixels, and the layout it was
+// drawn by; an empty image when it could not be.
+struct DrawnLevel {
+    MapLayout layout;
+    std::shared_ptr<cairo_surface_t> image;
+    std::uint32_t at(double x, double z) const {
+        return pixelAt(image.get(), layout.pageX(x), layout.pageY(z));
+    }
+};
+
+DrawnLevel drawnLevel(const std::vector<test::SectorText>& sectors) {
     test::TempDir dir;
-    const std::vector<test::SectorText> sectors = {test::ring("room", {7, 6, 5, 4, 3, 2, 1, 0})};
-    const std::string path = test::writeArchive(dir, {{"RING.LEV", test::levText(sectors)}});
-    const std::string png = dir.file("ring.png");
-    const auto run = runGobreport({"map", path, "RING", "--size", "512", "-o", png});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string path = test::writeArchive(dir, {{"LEVEL.LEV", test::levText(sectors)}});
+    const std::string png = dir.file("level.png");
+    const auto run = runGobreport({"map", path, "LEVEL", "--size", "512", "-o", png});
+    EXPECT_EQ(run.status, 0) << run.err;
     LevelTexts texts;
     const std::string lev = test::levText(sectors);
     texts.lev = lev;
-    const Result<MapScene> scene = buildMapScene(readLevelModelFromText("RING", texts), {});
-    ASSERT_TRUE(scene.ok());
-    const MapLayout l = layoutMap(*scene, 512);
-    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-    EXPECT_TRUE(near(pixelAt(image, l.pageX(5), l.pageY(5)), packed(map_style::FloorMiddle)));
-    EXPECT_TRUE(near(pixelAt(image, l.pageX(15), l.pageY(15)), packed(map_style::MapGround)));
-    cairo_surface_destroy(image);
+    const Result<MapScene> scene = buildMapScene(readLevelModelFromText("LEVEL", texts), {});
+    if (run.status != 0 || !scene.ok()) return {};
+    std::shared_ptr<cairo_surface_t> image(cairo_image_surface_create_from_png(png.c_str()),
+                                           cairo_surface_destroy);
+    if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return {};
+    return {layoutMap(*scene, 512), image};
+}
+
+// The picture of a room round a pillar listed backwards: the room filled, the pillar not.
+TEST(MapCommand, ARingIsFilledRoundItsPillar) {
+    const DrawnLevel map = drawnLevel({test::ring("room", {7, 6, 5, 4, 3, 2, 1, 0})});
+    ASSERT_TRUE(map.image);
+    EXPECT_TRUE(near(map.at(5, 5), packed(map_style::FloorMiddle)));
+    EXPECT_TRUE(near(map.at(15, 15), packed(map_style::MapGround)));
+}
+
+// Rooms of one floor are filled together: where two overlap, one with its walls running the
+// other way round, both cover; a room whose outline crosses itself over another stays filled.
+TEST(MapCommand, RoomsOfOneFloorCoverWhereTheyOverlap) {
+    test::SectorText backwards = test::square("backwards", 20, 10, 30);
+    std::reverse(backwards.vertices.begin(), backwards.vertices.end());
+    test::SectorText bowTie = test::square("bowtie", 60, 0, 30);
+    bowTie.vertices = {{"60", "0"}, {"90", "30"}, {"90", "0"}, {"60", "30"}};
+    const DrawnLevel map = drawnLevel(
+        {test::square("room", 0, 0, 30), backwards, test::square("under", 60, 0, 30), bowTie});
+    ASSERT_TRUE(map.image);
+    const std::vector<std::pair<double, double>> floors = {{5, 20},  {25, 20}, {45, 20},
+                                                           {65, 15}, {85, 15}, {75, 3}};
+    for (const auto& [x, z] : floors) {
+        EXPECT_TRUE(near(map.at(x, z), packed(map_style::FloorMiddle)))
+            << x << "," << z << ": " << std::hex << map.at(x, z);
+    }
+    EXPECT_TRUE(near(map.at(45, 5), packed(map_style::MapGround)));
 }
 
 TEST(MapCommand, APdfIsMade) {
