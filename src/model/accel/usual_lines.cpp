@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "base/simd.h"
@@ -180,6 +181,86 @@ bool keyedDecimal(std::string_view text, std::size_t& at, std::string_view key, 
     return at > from && readPlainDecimal(text.substr(from, at - from), out);
 }
 
+// A WALL line of the usual layout read in one pass over its bytes, words and numbers
+// together: the keywords as written in their order, each value a short whole number, the
+// further words of the texture fields free of colons and "#". False for any other line,
+// which the word-by-word form below then reads (it also takes the rarer values).
+class WallScan {
+  public:
+    explicit WallScan(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool read(LevelWall& wall) {
+        skipBlanks();
+        if (!keyword("WALL")) return false;
+        LevelWall r;
+        const bool ok = field("LEFT:", r.left, 0) && field("RIGHT:", r.right, 0) &&
+                        field("MID:", r.mid, 3) && field("TOP:", r.top, 3) &&
+                        field("BOT:", r.bot, 3) && field("SIGN:", r.sign, 2) &&
+                        field("ADJOIN:", r.adjoin, 0) && field("MIRROR:", r.mirror, 0) &&
+                        field("WALK:", r.walk, 0) && keyword("FLAGS:") && integer(r.flags[0]) &&
+                        integer(r.flags[1]) && integer(r.flags[2]) && field("LIGHT:", r.light, 0);
+        if (!ok || p_ != end_) return false;
+        r.line = wall.line;
+        r.given = static_cast<std::uint16_t>((1u << 11) - 1);  // every WallField
+        wall = r;
+        return true;
+    }
+
+  private:
+    const char* p_;
+    const char* end_;
+
+    void skipBlanks() {
+        while (p_ != end_ && isBlank(*p_)) ++p_;
+    }
+    // The word ends at a blank or at the line's end; the blanks after it are passed over.
+    bool wordEnd() {
+        if (p_ != end_ && !isBlank(*p_)) return false;
+        skipBlanks();
+        return true;
+    }
+    bool keyword(std::string_view key) {
+        if (static_cast<std::size_t>(end_ - p_) < key.size() ||
+            std::memcmp(p_, key.data(), key.size()) != 0)
+            return false;
+        p_ += key.size();
+        return wordEnd();
+    }
+    // At most nine digits, with or without a minus: what readShortInteger takes.
+    bool integer(std::int32_t& out) {
+        const bool negative = p_ != end_ && *p_ == '-';
+        if (negative) ++p_;
+        const char* from = p_;
+        std::int32_t value = 0;
+        while (p_ != end_ && p_ - from < 10) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p_) - '0');
+            if (digit > 9) break;
+            value = value * 10 + static_cast<std::int32_t>(digit);
+            ++p_;
+        }
+        if (p_ == from || p_ - from > 9) return false;
+        out = negative ? -value : value;
+        return wordEnd();
+    }
+    // A word the model does not keep: no colon (which would make it a field) and no "#".
+    bool otherWord() {
+        const char* from = p_;
+        while (p_ != end_ && !isBlank(*p_)) {
+            if (*p_ == ':' || *p_ == '#') return false;
+            ++p_;
+        }
+        if (p_ == from) return false;
+        skipBlanks();
+        return true;
+    }
+    bool field(std::string_view key, std::int32_t& out, int otherWords) {
+        if (!keyword(key) || !integer(out)) return false;
+        for (int i = 0; i < otherWords; ++i)
+            if (!otherWord()) return false;
+        return true;
+    }
+};
+
 }  // namespace
 #endif
 
@@ -205,6 +286,7 @@ bool readUsualObject(const Words& w, LevelObject& o) {
 
 bool readUsualWallLine(std::string_view text, LevelWall& wall) {
 #if GOB_SSE2
+    if (WallScan(text).read(wall)) return true;
     PlainWords<WallWords> w;
     return w.split(text) && usualWall(w, wall);
 #else

@@ -72,7 +72,11 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
                            // what a split of the bytes alone would read otherwise
                            {" LEFT: 0", "\tLEFT:\t0"}, {"LIGHT: 0", "LIGHT: 0  \r"}, {"LIGHT: 0", "LIGHT: 0 # 7"},
                            {"LEFT: 0", "LEFT:0"}, {"MIRROR: 1", "MIRROR: 1:2"}, {"WALL", "  WALL"},
-                           {"WALK: 3", "WALK:" + std::string(200, ' ') + "3"}, {"LIGHT: 0", "LIGHT: 0 1"}});
+                           {"WALK: 3", "WALK:" + std::string(200, ' ') + "3"}, {"LIGHT: 0", "LIGHT: 0 1"},
+                           {"ADJOIN: 3", "ADJOIN: 1234567890"}, {"ADJOIN: 3", "ADJOIN: -"},
+                           {"0.00 0.00 0 TOP", "0.00 0.00 0 0 TOP"}, {"0.00 0.00 0 TOP", "0.00 0.00 TOP"},
+                           {"SIGN: -1 0.00", "SIGN: -1 0#0"}, {"LIGHT: 0", "LIGHT: 0\v"},
+                           {"WALL LEFT:", "WALLS LEFT:"}, {"LEFT: 0", "LEFT: 007"}});
     const std::string objects = "OBJECTS 18\n" + Object +
         nearlyUsual(Object, {{"SPRITE", "sprite"}, {"SPRITE", "SPARK"}, {"DATA: 1", "DATA: 2147483647"},
                              {"X: 2.50", "X: 1e400"}, {"Z: -3.25", "Z: nan"}, {"DIFF: 2", "DIFF:-2"},
