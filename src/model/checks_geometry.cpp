@@ -102,18 +102,19 @@ class GeometryChecks {
     void adjoin(std::size_t s, std::size_t w) {
         const LevelWall& wall = model_.sectors[s].walls[w];
         const std::size_t sectors = model_.sectors.size();
-        const auto sectorBounds =
-            ", but the level has " + model::counted(sectors, "sector", "sectors");
+        const auto sectorBounds = [sectors] {
+            return ", but the level has " + model::counted(sectors, "sector", "sectors");
+        };
         if (wall.read(WallField::Walk) && wall.walk != -1 && !inRange(wall.walk, sectors)) {
             error(wall.line, check_id::AdjoinRange,
                   wallLabel(model_, s, w) + " walks to sector " +
-                      number(wall, WallField::Walk, wall.walk) + sectorBounds);
+                      number(wall, WallField::Walk, wall.walk) + sectorBounds());
         }
         if (!wall.read(WallField::Adjoin) || wall.adjoin == -1) return;
         if (!inRange(wall.adjoin, sectors)) {
             error(wall.line, check_id::AdjoinRange,
                   wallLabel(model_, s, w) + " adjoins sector " +
-                      number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds);
+                      number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds());
             return;
         }
         const auto other = static_cast<std::size_t>(wall.adjoin);

@@ -27,6 +27,9 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
     all_ = Box{inf, inf, -inf, -inf};
     edgeStart_.reserve(model_.sectors.size() + 1);
     edgeStart_.push_back(0);
+    std::size_t walls = 0;
+    for (const LevelSector& sector : model_.sectors) walls += sector.walls.size();
+    edges_.reserve(walls);
     for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
         const LevelSector& sector = model_.sectors[s];
         Box& b = boxes_[s];
@@ -263,19 +266,11 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
     std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
     for (std::size_t i = 0; i < n; ++i)
         if (cellOfPoint[i] < cells) order[fill[cellOfPoint[i]]++] = static_cast<std::uint32_t>(i);
-    // The points gathered in that order, so that the search reads them in turn.
-    std::vector<double> px(order.size()), pz(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        px[k] = xs[order[k]];
-        pz[k] = zs[order[k]];
-    }
-    std::vector<std::int32_t> inOrder(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::optional<std::int32_t> at = locate(px[k], pz[k], budget_);
+    for (const std::uint32_t i : order) {
+        const std::optional<std::int32_t> at = locate(xs[i], zs[i], budget_);
         if (!at) return std::nullopt;
-        inOrder[k] = *at;
+        found[i] = *at;
     }
-    for (std::size_t k = 0; k < order.size(); ++k) found[order[k]] = inOrder[k];
     return found;
 }
 
