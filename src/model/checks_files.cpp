@@ -50,16 +50,28 @@ void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
     }
 }
 
-void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out) {
+void LevelChecksAhead::run(const LevelModel& levOnly) {
+    checkGeometry(levOnly, geometry);
+    if (!levOnly.sectors.empty()) locator.emplace(levOnly);
+    done = true;
+}
+
+void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out,
+                LevelChecksAhead* ahead) {
     // The checks only read the model: they run at once, each into a list of its own.
     std::array<FindingList, 3> found;
+    if (ahead && !ahead->done) ahead = nullptr;
     {
         std::size_t items =
             model.objects.size() + model.infItems.size() + model.infReferences.size();
         for (const LevelSector& s : model.sectors) items += s.walls.size() + 1;
         const bool threaded = items >= ThreadedCheckItems;
-        PassJob geometry([&] { checkGeometry(model, found[0]); }, threaded);
-        PassJob objects([&] { checkObjects(model, found[1]); }, threaded);
+        PassJob geometry([&] {
+            if (ahead) found[0] = std::move(ahead->geometry);
+            else checkGeometry(model, found[0]);
+        }, threaded && !ahead);
+        SectorLocator* locator = ahead && ahead->locator ? &*ahead->locator : nullptr;
+        PassJob objects([&] { checkObjects(model, found[1], locator); }, threaded);
         checkInf(model, found[2]);
         checkFiles(model, files, found[2]);
         geometry.join();

@@ -17,6 +17,7 @@
 #include "base/result.h"
 #include "model/finding.h"
 #include "model/level_model.h"
+#include "model/sector_locator.h"
 
 namespace gob {
 
@@ -32,16 +33,28 @@ class FileIndex {
     std::unordered_set<std::string> upperNames_;
 };
 
+// What checkLevel needs of the ".LEV" alone, made ahead while the other members are still
+// read (readLevelModelWithin's LevRead): the geometry's findings and the sector locator.
+struct LevelChecksAhead {
+    void run(const LevelModel& levOnly);
+    bool done = false;
+    FindingList geometry;
+    std::optional<SectorLocator> locator;  // none for a level of no sectors
+};
+
 // Every check of one level; the model's own findings are not copied. A large level's checks
-// run side by side; what a check throws (an allocation failure) reaches the caller.
-void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out);
+// run side by side; what a check throws (an allocation failure) reaches the caller. With
+// `ahead` run on this level's ".LEV", its part is taken from there.
+void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out,
+                LevelChecksAhead* ahead = nullptr);
 
 // Levels of at least this many walls, objects and INF lines together are checked on three
 // threads; smaller ones on the calling thread.
 inline constexpr std::size_t ThreadedCheckItems = 20000;
 
 void checkGeometry(const LevelModel& model, FindingList& out);
-void checkObjects(const LevelModel& model, FindingList& out);
+// `locator`, when given, is the model's own, made ahead.
+void checkObjects(const LevelModel& model, FindingList& out, SectorLocator* locator = nullptr);
 void checkInf(const LevelModel& model, FindingList& out);
 void checkFiles(const LevelModel& model, const FileIndex& files, FindingList& out);
 

@@ -116,7 +116,13 @@ void mergeInf(LevelModel& to, LevelModel& from) {
 // read one after the other into the one model, which is what joining the parts gives.
 // `read(member, model)` reads one member and returns why it could not be read.
 template <class ReadMember>
-std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threaded) {
+std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threaded,
+                                    const LevRead& levRead) {
+    const auto readLev = [&] {
+        std::optional<ModelError> f = read(LevelMember::Lev, m);
+        if (!f && levRead) levRead(m);
+        return f;
+    };
     std::array<std::optional<ModelError>, LevelMemberCount> failed;
     std::array<LevelModel, 2> parts;
     if (threaded) {
@@ -128,11 +134,12 @@ std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threa
         // Should the ".LEV" read throw, the jobs' destructors wait for the others first.
         PassJob objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); }, true);
         PassJob inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); }, true);
-        failed[0] = read(LevelMember::Lev, m);
+        failed[0] = readLev();
         objects.join();
         inf.join();
     } else {
-        for (const LevelMember member : {LevelMember::Lev, LevelMember::Obj, LevelMember::Inf})
+        failed[0] = readLev();
+        for (const LevelMember member : {LevelMember::Obj, LevelMember::Inf})
             failed[static_cast<std::size_t>(member)] = read(member, m);
     }
     // An unreadable member is said first: past it, nothing else is known.
@@ -168,7 +175,7 @@ std::optional<ModelError> readOne(LevelMember member, LevelModel& m, Source&& so
 
 // Reads the level from texts; `budget` 0 reads without one.
 Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelTexts& texts,
-                                        std::size_t budget) {
+                                        std::size_t budget, const LevRead& levRead) {
     LevelModel m;
     startModel(m, levelName);
     m.present = {texts.lev.has_value(), texts.obj.has_value(), texts.inf.has_value()};
@@ -191,21 +198,22 @@ Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelT
                 return tooLarge(part, budget);
             });
         },
-        bytes >= ThreadedReadBytes);
+        bytes >= ThreadedReadBytes, levRead);
     if (failed) return *failed;
     return m;
 }
 
 }  // namespace
 
-LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts) {
-    return std::move(*fromText(levelName, texts, 0));
+LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts,
+                                  const LevRead& levRead) {
+    return std::move(*fromText(levelName, texts, 0, levRead));
 }
 
 Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
                                                             const LevelTexts& texts,
                                                             std::size_t budgetBytes) {
-    return fromText(levelName, texts, budgetBytes);
+    return fromText(levelName, texts, budgetBytes, {});
 }
 
 namespace {
@@ -263,7 +271,8 @@ std::int32_t MemberIndex::find(std::string_view name) const {
 
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
-                                                    const MemberIndex* index) {
+                                                    const MemberIndex* index,
+                                                    const LevRead& levRead) {
     LevelModel m;
     startModel(m, source.catalogue.name(level));
     std::array<std::int32_t, LevelMemberCount> rows{};
@@ -293,7 +302,7 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
                 return error;
             });
         },
-        bytes >= ThreadedReadBytes);
+        bytes >= ThreadedReadBytes, levRead);
     if (failed) return *failed;
     return m;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,14 +43,20 @@ struct ModelError {
     std::string message;
 };
 
+// Called on the reading thread once the ".LEV" member is read, with the model holding it
+// alone, while the other members may still be read: for work on the geometry alone.
+using LevRead = std::function<void(const LevelModel&)>;
+
 // readLevelModel within a budget of `budgetBytes`, saying which of the two failed.
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
-                                                    const MemberIndex* index = nullptr);
+                                                    const MemberIndex* index = nullptr,
+                                                    const LevRead& levRead = {});
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".
-LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts);
+LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts,
+                                  const LevRead& levRead = {});
 // The same within a budget of `budgetBytes`: TooLarge past it.
 Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
                                                             const LevelTexts& texts,

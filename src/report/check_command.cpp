@@ -217,14 +217,17 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
     std::vector<std::string> named;  // the levels named, for the archive's findings
     const MemberIndex members(session.archive);
     for (const std::int32_t level : *levels) {
+        // The geometry is checked while the objects and INF items are still being read.
+        LevelChecksAhead ahead;
         Result<LevelModel, ModelError> model =
-            readLevelModelWithin(source, level, options.modelBudget, &members);
+            readLevelModelWithin(source, level, options.modelBudget, &members,
+                                 [&](const LevelModel& lev) { ahead.run(lev); });
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
             return CannotCheck;
         }
         FindingList found = std::move(model->findings);
-        checkLevel(*model, files, found);
+        checkLevel(*model, files, found, &ahead);
         checkAssets(*model, assets, found);
         found.keepOnly(keep);
         found.noteDropped();
