@@ -51,8 +51,14 @@ void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
 }
 
 void LevelChecksAhead::run(const LevelModel& levOnly) {
-    checkGeometry(levOnly, geometry);
-    if (!levOnly.sectors.empty()) locator.emplace(levOnly);
+    {
+        std::size_t walls = 0;
+        for (const LevelSector& s : levOnly.sectors) walls += s.walls.size();
+        PassJob locate([&] { if (!levOnly.sectors.empty()) locator.emplace(levOnly); },
+                       walls >= ThreadedCheckItems);
+        checkGeometry(levOnly, geometry);
+        locate.join();
+    }
     done = true;
 }
 
@@ -71,7 +77,10 @@ void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& ou
             else checkGeometry(model, found[0]);
         }, threaded && !ahead);
         SectorLocator* locator = ahead && ahead->locator ? &*ahead->locator : nullptr;
-        PassJob objects([&] { checkObjects(model, found[1], locator); }, threaded);
+        PassJob objects([&] {
+            checkObjects(model, found[1], locator);
+            if (ahead) ahead->locator.reset();  // its memory given back meanwhile
+        }, threaded);
         checkInf(model, found[2]);
         checkFiles(model, files, found[2]);
         geometry.join();

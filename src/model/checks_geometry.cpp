@@ -47,6 +47,7 @@ class GeometryChecks {
     FindingList& out_;
     const std::string& lev_;
     std::size_t textures_;
+    std::vector<std::int32_t> asLeft_, asRight_;  // outline(): per vertex, kept for the next sector
 
     void error(LineNumber line, std::string_view id, std::string message) {
         out_.add(lev_, line, Severity::Error, id, std::move(message));
@@ -167,8 +168,10 @@ class GeometryChecks {
         // it would break follow from that.
         for (const LevelWall& w : sector.walls)
             if (!endsRead(w, sector)) return;
-        std::vector<std::int32_t> asLeft(n, 0);
-        std::vector<std::int32_t> asRight(n, 0);
+        std::vector<std::int32_t>& asLeft = asLeft_;
+        std::vector<std::int32_t>& asRight = asRight_;
+        asLeft.assign(n, 0);
+        asRight.assign(n, 0);
         for (const LevelWall& w : sector.walls) {
             if (inRange(w.left, n)) ++asLeft[static_cast<std::size_t>(w.left)];
             if (inRange(w.right, n)) ++asRight[static_cast<std::size_t>(w.right)];

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <type_traits>
 
 #include "archive/member_reader.h"
 #include "base/text.h"
@@ -305,6 +306,19 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
         bytes >= ThreadedReadBytes, levRead);
     if (failed) return *failed;
     return m;
+}
+
+void releaseLevelModel(LevelModel&& model) {
+    LevelModel gone = std::move(model);
+    constexpr std::size_t ThreadedReleaseItems = 100'000;
+    const bool threaded = gone.sectors.size() + gone.objects.size() + gone.infItems.size() >=
+                          ThreadedReleaseItems;
+    const auto release = [](auto&... vectors) { (std::remove_reference_t<decltype(vectors)>().swap(vectors), ...); };
+    PassJob sectors([&] { release(gone.sectors); }, threaded);
+    PassJob objects([&] { release(gone.objects, gone.objectLogics, gone.objectVues); }, threaded);
+    release(gone.infItems, gone.infClasses, gone.infReferences);
+    sectors.join();
+    objects.join();
 }
 
 Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,

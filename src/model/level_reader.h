@@ -62,6 +62,10 @@ Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view lev
                                                             const LevelTexts& texts,
                                                             std::size_t budgetBytes);
 
+// Frees the model, a large one on three threads at once: giving back the memory of tens of
+// megabytes of items takes milliseconds per kind.
+void releaseLevelModel(LevelModel&& model);
+
 // Members together at least this long are read side by side, each on a thread of its own;
 // smaller ones one after the other, as a thread would cost more than it saves.
 inline constexpr std::int64_t ThreadedReadBytes = 256 * 1024;

@@ -238,6 +238,7 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
         totals.append(std::move(found));
         groups.push_back(std::move(group));
         if (!options.levels.empty()) named.push_back(toUpper(model->levelName));
+        releaseLevelModel(std::move(*model));
     }
     FindingList archiveFindings;
     checkArchive(session.archivePath, session.archiveFileName, session.archive, session.catalogue,
