@@ -168,17 +168,36 @@ bool usualObject(const W& w, LevelObject& o) {
 constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The keyword `key` (colon-ended, as written) at `at`, blanks after it, then a plain decimal
-// ended by a blank, a "#" or the line's end: the two words the plain split gives there.
+// ended by a blank, a "#" or the line's end: the two words the plain split gives there. The
+// decimal is read as readPlainDecimal reads the word, in the same pass that finds its end.
 bool keyedDecimal(std::string_view text, std::size_t& at, std::string_view key, double& out) {
-    if (text.substr(at, key.size()) != key) return false;
+    if (text.size() - at < key.size() || std::memcmp(text.data() + at, key.data(), key.size()) != 0)
+        return false;
     at += key.size();
     while (at < text.size() && isBlank(text[at])) ++at;
-    const std::size_t from = at;
-    while (at < text.size() && !isBlank(text[at]) && text[at] != '#') {
-        if (text[at] == ':') return false;
-        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (negative) ++at;
+    std::int64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point; -1 before it
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (digit <= 9) {
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<std::int64_t>(digit);
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else if (isBlank(c) || c == '#') {
+            break;
+        } else {
+            return false;  // a colon, or what is no plain decimal
+        }
     }
-    return at > from && readPlainDecimal(text.substr(from, at - from), out);
+    if (count == 0) return false;
+    out = plainDecimalValue(digits, fraction, negative);
+    return true;
 }
 
 // A WALL line of the usual layout read in one pass over its bytes, words and numbers
