@@ -230,6 +230,11 @@ class WallScan {
     const char* end_;
 
     void skipBlanks() {
+        // Mostly one space between words.
+        if (p_ != end_ && *p_ == ' ' && p_ + 1 != end_ && !isBlank(p_[1])) {
+            ++p_;
+            return;
+        }
         while (p_ != end_ && isBlank(*p_)) ++p_;
     }
     // The word ends at a blank or at the line's end; the blanks after it are passed over.
@@ -238,11 +243,12 @@ class WallScan {
         skipBlanks();
         return true;
     }
-    bool keyword(std::string_view key) {
-        if (static_cast<std::size_t>(end_ - p_) < key.size() ||
-            std::memcmp(p_, key.data(), key.size()) != 0)
-            return false;
-        p_ += key.size();
+    // Keywords of a length known here, compared in a few loads.
+    template <std::size_t N>
+    bool keyword(const char (&key)[N]) {
+        constexpr std::size_t n = N - 1;
+        if (end_ - p_ < static_cast<std::ptrdiff_t>(n) || std::memcmp(p_, key, n) != 0) return false;
+        p_ += n;
         return wordEnd();
     }
     // At most nine digits, with or without a minus: what readShortInteger takes.
@@ -272,7 +278,8 @@ class WallScan {
         skipBlanks();
         return true;
     }
-    bool field(std::string_view key, std::int32_t& out, int otherWords) {
+    template <std::size_t N>
+    bool field(const char (&key)[N], std::int32_t& out, int otherWords) {
         if (!keyword(key) || !integer(out)) return false;
         for (int i = 0; i < otherWords; ++i)
             if (!otherWord()) return false;
