@@ -18,6 +18,7 @@ constexpr std::size_t BandedWalls = 64;
 constexpr std::size_t MaxBandEntriesPerWall = 8;
 // sectorsAt of at least this many points searches on two threads.
 constexpr std::size_t ParallelPoints = 50'000;
+constexpr std::size_t FetchAhead = 16;
 
 bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; }
 
@@ -265,16 +266,10 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
         ++start[cellOfPoint[i] + 1];
     }
     for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
-    // Each point placed with its coordinates, so that the search reads them in turn.
-    struct Point {
-        double x, z;
-        std::uint32_t index;
-    };
-    std::vector<Point> order(start.back());
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (std::size_t i = 0; i < n; ++i)
-        if (cellOfPoint[i] < cells)
-            order[fill[cellOfPoint[i]]++] = {xs[i], zs[i], static_cast<std::uint32_t>(i)};
+    // The points' indices by cell, each cell's in point order (placed from the last).
+    std::vector<std::uint32_t> order(start.back());
+    for (std::size_t i = n; i-- > 0;)
+        if (cellOfPoint[i] < cells) order[--start[cellOfPoint[i] + 1]] = static_cast<std::uint32_t>(i);
     // Many points are searched in two halves side by side. A point's work does not depend on
     // the others, so the budget is spent as one search in this order would spend it: that
     // search stops at the point before which the work done reaches the budget.
@@ -289,14 +284,20 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
     const auto search = [&](Part& part) {
         std::int64_t budget = budget_;
         for (std::size_t k = part.from; k < part.to; ++k) {
-            const Point& point = order[k];
+            // The points' coordinates lie anywhere: those a few points ahead are fetched
+            // meanwhile.
+            if (k + FetchAhead < part.to) {
+                __builtin_prefetch(&xs[order[k + FetchAhead]]);
+                __builtin_prefetch(&zs[order[k + FetchAhead]]);
+            }
+            const std::uint32_t i = order[k];
             const std::int64_t before = budget;
-            const std::int32_t at = locate(point.x, point.z, budget);
+            const std::int32_t at = locate(xs[i], zs[i], budget);
             if (at == OutOfBudget) {
                 part.stopped = true;
                 return;
             }
-            found[point.index] = at;
+            found[i] = at;
             part.lastWork = before - budget;
         }
         part.work = budget_ - budget;
