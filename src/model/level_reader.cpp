@@ -137,6 +137,8 @@ std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threa
         PassJob inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); }, true);
         failed[0] = readLev();
         objects.join();
+        // The objects are taken in while the INF items may still be read.
+        if (!failed[0] && !failed[1]) mergeObjects(m, parts[0]);
         inf.join();
     } else {
         failed[0] = readLev();
@@ -148,10 +150,7 @@ std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threa
         if (f && f->kind == ModelError::Kind::Unreadable) return f;
     for (const std::optional<ModelError>& f : failed)
         if (f) return f;
-    if (threaded) {
-        mergeObjects(m, parts[0]);
-        mergeInf(m, parts[1]);
-    }
+    if (threaded) mergeInf(m, parts[1]);
     return std::nullopt;
 }
 
