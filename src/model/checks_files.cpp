@@ -77,10 +77,7 @@ void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& ou
             else checkGeometry(model, found[0]);
         }, threaded && !ahead);
         SectorLocator* locator = ahead && ahead->locator ? &*ahead->locator : nullptr;
-        PassJob objects([&] {
-            checkObjects(model, found[1], locator);
-            if (ahead) ahead->locator.reset();  // its memory given back meanwhile
-        }, threaded);
+        PassJob objects([&] { checkObjects(model, found[1], locator); }, threaded);
         checkInf(model, found[2]);
         checkFiles(model, files, found[2]);
         geometry.join();

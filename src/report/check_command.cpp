@@ -8,6 +8,7 @@
 
 #include "archive/file_layer.h"
 #include "base/text.h"
+#include "level/pass_job.h"
 #include "model/finding_places.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
@@ -228,6 +229,8 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
         }
         FindingList found = std::move(model->findings);
         checkLevel(*model, files, found, &ahead);
+        // The locator's memory is given back while the assets are checked.
+        PassJob releaseLocator([&] { ahead.locator.reset(); }, ahead.locator.has_value());
         checkAssets(*model, assets, found);
         found.keepOnly(keep);
         found.noteDropped();
@@ -238,6 +241,7 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
         totals.append(std::move(found));
         groups.push_back(std::move(group));
         if (!options.levels.empty()) named.push_back(toUpper(model->levelName));
+        releaseLocator.join();
         releaseLevelModel(std::move(*model));
     }
     FindingList archiveFindings;
