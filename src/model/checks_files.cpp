@@ -50,15 +50,11 @@ void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
     }
 }
 
+// On the reading thread, one after the other: the other members are read on the other
+// threads meanwhile.
 void LevelChecksAhead::run(const LevelModel& levOnly) {
-    {
-        std::size_t walls = 0;
-        for (const LevelSector& s : levOnly.sectors) walls += s.walls.size();
-        PassJob locate([&] { if (!levOnly.sectors.empty()) locator.emplace(levOnly); },
-                       walls >= ThreadedCheckItems);
-        checkGeometry(levOnly, geometry);
-        locate.join();
-    }
+    checkGeometry(levOnly, geometry);
+    if (!levOnly.sectors.empty()) locator.emplace(levOnly);
     done = true;
 }
 
