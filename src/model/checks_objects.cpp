@@ -48,16 +48,9 @@ void checkObjects(const LevelModel& m, FindingList& out, SectorLocator* ahead) {
     std::vector<std::int32_t> places;
     std::optional<SectorLocator> locator;
     if (!m.sectors.empty()) {
-        std::vector<double> xs(m.objects.size()), zs(m.objects.size());
-        for (std::size_t i = 0; i < m.objects.size(); ++i) {
-            const LevelObject& o = m.objects[i];
-            const bool placed = std::isfinite(o.x) && std::isfinite(o.z);
-            xs[i] = placed ? o.x : NAN;
-            zs[i] = placed ? o.z : NAN;
-        }
         std::optional<SectorLocator> own;
         SectorLocator& batch = ahead ? *ahead : own.emplace(m);
-        std::optional<std::vector<std::int32_t>> all = batch.sectorsAt(xs, zs);
+        std::optional<std::vector<std::int32_t>> all = batch.sectorsAt(m.objects);
         if (all) places = std::move(*all);
         else locator.emplace(m);
     }

@@ -248,9 +248,9 @@ std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     return found;
 }
 
-std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<const double> xs,
-                                                                  std::span<const double> zs) {
-    const std::size_t n = std::min(xs.size(), zs.size());
+template <class X, class Z, class Fetch>
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsOf(std::size_t n, X&& xOf, Z&& zOf,
+                                                                  Fetch&& fetch) {
     std::vector<std::int32_t> found(n, -1);
     if (grid_ == 0) return found;
     // The points inside the grid, by cell (a counting sort), each cell in point order.
@@ -258,7 +258,7 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
     std::vector<std::uint32_t> start(cells + 1, 0);
     std::vector<std::uint32_t> cellOfPoint(n, static_cast<std::uint32_t>(cells));
     for (std::size_t i = 0; i < n; ++i) {
-        const double x = xs[i], z = zs[i];
+        const double x = xOf(i), z = zOf(i);
         if (!std::isfinite(x) || !std::isfinite(z) || x < all_.minX || x > all_.maxX ||
             z < all_.minZ || z > all_.maxZ)
             continue;
@@ -286,13 +286,10 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
         for (std::size_t k = part.from; k < part.to; ++k) {
             // The points' coordinates lie anywhere: those a few points ahead are fetched
             // meanwhile.
-            if (k + FetchAhead < part.to) {
-                __builtin_prefetch(&xs[order[k + FetchAhead]]);
-                __builtin_prefetch(&zs[order[k + FetchAhead]]);
-            }
+            if (k + FetchAhead < part.to) fetch(order[k + FetchAhead]);
             const std::uint32_t i = order[k];
             const std::int64_t before = budget;
-            const std::int32_t at = locate(xs[i], zs[i], budget);
+            const std::int32_t at = locate(xOf(i), zOf(i), budget);
             if (at == OutOfBudget) {
                 part.stopped = true;
                 return;
@@ -316,6 +313,27 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
     }
     budget_ -= work;
     return found;
+}
+
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<const double> xs,
+                                                                  std::span<const double> zs) {
+    return sectorsOf(
+        std::min(xs.size(), zs.size()), [&](std::size_t i) { return xs[i]; },
+        [&](std::size_t i) { return zs[i]; },
+        [&](std::size_t i) {
+            __builtin_prefetch(&xs[i]);
+            __builtin_prefetch(&zs[i]);
+        });
+}
+
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<const LevelObject> objects) {
+    return sectorsOf(
+        objects.size(), [&](std::size_t i) { return objects[i].x; },
+        [&](std::size_t i) { return objects[i].z; },
+        [&](std::size_t i) {
+            __builtin_prefetch(&objects[i].x);
+            __builtin_prefetch(&objects[i].z);
+        });
 }
 
 std::optional<std::int32_t> SectorLocator::nearestSectorAt(

@@ -30,6 +30,8 @@ class SectorLocator {
     // after another then tells at which point it ran out.
     std::optional<std::vector<std::int32_t>> sectorsAt(std::span<const double> xs,
                                                        std::span<const double> zs);
+    // The same for each object's X and Z, read where the objects hold them.
+    std::optional<std::vector<std::int32_t>> sectorsAt(std::span<const LevelObject> objects);
 
     // Of the sectors that hold the point, the one of least `distance(s)` (the first of them
     // on a tie; the search stops at a distance of 0), or -1; nullopt once the work budget is
@@ -76,6 +78,10 @@ class SectorLocator {
     // placed side by side. OutOfBudget once the budget is spent.
     static constexpr std::int32_t OutOfBudget = -2;
     std::int32_t locate(double x, double z, std::int64_t& budget) const;
+    // sectorsAt of the `n` points that `x(i)` and `z(i)` give; `fetch(i)` asks for point i's
+    // memory ahead of its turn.
+    template <class X, class Z, class Fetch>
+    std::optional<std::vector<std::int32_t>> sectorsOf(std::size_t n, X&& x, Z&& z, Fetch&& fetch);
 
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
     std::vector<std::uint32_t> edgeStart_;   // sector s's walls: edges_[start[s], start[s+1])

@@ -196,6 +196,12 @@ TEST(SectorLocator, ManyPointsAtOnceSpendTheBudgetAsOneByOne) {
     const std::optional<std::vector<std::int32_t>> all = atOnce(SectorLocator::DefaultWorkBudget);
     ASSERT_TRUE(all.has_value());
     ASSERT_EQ(*all, *oneByOne(SectorLocator::DefaultWorkBudget));
+    std::vector<LevelObject> objects(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) objects[i].x = xs[i], objects[i].z = zs[i];
+    objects[7].x = NAN;  // placed nowhere, as a point without a number
+    std::vector<std::int32_t> expected = *all;
+    expected[7] = -1;
+    EXPECT_EQ(SectorLocator(m).sectorsAt(objects), expected);
     // The smallest budget that places them all, each way.
     const auto least = [](const auto& places) {
         std::int64_t low = 1, high = SectorLocator::DefaultWorkBudget;
