@@ -17,6 +17,7 @@
 #include "base/result.h"
 #include "model/finding.h"
 #include "model/level_model.h"
+#include "model/level_reader.h"
 #include "model/sector_locator.h"
 
 namespace gob {
@@ -33,12 +34,17 @@ class FileIndex {
     std::unordered_set<std::string> upperNames_;
 };
 
-// What checkLevel needs of the ".LEV" alone, made ahead while the other members are still
-// read (readLevelModelWithin's LevRead): the geometry's findings and the sector locator.
+// The checks of the members read first, made while the others are still read (stages()
+// given to readLevelModelWithin): the geometry's once the ".LEV" is read (and the sector
+// locator), the objects' once the ".O" is too.
 struct LevelChecksAhead {
-    void run(const LevelModel& levOnly);
-    bool done = false;
+    ReadStages stages();
+    void levRead(const LevelModel& levOnly);
+    void objectsRead(const LevelModel& levAndObjects);
+    bool geometryDone = false;
+    bool objectsDone = false;
     FindingList geometry;
+    FindingList objects;
     std::optional<SectorLocator> locator;  // none for a level of no sectors
 };
 

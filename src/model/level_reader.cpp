@@ -118,10 +118,10 @@ void mergeInf(LevelModel& to, LevelModel& from) {
 // `read(member, model)` reads one member and returns why it could not be read.
 template <class ReadMember>
 std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threaded,
-                                    const LevRead& levRead) {
+                                    const ReadStages& stages) {
     const auto readLev = [&] {
         std::optional<ModelError> f = read(LevelMember::Lev, m);
-        if (!f && levRead) levRead(m);
+        if (!f && stages.levRead) stages.levRead(m);
         return f;
     };
     std::array<std::optional<ModelError>, LevelMemberCount> failed;
@@ -138,12 +138,16 @@ std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threa
         failed[0] = readLev();
         objects.join();
         // The objects are taken in while the INF items may still be read.
-        if (!failed[0] && !failed[1]) mergeObjects(m, parts[0]);
+        if (!failed[0] && !failed[1]) {
+            mergeObjects(m, parts[0]);
+            if (stages.objectsRead) stages.objectsRead(m);
+        }
         inf.join();
     } else {
         failed[0] = readLev();
-        for (const LevelMember member : {LevelMember::Obj, LevelMember::Inf})
-            failed[static_cast<std::size_t>(member)] = read(member, m);
+        failed[1] = read(LevelMember::Obj, m);
+        if (!failed[0] && !failed[1] && stages.objectsRead) stages.objectsRead(m);
+        failed[2] = read(LevelMember::Inf, m);
     }
     // An unreadable member is said first: past it, nothing else is known.
     for (const std::optional<ModelError>& f : failed)
@@ -175,7 +179,7 @@ std::optional<ModelError> readOne(LevelMember member, LevelModel& m, Source&& so
 
 // Reads the level from texts; `budget` 0 reads without one.
 Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelTexts& texts,
-                                        std::size_t budget, const LevRead& levRead) {
+                                        std::size_t budget, const ReadStages& stages) {
     LevelModel m;
     startModel(m, levelName);
     m.present = {texts.lev.has_value(), texts.obj.has_value(), texts.inf.has_value()};
@@ -198,7 +202,7 @@ Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelT
                 return tooLarge(part, budget);
             });
         },
-        bytes >= ThreadedReadBytes, levRead);
+        bytes >= ThreadedReadBytes, stages);
     if (failed) return *failed;
     return m;
 }
@@ -206,8 +210,8 @@ Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelT
 }  // namespace
 
 LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts,
-                                  const LevRead& levRead) {
-    return std::move(*fromText(levelName, texts, 0, levRead));
+                                  const ReadStages& stages) {
+    return std::move(*fromText(levelName, texts, 0, stages));
 }
 
 Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
@@ -272,7 +276,7 @@ std::int32_t MemberIndex::find(std::string_view name) const {
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
                                                     const MemberIndex* index,
-                                                    const LevRead& levRead) {
+                                                    const ReadStages& stages) {
     LevelModel m;
     startModel(m, source.catalogue.name(level));
     std::array<std::int32_t, LevelMemberCount> rows{};
@@ -302,7 +306,7 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
                 return error;
             });
         },
-        bytes >= ThreadedReadBytes, levRead);
+        bytes >= ThreadedReadBytes, stages);
     if (failed) return *failed;
     return m;
 }

@@ -43,20 +43,25 @@ struct ModelError {
     std::string message;
 };
 
-// Called on the reading thread once the ".LEV" member is read, with the model holding it
-// alone, while the other members may still be read: for work on the geometry alone.
-using LevRead = std::function<void(const LevelModel&)>;
+// Work on parts of the model, done on the reading thread while the other members may still
+// be read: `levRead` once the ".LEV" member is read (the model holds it alone), `objectsRead`
+// once the ".O" member is too (the model holds both). Each is called only when its members
+// were read.
+struct ReadStages {
+    std::function<void(const LevelModel&)> levRead;
+    std::function<void(const LevelModel&)> objectsRead;
+};
 
 // readLevelModel within a budget of `budgetBytes`, saying which of the two failed.
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
                                                     const MemberIndex* index = nullptr,
-                                                    const LevRead& levRead = {});
+                                                    const ReadStages& stages = {});
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".
 LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts,
-                                  const LevRead& levRead = {});
+                                  const ReadStages& stages = {});
 // The same within a budget of `budgetBytes`: TooLarge past it.
 Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
                                                             const LevelTexts& texts,

@@ -218,11 +218,10 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
     std::vector<std::string> named;  // the levels named, for the archive's findings
     const MemberIndex members(session.archive);
     for (const std::int32_t level : *levels) {
-        // The geometry is checked while the objects and INF items are still being read.
+        // The geometry and the objects are checked while the other members are still read.
         LevelChecksAhead ahead;
         Result<LevelModel, ModelError> model =
-            readLevelModelWithin(source, level, options.modelBudget, &members,
-                                 [&](const LevelModel& lev) { ahead.run(lev); });
+            readLevelModelWithin(source, level, options.modelBudget, &members, ahead.stages());
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
             return CannotCheck;
