@@ -28,10 +28,12 @@ ModelError tooLarge(const LevelModel& m, std::size_t budget) {
 
 // False when the part went past the budget (the reading stopped there).
 template <class Reader>
-bool readText(Reader& reader, std::string_view text, ModelMeter* meter) {
+bool readText(Reader& reader, std::string_view text, ModelMeter* meter,
+              std::atomic<std::int64_t>& progress) {
     const bool whole = forEachTextLine(text, [&](std::string_view line) {
         if (meter && !meter->within()) return false;
         reader.line(line);
+        progress.store(line.data() + line.size() - text.data(), std::memory_order_relaxed);
         return true;
     });
     if (!whole) return false;
@@ -112,13 +114,25 @@ void mergeInf(LevelModel& to, LevelModel& from) {
     to.findings.append(std::move(from.findings));
 }
 
+// How far each member's reading has come, in bytes of the member.
+struct ReadProgress {
+    std::array<std::int64_t, LevelMemberCount> sizes{};
+    std::array<std::atomic<std::int64_t>, LevelMemberCount> done{};
+    // Whether the ".INF" has a quarter or more left to read: about the time the objects'
+    // checks take, so that they are made meanwhile rather than after it.
+    bool infMostlyAhead() const {
+        const std::int64_t size = sizes[2];
+        return 4 * (size - done[2].load(std::memory_order_relaxed)) >= size && size > 0;
+    }
+};
+
 // Reads the three members at once, each into a model of its own, and joins them: the
 // members do not depend on each other until they are checked. Unless `threaded`, they are
 // read one after the other into the one model, which is what joining the parts gives.
 // `read(member, model)` reads one member and returns why it could not be read.
 template <class ReadMember>
 std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threaded,
-                                    const ReadStages& stages) {
+                                    const ReadStages& stages, const ReadProgress& progress) {
     const auto readLev = [&] {
         std::optional<ModelError> f = read(LevelMember::Lev, m);
         if (!f && stages.levRead) stages.levRead(m);
@@ -140,7 +154,7 @@ std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threa
         // The objects are taken in while the INF items may still be read.
         if (!failed[0] && !failed[1]) {
             mergeObjects(m, parts[0]);
-            if (stages.objectsRead) stages.objectsRead(m);
+            if (stages.objectsRead && progress.infMostlyAhead()) stages.objectsRead(m);
         }
         inf.join();
     } else {
@@ -190,19 +204,22 @@ Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelT
         static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size());
     if (budget) budget = modelBudgetFor(bytes, budget);
     std::atomic<std::int64_t> used{modelBytes(m)};
+    ReadProgress progress;
+    for (std::size_t i = 0; i < LevelMemberCount; ++i)
+        progress.sizes[i] = static_cast<std::int64_t>(text[i].size());
     const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
+            const auto i = static_cast<std::size_t>(member);
             return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
-                reader.plan(static_cast<std::int64_t>(text[static_cast<std::size_t>(member)].size()), budget);
+                reader.plan(static_cast<std::int64_t>(text[i].size()), budget);
                 ModelMeter meter(part, used, budget);
-                if (readText(reader, text[static_cast<std::size_t>(member)],
-                             budget ? &meter : nullptr))
+                if (readText(reader, text[i], budget ? &meter : nullptr, progress.done[i]))
                     return std::nullopt;
                 return tooLarge(part, budget);
             });
         },
-        bytes >= ThreadedReadBytes, stages);
+        bytes >= ThreadedReadBytes, stages, progress);
     if (failed) return *failed;
     return m;
 }
@@ -224,7 +241,7 @@ namespace {
 
 template <class Reader>
 std::optional<ModelError> readMember(Reader& reader, const LevelSource& source, std::int32_t row,
-                                     ModelMeter& meter) {
+                                     ModelMeter& meter, std::atomic<std::int64_t>& progress) {
     MemberReader member;
     member.openRow(source.archivePath, source.archive, row);
     // Lines in pieces, so that a line of any length costs no more than its first
@@ -232,7 +249,10 @@ std::optional<ModelError> readMember(Reader& reader, const LevelSource& source, 
     LinePiece piece;
     std::string start;
     std::size_t length = 0;
+    std::int64_t read = 0;
     while (member.nextPiece(piece)) {
+        read += static_cast<std::int64_t>(piece.bytes.size());
+        progress.store(read, std::memory_order_relaxed);
         if (length == 0 && !meter.within()) {
             member.closeMember();
             return ModelError{ModelError::Kind::TooLarge, {}};
@@ -293,20 +313,23 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
         if (source.archive.hasRow(rows[i])) bytes += sizes[i] = source.archive.row(rows[i]).size;
     budgetBytes = modelBudgetFor(bytes, budgetBytes);
     std::atomic<std::int64_t> used{modelBytes(m)};
+    ReadProgress progress;
+    progress.sizes = sizes;
     const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
+            const auto i = static_cast<std::size_t>(member);
             return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
-                reader.plan(sizes[static_cast<std::size_t>(member)], budgetBytes);
+                reader.plan(sizes[i], budgetBytes);
                 ModelMeter meter(part, used, budgetBytes);
                 std::optional<ModelError> error =
-                    readMember(reader, source, rows[static_cast<std::size_t>(member)], meter);
+                    readMember(reader, source, rows[i], meter, progress.done[i]);
                 if (error && error->kind == ModelError::Kind::TooLarge)
                     return tooLarge(part, budgetBytes);
                 return error;
             });
         },
-        bytes >= ThreadedReadBytes, stages);
+        bytes >= ThreadedReadBytes, stages, progress);
     if (failed) return *failed;
     return m;
 }
