@@ -80,15 +80,23 @@ void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& ou
             model.objects.size() + model.infItems.size() + model.infReferences.size();
         for (const LevelSector& s : model.sectors) items += s.walls.size() + 1;
         const bool threaded = items >= ThreadedCheckItems;
-        PassJob geometry([&] {
-            if (geometryDone) found[0] = std::move(ahead->geometry);
-            else checkGeometry(model, found[0]);
-        }, threaded && !geometryDone);
+        PassJob geometry(
+            [&] {
+                if (geometryDone)
+                    found[0] = std::move(ahead->geometry);
+                else
+                    checkGeometry(model, found[0]);
+            },
+            threaded && !geometryDone);
         SectorLocator* locator = geometryDone && ahead->locator ? &*ahead->locator : nullptr;
-        PassJob objects([&] {
-            if (objectsDone) found[1] = std::move(ahead->objects);
-            else checkObjects(model, found[1], locator);
-        }, threaded && !objectsDone);
+        PassJob objects(
+            [&] {
+                if (objectsDone)
+                    found[1] = std::move(ahead->objects);
+                else
+                    checkObjects(model, found[1], locator);
+            },
+            threaded && !objectsDone);
         checkInf(model, found[2]);
         checkFiles(model, files, found[2]);
         geometry.join();

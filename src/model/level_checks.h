@@ -8,13 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <unordered_set>
 #include <vector>
 
 #include "archive/gob_directory.h"
-#include "level/catalogue.h"
 #include "base/result.h"
+#include "level/catalogue.h"
 #include "model/finding.h"
 #include "model/level_model.h"
 #include "model/level_reader.h"

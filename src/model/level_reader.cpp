@@ -337,9 +337,11 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
 void releaseLevelModel(LevelModel&& model) {
     LevelModel gone = std::move(model);
     constexpr std::size_t ThreadedReleaseItems = 100'000;
-    const bool threaded = gone.sectors.size() + gone.objects.size() + gone.infItems.size() >=
-                          ThreadedReleaseItems;
-    const auto release = [](auto&... vectors) { (std::remove_reference_t<decltype(vectors)>().swap(vectors), ...); };
+    const bool threaded =
+        gone.sectors.size() + gone.objects.size() + gone.infItems.size() >= ThreadedReleaseItems;
+    const auto release = [](auto&... vectors) {
+        (std::remove_reference_t<decltype(vectors)>().swap(vectors), ...);
+    };
     PassJob sectors([&] { release(gone.sectors); }, threaded);
     PassJob objects([&] { release(gone.objects, gone.objectLogics, gone.objectVues); }, threaded);
     release(gone.infItems, gone.infClasses, gone.infReferences);

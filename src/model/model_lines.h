@@ -96,7 +96,10 @@ inline double plainDecimalValue(std::int64_t digits, int fraction, bool negative
     static constexpr std::array<double, 16> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     // 0 is the most frequent number of a level.
-    const double value = digits == 0 ? 0.0 : static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fraction < 0 ? 0 : fraction)];
+    const double value =
+        digits == 0 ? 0.0
+                    : static_cast<double>(digits) /
+                          PowersOfTen[static_cast<std::size_t>(fraction < 0 ? 0 : fraction)];
     return negative ? -value : value;
 }
 inline bool readPlainDecimal(std::string_view word, double& out) {

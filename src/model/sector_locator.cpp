@@ -269,7 +269,8 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsOf(std::size_t n,
     // The points' indices by cell, each cell's in point order (placed from the last).
     std::vector<std::uint32_t> order(start.back());
     for (std::size_t i = n; i-- > 0;)
-        if (cellOfPoint[i] < cells) order[--start[cellOfPoint[i] + 1]] = static_cast<std::uint32_t>(i);
+        if (cellOfPoint[i] < cells)
+            order[--start[cellOfPoint[i] + 1]] = static_cast<std::uint32_t>(i);
     // Many points are searched in two halves side by side. A point's work does not depend on
     // the others, so the budget is spent as one search in this order would spend it: that
     // search stops at the point before which the work done reaches the budget.
@@ -326,7 +327,8 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
         });
 }
 
-std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<const LevelObject> objects) {
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(
+    std::span<const LevelObject> objects) {
     return sectorsOf(
         objects.size(), [&](std::size_t i) { return objects[i].x; },
         [&](std::size_t i) { return objects[i].z; },

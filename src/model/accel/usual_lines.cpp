@@ -247,7 +247,8 @@ class WallScan {
     template <std::size_t N>
     bool keyword(const char (&key)[N]) {
         constexpr std::size_t n = N - 1;
-        if (end_ - p_ < static_cast<std::ptrdiff_t>(n) || std::memcmp(p_, key, n) != 0) return false;
+        if (end_ - p_ < static_cast<std::ptrdiff_t>(n) || std::memcmp(p_, key, n) != 0)
+            return false;
         p_ += n;
         return wordEnd();
     }
