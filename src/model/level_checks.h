@@ -49,7 +49,7 @@ struct LevelChecksAhead {
 
 // Every check of one level; the model's own findings are not copied. A large level's checks
 // run side by side; what a check throws (an allocation failure) reaches the caller. With
-// `ahead` run on this level's ".LEV", its part is taken from there.
+// `ahead`, whose stages this level's reading ran, the checks it made are taken from there.
 void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out,
                 LevelChecksAhead* ahead = nullptr);
 
