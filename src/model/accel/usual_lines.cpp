@@ -257,15 +257,16 @@ class WallScan {
         const bool negative = p_ != end_ && *p_ == '-';
         if (negative) ++p_;
         const char* from = p_;
-        std::int32_t value = 0;
-        while (p_ != end_ && p_ - from < 10) {
+        std::int64_t value = 0;
+        while (p_ != end_) {
             const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p_) - '0');
             if (digit > 9) break;
-            value = value * 10 + static_cast<std::int32_t>(digit);
+            if (p_ - from == 9) return false;  // a tenth digit
+            value = value * 10 + static_cast<std::int64_t>(digit);
             ++p_;
         }
-        if (p_ == from || p_ - from > 9) return false;
-        out = negative ? -value : value;
+        if (p_ == from) return false;
+        out = static_cast<std::int32_t>(negative ? -value : value);
         return wordEnd();
     }
     // A word the model does not keep: no colon (which would make it a field) and no "#".
