@@ -27,13 +27,25 @@ ModelError tooLarge(const LevelModel& m, std::size_t budget) {
 }
 
 // False when the part went past the budget (the reading stopped there).
+// How far the reading of one member has come, in bytes, told to the other threads now and
+// then: on a line of its own, as the readers of the other members tell theirs at once.
+struct alignas(64) MemberProgress {
+    static constexpr std::int64_t Step = 256 * 1024;
+    std::atomic<std::int64_t> bytes{0};
+    std::int64_t told = 0;  // the reading thread's own
+    void tell(std::int64_t read) {
+        if (read - told < Step) return;
+        told = read;
+        bytes.store(read, std::memory_order_relaxed);
+    }
+};
+
 template <class Reader>
-bool readText(Reader& reader, std::string_view text, ModelMeter* meter,
-              std::atomic<std::int64_t>& progress) {
+bool readText(Reader& reader, std::string_view text, ModelMeter* meter, MemberProgress& progress) {
     const bool whole = forEachTextLine(text, [&](std::string_view line) {
         if (meter && !meter->within()) return false;
         reader.line(line);
-        progress.store(line.data() + line.size() - text.data(), std::memory_order_relaxed);
+        progress.tell(line.data() + line.size() - text.data());
         return true;
     });
     if (!whole) return false;
@@ -117,12 +129,12 @@ void mergeInf(LevelModel& to, LevelModel& from) {
 // How far each member's reading has come, in bytes of the member.
 struct ReadProgress {
     std::array<std::int64_t, LevelMemberCount> sizes{};
-    std::array<std::atomic<std::int64_t>, LevelMemberCount> done{};
+    std::array<MemberProgress, LevelMemberCount> done{};
     // Whether the ".INF" has a quarter or more left to read: about the time the objects'
     // checks take, so that they are made meanwhile rather than after it.
     bool infMostlyAhead() const {
         const std::int64_t size = sizes[2];
-        return 4 * (size - done[2].load(std::memory_order_relaxed)) >= size && size > 0;
+        return 4 * (size - done[2].bytes.load(std::memory_order_relaxed)) >= size && size > 0;
     }
 };
 
@@ -241,7 +253,7 @@ namespace {
 
 template <class Reader>
 std::optional<ModelError> readMember(Reader& reader, const LevelSource& source, std::int32_t row,
-                                     ModelMeter& meter, std::atomic<std::int64_t>& progress) {
+                                     ModelMeter& meter, MemberProgress& progress) {
     MemberReader member;
     member.openRow(source.archivePath, source.archive, row);
     // Lines in pieces, so that a line of any length costs no more than its first
@@ -252,7 +264,7 @@ std::optional<ModelError> readMember(Reader& reader, const LevelSource& source, 
     std::int64_t read = 0;
     while (member.nextPiece(piece)) {
         read += static_cast<std::int64_t>(piece.bytes.size());
-        progress.store(read, std::memory_order_relaxed);
+        progress.tell(read);
         if (length == 0 && !meter.within()) {
             member.closeMember();
             return ModelError{ModelError::Kind::TooLarge, {}};
