@@ -50,16 +50,53 @@ void checkFiles(const LevelModel& m, const FileIndex& files, FindingList& out) {
     }
 }
 
-void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out) {
+// On the reading thread, one after the other: the other members are read on the other
+// threads meanwhile.
+ReadStages LevelChecksAhead::stages() {
+    return {[this](const LevelModel& m) { levRead(m); },
+            [this](const LevelModel& m) { objectsRead(m); }};
+}
+
+void LevelChecksAhead::levRead(const LevelModel& levOnly) {
+    checkGeometry(levOnly, geometry);
+    if (!levOnly.sectors.empty()) locator.emplace(levOnly);
+    geometryDone = true;
+}
+
+void LevelChecksAhead::objectsRead(const LevelModel& levAndObjects) {
+    if (!geometryDone) return;  // the locator is made from the same geometry
+    checkObjects(levAndObjects, objects, locator ? &*locator : nullptr);
+    objectsDone = true;
+}
+
+void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out,
+                LevelChecksAhead* ahead) {
     // The checks only read the model: they run at once, each into a list of its own.
     std::array<FindingList, 3> found;
+    const bool geometryDone = ahead && ahead->geometryDone;
+    const bool objectsDone = geometryDone && ahead->objectsDone;
     {
         std::size_t items =
             model.objects.size() + model.infItems.size() + model.infReferences.size();
         for (const LevelSector& s : model.sectors) items += s.walls.size() + 1;
         const bool threaded = items >= ThreadedCheckItems;
-        PassJob geometry([&] { checkGeometry(model, found[0]); }, threaded);
-        PassJob objects([&] { checkObjects(model, found[1]); }, threaded);
+        PassJob geometry(
+            [&] {
+                if (geometryDone)
+                    found[0] = std::move(ahead->geometry);
+                else
+                    checkGeometry(model, found[0]);
+            },
+            threaded && !geometryDone);
+        SectorLocator* locator = geometryDone && ahead->locator ? &*ahead->locator : nullptr;
+        PassJob objects(
+            [&] {
+                if (objectsDone)
+                    found[1] = std::move(ahead->objects);
+                else
+                    checkObjects(model, found[1], locator);
+            },
+            threaded && !objectsDone);
         checkInf(model, found[2]);
         checkFiles(model, files, found[2]);
         geometry.join();

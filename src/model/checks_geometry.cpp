@@ -47,6 +47,7 @@ class GeometryChecks {
     FindingList& out_;
     const std::string& lev_;
     std::size_t textures_;
+    std::vector<std::int32_t> asLeft_, asRight_;  // outline(): per vertex, kept for the next sector
 
     void error(LineNumber line, std::string_view id, std::string message) {
         out_.add(lev_, line, Severity::Error, id, std::move(message));
@@ -102,18 +103,19 @@ class GeometryChecks {
     void adjoin(std::size_t s, std::size_t w) {
         const LevelWall& wall = model_.sectors[s].walls[w];
         const std::size_t sectors = model_.sectors.size();
-        const auto sectorBounds =
-            ", but the level has " + model::counted(sectors, "sector", "sectors");
+        const auto sectorBounds = [sectors] {
+            return ", but the level has " + model::counted(sectors, "sector", "sectors");
+        };
         if (wall.read(WallField::Walk) && wall.walk != -1 && !inRange(wall.walk, sectors)) {
             error(wall.line, check_id::AdjoinRange,
                   wallLabel(model_, s, w) + " walks to sector " +
-                      number(wall, WallField::Walk, wall.walk) + sectorBounds);
+                      number(wall, WallField::Walk, wall.walk) + sectorBounds());
         }
         if (!wall.read(WallField::Adjoin) || wall.adjoin == -1) return;
         if (!inRange(wall.adjoin, sectors)) {
             error(wall.line, check_id::AdjoinRange,
                   wallLabel(model_, s, w) + " adjoins sector " +
-                      number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds);
+                      number(wall, WallField::Adjoin, wall.adjoin) + sectorBounds());
             return;
         }
         const auto other = static_cast<std::size_t>(wall.adjoin);
@@ -166,8 +168,10 @@ class GeometryChecks {
         // it would break follow from that.
         for (const LevelWall& w : sector.walls)
             if (!endsRead(w, sector)) return;
-        std::vector<std::int32_t> asLeft(n, 0);
-        std::vector<std::int32_t> asRight(n, 0);
+        std::vector<std::int32_t>& asLeft = asLeft_;
+        std::vector<std::int32_t>& asRight = asRight_;
+        asLeft.assign(n, 0);
+        asRight.assign(n, 0);
         for (const LevelWall& w : sector.walls) {
             if (inRange(w.left, n)) ++asLeft[static_cast<std::size_t>(w.left)];
             if (inRange(w.right, n)) ++asRight[static_cast<std::size_t>(w.right)];

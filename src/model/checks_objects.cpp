@@ -41,21 +41,16 @@ const ResourceList* listOf(const LevelModel& m, ObjectClass kind, std::string_vi
 
 }  // namespace
 
-void checkObjects(const LevelModel& m, FindingList& out) {
+void checkObjects(const LevelModel& m, FindingList& out, SectorLocator* ahead) {
     const std::string& member = m.memberNames[1];
     // Every object's sector at once, found cell by cell; should the locator's work budget run
     // out, the objects are placed one after the other instead, to say where it ran out.
     std::vector<std::int32_t> places;
     std::optional<SectorLocator> locator;
     if (!m.sectors.empty()) {
-        std::vector<double> xs(m.objects.size()), zs(m.objects.size());
-        for (std::size_t i = 0; i < m.objects.size(); ++i) {
-            const LevelObject& o = m.objects[i];
-            const bool placed = std::isfinite(o.x) && std::isfinite(o.z);
-            xs[i] = placed ? o.x : NAN;
-            zs[i] = placed ? o.z : NAN;
-        }
-        std::optional<std::vector<std::int32_t>> all = SectorLocator(m).sectorsAt(xs, zs);
+        std::optional<SectorLocator> own;
+        SectorLocator& batch = ahead ? *ahead : own.emplace(m);
+        std::optional<std::vector<std::int32_t>> all = batch.sectorsAt(m.objects);
         if (all) places = std::move(*all);
         else locator.emplace(m);
     }

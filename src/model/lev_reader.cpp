@@ -96,10 +96,11 @@ void reserveInSector(std::vector<T>& v, std::int64_t declared) {
         v.reserve(static_cast<std::size_t>(std::min(declared, MaxReservedInSector)));
 }
 
-// Whether the line's first word may be WALL: a cheap look before reading it whole.
-bool startsWithWall(std::string_view text) {
-    const std::size_t at = text.find_first_not_of(" \t");
-    return at != std::string_view::npos && text.substr(at, 4) == "WALL";
+// The line's first byte past blanks, 0 for a blank line.
+char firstByte(std::string_view text) {
+    for (const char c : text)
+        if (c != ' ' && (c < '\t' || c > '\r')) return c;
+    return 0;
 }
 
 }  // namespace
@@ -125,18 +126,22 @@ void LevReader::line(std::string_view raw, std::size_t fullLength) {
     const std::optional<std::string_view> text = frame_.next(raw, fullLength);
     if (!text) return;
     if (usualLayouts_ && inSector_) {
-        LevelVertex v{0, 0, frame_.lineNumber()};
-        if (accel::readUsualVertexLine(*text, v)) {
-            model_.sectors.back().vertices.push_back(v);
-            return;
-        }
-    }
-    if (usualLayouts_ && inSector_ && startsWithWall(*text)) {
-        LevelWall wall;
-        wall.line = frame_.lineNumber();
-        if (accel::readUsualWallLine(*text, wall)) {
-            model_.sectors.back().walls.push_back(wall);
-            return;
+        // Vertex and wall lines are most of a level: their usual layouts are told by their
+        // first byte.
+        const char first = firstByte(*text);
+        if (first == 'X') {
+            LevelVertex v{0, 0, frame_.lineNumber()};
+            if (accel::readUsualVertexLine(*text, v)) {
+                model_.sectors.back().vertices.push_back(v);
+                return;
+            }
+        } else if (first == 'W') {
+            LevelWall wall;
+            wall.line = frame_.lineNumber();
+            if (accel::readUsualWallLine(*text, wall)) {
+                model_.sectors.back().walls.push_back(wall);
+                return;
+            }
         }
     }
     const Words w(*text);

@@ -8,15 +8,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <unordered_set>
 #include <vector>
 
 #include "archive/gob_directory.h"
-#include "level/catalogue.h"
 #include "base/result.h"
+#include "level/catalogue.h"
 #include "model/finding.h"
 #include "model/level_model.h"
+#include "model/level_reader.h"
+#include "model/sector_locator.h"
 
 namespace gob {
 
@@ -32,16 +33,33 @@ class FileIndex {
     std::unordered_set<std::string> upperNames_;
 };
 
+// The checks of the members read first, made while the others are still read (stages()
+// given to readLevelModelWithin): the geometry's once the ".LEV" is read (and the sector
+// locator), the objects' once the ".O" is too.
+struct LevelChecksAhead {
+    ReadStages stages();
+    void levRead(const LevelModel& levOnly);
+    void objectsRead(const LevelModel& levAndObjects);
+    bool geometryDone = false;
+    bool objectsDone = false;
+    FindingList geometry;
+    FindingList objects;
+    std::optional<SectorLocator> locator;  // none for a level of no sectors
+};
+
 // Every check of one level; the model's own findings are not copied. A large level's checks
-// run side by side; what a check throws (an allocation failure) reaches the caller.
-void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out);
+// run side by side; what a check throws (an allocation failure) reaches the caller. With
+// `ahead`, whose stages this level's reading ran, the checks it made are taken from there.
+void checkLevel(const LevelModel& model, const FileIndex& files, FindingList& out,
+                LevelChecksAhead* ahead = nullptr);
 
 // Levels of at least this many walls, objects and INF lines together are checked on three
 // threads; smaller ones on the calling thread.
 inline constexpr std::size_t ThreadedCheckItems = 20000;
 
 void checkGeometry(const LevelModel& model, FindingList& out);
-void checkObjects(const LevelModel& model, FindingList& out);
+// `locator`, when given, is the model's own, made ahead.
+void checkObjects(const LevelModel& model, FindingList& out, SectorLocator* locator = nullptr);
 void checkInf(const LevelModel& model, FindingList& out);
 void checkFiles(const LevelModel& model, const FileIndex& files, FindingList& out);
 

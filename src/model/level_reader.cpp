@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <type_traits>
 
 #include "archive/member_reader.h"
 #include "base/text.h"
@@ -26,11 +27,25 @@ ModelError tooLarge(const LevelModel& m, std::size_t budget) {
 }
 
 // False when the part went past the budget (the reading stopped there).
+// How far the reading of one member has come, in bytes, told to the other threads now and
+// then: on a line of its own, as the readers of the other members tell theirs at once.
+struct alignas(64) MemberProgress {
+    static constexpr std::int64_t Step = 256 * 1024;
+    std::atomic<std::int64_t> bytes{0};
+    std::int64_t told = 0;  // the reading thread's own
+    void tell(std::int64_t read) {
+        if (read - told < Step) return;
+        told = read;
+        bytes.store(read, std::memory_order_relaxed);
+    }
+};
+
 template <class Reader>
-bool readText(Reader& reader, std::string_view text, ModelMeter* meter) {
+bool readText(Reader& reader, std::string_view text, ModelMeter* meter, MemberProgress& progress) {
     const bool whole = forEachTextLine(text, [&](std::string_view line) {
         if (meter && !meter->within()) return false;
         reader.line(line);
+        progress.tell(line.data() + line.size() - text.data());
         return true;
     });
     if (!whole) return false;
@@ -111,12 +126,30 @@ void mergeInf(LevelModel& to, LevelModel& from) {
     to.findings.append(std::move(from.findings));
 }
 
+// How far each member's reading has come, in bytes of the member.
+struct ReadProgress {
+    std::array<std::int64_t, LevelMemberCount> sizes{};
+    std::array<MemberProgress, LevelMemberCount> done{};
+    // Whether the ".INF" has a quarter or more left to read: about the time the objects'
+    // checks take, so that they are made meanwhile rather than after it.
+    bool infMostlyAhead() const {
+        const std::int64_t size = sizes[2];
+        return 4 * (size - done[2].bytes.load(std::memory_order_relaxed)) >= size && size > 0;
+    }
+};
+
 // Reads the three members at once, each into a model of its own, and joins them: the
 // members do not depend on each other until they are checked. Unless `threaded`, they are
 // read one after the other into the one model, which is what joining the parts gives.
 // `read(member, model)` reads one member and returns why it could not be read.
 template <class ReadMember>
-std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threaded) {
+std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threaded,
+                                    const ReadStages& stages, const ReadProgress& progress) {
+    const auto readLev = [&] {
+        std::optional<ModelError> f = read(LevelMember::Lev, m);
+        if (!f && stages.levRead) stages.levRead(m);
+        return f;
+    };
     std::array<std::optional<ModelError>, LevelMemberCount> failed;
     std::array<LevelModel, 2> parts;
     if (threaded) {
@@ -128,22 +161,26 @@ std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threa
         // Should the ".LEV" read throw, the jobs' destructors wait for the others first.
         PassJob objects([&] { failed[1] = read(LevelMember::Obj, parts[0]); }, true);
         PassJob inf([&] { failed[2] = read(LevelMember::Inf, parts[1]); }, true);
-        failed[0] = read(LevelMember::Lev, m);
+        failed[0] = readLev();
         objects.join();
+        // The objects are taken in while the INF items may still be read.
+        if (!failed[0] && !failed[1]) {
+            mergeObjects(m, parts[0]);
+            if (stages.objectsRead && progress.infMostlyAhead()) stages.objectsRead(m);
+        }
         inf.join();
     } else {
-        for (const LevelMember member : {LevelMember::Lev, LevelMember::Obj, LevelMember::Inf})
-            failed[static_cast<std::size_t>(member)] = read(member, m);
+        failed[0] = readLev();
+        failed[1] = read(LevelMember::Obj, m);
+        if (!failed[0] && !failed[1] && stages.objectsRead) stages.objectsRead(m);
+        failed[2] = read(LevelMember::Inf, m);
     }
     // An unreadable member is said first: past it, nothing else is known.
     for (const std::optional<ModelError>& f : failed)
         if (f && f->kind == ModelError::Kind::Unreadable) return f;
     for (const std::optional<ModelError>& f : failed)
         if (f) return f;
-    if (threaded) {
-        mergeObjects(m, parts[0]);
-        mergeInf(m, parts[1]);
-    }
+    if (threaded) mergeInf(m, parts[1]);
     return std::nullopt;
 }
 
@@ -168,7 +205,7 @@ std::optional<ModelError> readOne(LevelMember member, LevelModel& m, Source&& so
 
 // Reads the level from texts; `budget` 0 reads without one.
 Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelTexts& texts,
-                                        std::size_t budget) {
+                                        std::size_t budget, const ReadStages& stages) {
     LevelModel m;
     startModel(m, levelName);
     m.present = {texts.lev.has_value(), texts.obj.has_value(), texts.inf.has_value()};
@@ -179,40 +216,44 @@ Result<LevelModel, ModelError> fromText(std::string_view levelName, const LevelT
         static_cast<std::int64_t>(text[0].size() + text[1].size() + text[2].size());
     if (budget) budget = modelBudgetFor(bytes, budget);
     std::atomic<std::int64_t> used{modelBytes(m)};
+    ReadProgress progress;
+    for (std::size_t i = 0; i < LevelMemberCount; ++i)
+        progress.sizes[i] = static_cast<std::int64_t>(text[i].size());
     const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
+            const auto i = static_cast<std::size_t>(member);
             return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
-                reader.plan(static_cast<std::int64_t>(text[static_cast<std::size_t>(member)].size()), budget);
+                reader.plan(static_cast<std::int64_t>(text[i].size()), budget);
                 ModelMeter meter(part, used, budget);
-                if (readText(reader, text[static_cast<std::size_t>(member)],
-                             budget ? &meter : nullptr))
+                if (readText(reader, text[i], budget ? &meter : nullptr, progress.done[i]))
                     return std::nullopt;
                 return tooLarge(part, budget);
             });
         },
-        bytes >= ThreadedReadBytes);
+        bytes >= ThreadedReadBytes, stages, progress);
     if (failed) return *failed;
     return m;
 }
 
 }  // namespace
 
-LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts) {
-    return std::move(*fromText(levelName, texts, 0));
+LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts,
+                                  const ReadStages& stages) {
+    return std::move(*fromText(levelName, texts, 0, stages));
 }
 
 Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
                                                             const LevelTexts& texts,
                                                             std::size_t budgetBytes) {
-    return fromText(levelName, texts, budgetBytes);
+    return fromText(levelName, texts, budgetBytes, {});
 }
 
 namespace {
 
 template <class Reader>
 std::optional<ModelError> readMember(Reader& reader, const LevelSource& source, std::int32_t row,
-                                     ModelMeter& meter) {
+                                     ModelMeter& meter, MemberProgress& progress) {
     MemberReader member;
     member.openRow(source.archivePath, source.archive, row);
     // Lines in pieces, so that a line of any length costs no more than its first
@@ -220,7 +261,10 @@ std::optional<ModelError> readMember(Reader& reader, const LevelSource& source, 
     LinePiece piece;
     std::string start;
     std::size_t length = 0;
+    std::int64_t read = 0;
     while (member.nextPiece(piece)) {
+        read += static_cast<std::int64_t>(piece.bytes.size());
+        progress.tell(read);
         if (length == 0 && !meter.within()) {
             member.closeMember();
             return ModelError{ModelError::Kind::TooLarge, {}};
@@ -263,7 +307,8 @@ std::int32_t MemberIndex::find(std::string_view name) const {
 
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
-                                                    const MemberIndex* index) {
+                                                    const MemberIndex* index,
+                                                    const ReadStages& stages) {
     LevelModel m;
     startModel(m, source.catalogue.name(level));
     std::array<std::int32_t, LevelMemberCount> rows{};
@@ -280,22 +325,40 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
         if (source.archive.hasRow(rows[i])) bytes += sizes[i] = source.archive.row(rows[i]).size;
     budgetBytes = modelBudgetFor(bytes, budgetBytes);
     std::atomic<std::int64_t> used{modelBytes(m)};
+    ReadProgress progress;
+    progress.sizes = sizes;
     const std::optional<ModelError> failed = readParts(
         m,
         [&](LevelMember member, LevelModel& part) {
+            const auto i = static_cast<std::size_t>(member);
             return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
-                reader.plan(sizes[static_cast<std::size_t>(member)], budgetBytes);
+                reader.plan(sizes[i], budgetBytes);
                 ModelMeter meter(part, used, budgetBytes);
                 std::optional<ModelError> error =
-                    readMember(reader, source, rows[static_cast<std::size_t>(member)], meter);
+                    readMember(reader, source, rows[i], meter, progress.done[i]);
                 if (error && error->kind == ModelError::Kind::TooLarge)
                     return tooLarge(part, budgetBytes);
                 return error;
             });
         },
-        bytes >= ThreadedReadBytes);
+        bytes >= ThreadedReadBytes, stages, progress);
     if (failed) return *failed;
     return m;
+}
+
+void releaseLevelModel(LevelModel&& model) {
+    LevelModel gone = std::move(model);
+    constexpr std::size_t ThreadedReleaseItems = 100'000;
+    const bool threaded =
+        gone.sectors.size() + gone.objects.size() + gone.infItems.size() >= ThreadedReleaseItems;
+    const auto release = [](auto&... vectors) {
+        (std::remove_reference_t<decltype(vectors)>().swap(vectors), ...);
+    };
+    PassJob sectors([&] { release(gone.sectors); }, threaded);
+    PassJob objects([&] { release(gone.objects, gone.objectLogics, gone.objectVues); }, threaded);
+    release(gone.infItems, gone.infClasses, gone.infReferences);
+    sectors.join();
+    objects.join();
 }
 
 Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,18 +43,33 @@ struct ModelError {
     std::string message;
 };
 
+// Work on parts of the model, done on the reading thread while the other members may still
+// be read: `levRead` once the ".LEV" member is read (the model holds it alone), `objectsRead`
+// once the ".O" member is too (the model holds both). Each is called only when its members
+// were read.
+struct ReadStages {
+    std::function<void(const LevelModel&)> levRead;
+    std::function<void(const LevelModel&)> objectsRead;
+};
+
 // readLevelModel within a budget of `budgetBytes`, saying which of the two failed.
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
-                                                    const MemberIndex* index = nullptr);
+                                                    const MemberIndex* index = nullptr,
+                                                    const ReadStages& stages = {});
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".
-LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts);
+LevelModel readLevelModelFromText(std::string_view levelName, const LevelTexts& texts,
+                                  const ReadStages& stages = {});
 // The same within a budget of `budgetBytes`: TooLarge past it.
 Result<LevelModel, ModelError> readLevelModelFromTextWithin(std::string_view levelName,
                                                             const LevelTexts& texts,
                                                             std::size_t budgetBytes);
+
+// Frees the model, a large one on three threads at once: giving back the memory of tens of
+// megabytes of items takes milliseconds per kind.
+void releaseLevelModel(LevelModel&& model);
 
 // Members together at least this long are read side by side, each on a thread of its own;
 // smaller ones one after the other, as a thread would cost more than it saves.

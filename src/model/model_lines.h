@@ -90,9 +90,19 @@ inline std::optional<std::int64_t> parseInteger(std::string_view word) {
 // exact in a double, and so is the power of ten, so one division gives the correctly rounded
 // value, the same as the general reading. False, `out` untouched, for anything else. Inline
 // and without an optional: most numbers of a level are such, read several to a line.
-inline bool readPlainDecimal(std::string_view word, double& out) {
+// The value of such a decimal: its digits as a whole number, the digits after its point
+// (-1 when it has none) and its sign.
+inline double plainDecimalValue(std::int64_t digits, int fraction, bool negative) {
     static constexpr std::array<double, 16> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // 0 is the most frequent number of a level.
+    const double value =
+        digits == 0 ? 0.0
+                    : static_cast<double>(digits) /
+                          PowersOfTen[static_cast<std::size_t>(fraction < 0 ? 0 : fraction)];
+    return negative ? -value : value;
+}
+inline bool readPlainDecimal(std::string_view word, double& out) {
     if (word.empty()) return false;
     const bool negative = word[0] == '-';
     std::size_t i = negative ? 1 : 0;
@@ -112,9 +122,7 @@ inline bool readPlainDecimal(std::string_view word, double& out) {
         }
     }
     if (count == 0) return false;
-    // 0 is the most frequent number of a level.
-    const double value = digits == 0 ? 0.0 : static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fraction < 0 ? 0 : fraction)];
-    out = negative ? -value : value;
+    out = plainDecimalValue(digits, fraction, negative);
     return true;
 }
 // A whole number of at most nine digits, with or without a minus (so strictly inside 32

@@ -1,34 +1,42 @@
 #include "model/sector_locator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+
+#include "level/pass_job.h"
 
 namespace gob {
 namespace {
 
 constexpr std::size_t MaxGrid = 512;
 constexpr std::size_t MaxCellsPerSector = 64;
-// Edge and box tests allowed for all points of one level; far beyond any real level.
-constexpr std::int64_t WorkBudget = 400'000'000;
 constexpr double OnEdgeTolerance = 1e-9;
 // Sectors of more walls get bands; the bands hold at most this many entries per wall.
 constexpr std::size_t BandedWalls = 64;
 constexpr std::size_t MaxBandEntriesPerWall = 8;
+// sectorsAt of at least this many points searches on two threads.
+constexpr std::size_t ParallelPoints = 50'000;
+constexpr std::size_t FetchAhead = 16;
 
 bool validIndex(std::int32_t i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; }
 
 }  // namespace
 
-SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(WorkBudget) {
+SectorLocator::SectorLocator(const LevelModel& model, std::int64_t workBudget)
+    : budget_(workBudget) {
     const double inf = std::numeric_limits<double>::infinity();
-    boxes_.assign(model_.sectors.size(), Box{inf, inf, -inf, -inf});
-    unsure_.assign(model_.sectors.size(), false);
+    boxes_.assign(model.sectors.size(), Box{inf, inf, -inf, -inf});
+    unsure_.assign(model.sectors.size(), false);
     all_ = Box{inf, inf, -inf, -inf};
-    edgeStart_.reserve(model_.sectors.size() + 1);
+    edgeStart_.reserve(model.sectors.size() + 1);
     edgeStart_.push_back(0);
-    for (std::size_t s = 0; s < model_.sectors.size(); ++s) {
-        const LevelSector& sector = model_.sectors[s];
+    std::size_t walls = 0;
+    for (const LevelSector& sector : model.sectors) walls += sector.walls.size();
+    edges_.reserve(walls);
+    for (std::size_t s = 0; s < model.sectors.size(); ++s) {
+        const LevelSector& sector = model.sectors[s];
         Box& b = boxes_[s];
         for (const LevelWall& w : sector.walls) {
             if (validIndex(w.left, sector.vertices.size()) &&
@@ -61,12 +69,12 @@ SectorLocator::SectorLocator(const LevelModel& model) : model_(model), budget_(W
         all_.maxZ = std::max(all_.maxZ, b.maxZ);
     }
     if (all_.minX > all_.maxX) return;  // nothing to hold a point
-    bandsIndex_.assign(model_.sectors.size(), -1);
-    for (std::size_t s = 0; s < model_.sectors.size(); ++s)
-        if (model_.sectors[s].walls.size() > BandedWalls && boxes_[s].minX <= boxes_[s].maxX)
-            buildBands(s);
+    bandsIndex_.assign(model.sectors.size(), -1);
+    for (std::size_t s = 0; s < model.sectors.size(); ++s)
+        if (model.sectors[s].walls.size() > BandedWalls && boxes_[s].minX <= boxes_[s].maxX)
+            buildBands(s, model.sectors[s].walls.size());
     const auto side =
-        static_cast<std::size_t>(std::sqrt(static_cast<double>(model_.sectors.size())));
+        static_cast<std::size_t>(std::sqrt(static_cast<double>(model.sectors.size())));
     grid_ = std::clamp<std::size_t>(side, 1, MaxGrid);
     const double spanX = all_.maxX - all_.minX;
     const double spanZ = all_.maxZ - all_.minZ;
@@ -112,7 +120,7 @@ std::size_t SectorLocator::cellIndex(double v, double min, double cell) const {
     return static_cast<std::size_t>(at);
 }
 
-void SectorLocator::buildBands(std::size_t s) {
+void SectorLocator::buildBands(std::size_t s, std::size_t walls) {
     const Box& b = boxes_[s];
     const double span = b.maxZ - b.minZ;
     if (!(span > 0) || !std::isfinite(span)) return;
@@ -132,7 +140,6 @@ void SectorLocator::buildBands(std::size_t s) {
         return true;
     };
     const std::uint32_t from = edgeStart_[s], to = edgeStart_[s + 1];
-    const std::size_t walls = model_.sectors[s].walls.size();
     std::size_t count = std::min<std::size_t>(walls / 4, 65536);
     for (; count > 1; count /= 2) {
         std::size_t entries = 0;
@@ -213,10 +220,10 @@ bool SectorLocator::test(std::int32_t s, const Box& b, bool unsure, double x, do
     return inside;
 }
 
-std::optional<std::int32_t> SectorLocator::locate(double x, double z, std::int64_t& budget) const {
+std::int32_t SectorLocator::locate(double x, double z, std::int64_t& budget) const {
     if (!std::isfinite(x) || !std::isfinite(z)) return -1;
     if (grid_ == 0 || x < all_.minX || x > all_.maxX || z < all_.minZ || z > all_.maxZ) return -1;
-    if (budget <= 0) return std::nullopt;
+    if (budget <= 0) return OutOfBudget;
     const std::size_t c = cellOf(x, z);
     for (std::uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
         const Candidate& candidate = cellSectors_[i];
@@ -232,18 +239,18 @@ std::optional<std::int32_t> SectorLocator::locate(double x, double z, std::int64
 std::optional<std::int32_t> SectorLocator::sectorAt(double x, double z) {
     if (!std::isfinite(x) || !std::isfinite(z)) return -1;
     if (haveLast_ && x == lastX_ && z == lastZ_) return lastResult_;
-    const std::optional<std::int32_t> found = locate(x, z, budget_);
-    if (!found) return found;
+    const std::int32_t found = locate(x, z, budget_);
+    if (found == OutOfBudget) return std::nullopt;
     haveLast_ = true;
     lastX_ = x;
     lastZ_ = z;
-    lastResult_ = *found;
+    lastResult_ = found;
     return found;
 }
 
-std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<const double> xs,
-                                                                  std::span<const double> zs) {
-    const std::size_t n = std::min(xs.size(), zs.size());
+template <class X, class Z, class Fetch>
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsOf(std::size_t n, X&& xOf, Z&& zOf,
+                                                                  Fetch&& fetch) {
     std::vector<std::int32_t> found(n, -1);
     if (grid_ == 0) return found;
     // The points inside the grid, by cell (a counting sort), each cell in point order.
@@ -251,7 +258,7 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
     std::vector<std::uint32_t> start(cells + 1, 0);
     std::vector<std::uint32_t> cellOfPoint(n, static_cast<std::uint32_t>(cells));
     for (std::size_t i = 0; i < n; ++i) {
-        const double x = xs[i], z = zs[i];
+        const double x = xOf(i), z = zOf(i);
         if (!std::isfinite(x) || !std::isfinite(z) || x < all_.minX || x > all_.maxX ||
             z < all_.minZ || z > all_.maxZ)
             continue;
@@ -259,24 +266,76 @@ std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<cons
         ++start[cellOfPoint[i] + 1];
     }
     for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+    // The points' indices by cell, each cell's in point order (placed from the last).
     std::vector<std::uint32_t> order(start.back());
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (std::size_t i = 0; i < n; ++i)
-        if (cellOfPoint[i] < cells) order[fill[cellOfPoint[i]]++] = static_cast<std::uint32_t>(i);
-    // The points gathered in that order, so that the search reads them in turn.
-    std::vector<double> px(order.size()), pz(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        px[k] = xs[order[k]];
-        pz[k] = zs[order[k]];
+    for (std::size_t i = n; i-- > 0;)
+        if (cellOfPoint[i] < cells)
+            order[--start[cellOfPoint[i] + 1]] = static_cast<std::uint32_t>(i);
+    // Many points are searched in two halves side by side. A point's work does not depend on
+    // the others, so the budget is spent as one search in this order would spend it: that
+    // search stops at the point before which the work done reaches the budget.
+    struct Part {
+        std::size_t from, to;
+        std::int64_t work = 0;      // of the part's points
+        std::int64_t lastWork = 0;  // of its last point
+        bool stopped = false;
+    };
+    const std::size_t half = order.size() >= ParallelPoints ? order.size() / 2 : order.size();
+    std::array<Part, 2> parts{{{0, half}, {half, order.size()}}};
+    const auto search = [&](Part& part) {
+        std::int64_t budget = budget_;
+        for (std::size_t k = part.from; k < part.to; ++k) {
+            // The points' coordinates lie anywhere: those a few points ahead are fetched
+            // meanwhile.
+            if (k + FetchAhead < part.to) fetch(order[k + FetchAhead]);
+            const std::uint32_t i = order[k];
+            const std::int64_t before = budget;
+            const std::int32_t at = locate(xOf(i), zOf(i), budget);
+            if (at == OutOfBudget) {
+                part.stopped = true;
+                return;
+            }
+            found[i] = at;
+            part.lastWork = before - budget;
+        }
+        part.work = budget_ - budget;
+    };
+    {
+        PassJob second([&] { search(parts[1]); }, parts[1].from < parts[1].to);
+        search(parts[0]);
+        second.join();
     }
-    std::vector<std::int32_t> inOrder(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::optional<std::int32_t> at = locate(px[k], pz[k], budget_);
-        if (!at) return std::nullopt;
-        inOrder[k] = *at;
+    const std::int64_t work = parts[0].work + parts[1].work;
+    const Part& last = parts[1].from < parts[1].to ? parts[1] : parts[0];
+    if (parts[0].stopped || parts[1].stopped ||
+        (!order.empty() && work - last.lastWork >= budget_)) {
+        budget_ = 0;
+        return std::nullopt;
     }
-    for (std::size_t k = 0; k < order.size(); ++k) found[order[k]] = inOrder[k];
+    budget_ -= work;
     return found;
+}
+
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(std::span<const double> xs,
+                                                                  std::span<const double> zs) {
+    return sectorsOf(
+        std::min(xs.size(), zs.size()), [&](std::size_t i) { return xs[i]; },
+        [&](std::size_t i) { return zs[i]; },
+        [&](std::size_t i) {
+            __builtin_prefetch(&xs[i]);
+            __builtin_prefetch(&zs[i]);
+        });
+}
+
+std::optional<std::vector<std::int32_t>> SectorLocator::sectorsAt(
+    std::span<const LevelObject> objects) {
+    return sectorsOf(
+        objects.size(), [&](std::size_t i) { return objects[i].x; },
+        [&](std::size_t i) { return objects[i].z; },
+        [&](std::size_t i) {
+            __builtin_prefetch(&objects[i].x);
+            __builtin_prefetch(&objects[i].z);
+        });
 }
 
 std::optional<std::int32_t> SectorLocator::nearestSectorAt(

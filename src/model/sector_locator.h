@@ -14,7 +14,10 @@ namespace gob {
 
 class SectorLocator {
   public:
-    explicit SectorLocator(const LevelModel& model);
+    // Edge and box tests allowed for all points of one level; far beyond any real level.
+    static constexpr std::int64_t DefaultWorkBudget = 400'000'000;
+    // The locator keeps copies of what it needs: the model may change or go afterwards.
+    explicit SectorLocator(const LevelModel& model, std::int64_t workBudget = DefaultWorkBudget);
 
     // The first sector (in level order among the candidates) that holds the point, or -1. A
     // sector whose outline has a wall without both ends holds every point of its box.
@@ -27,6 +30,8 @@ class SectorLocator {
     // after another then tells at which point it ran out.
     std::optional<std::vector<std::int32_t>> sectorsAt(std::span<const double> xs,
                                                        std::span<const double> zs);
+    // The same for each object's X and Z, read where the objects hold them.
+    std::optional<std::vector<std::int32_t>> sectorsAt(std::span<const LevelObject> objects);
 
     // Of the sectors that hold the point, the one of least `distance(s)` (the first of them
     // on a tie; the search stops at a distance of 0), or -1; nullopt once the work budget is
@@ -63,17 +68,21 @@ class SectorLocator {
         std::vector<std::uint32_t> start;  // band b: edges[start[b], start[b + 1])
         std::vector<std::uint32_t> edges;  // into edges_
     };
-    void buildBands(std::size_t s);
+    void buildBands(std::size_t s, std::size_t walls);
     // The bands of sector `s`, or nullptr when a point is tested against all its walls.
     const Bands* bandsOf(std::size_t s) const;
     bool holdsOn(std::size_t s, double x, double z, std::int64_t& work) const;
     // Whether the candidate holds the point, its cost taken from `budget`.
     bool test(std::int32_t s, const Box& b, bool unsure, double x, double z, std::int64_t& budget) const;
     // sectorAt without the last point's answer, its cost taken from `budget`: for points
-    // placed side by side.
-    std::optional<std::int32_t> locate(double x, double z, std::int64_t& budget) const;
+    // placed side by side. OutOfBudget once the budget is spent.
+    static constexpr std::int32_t OutOfBudget = -2;
+    std::int32_t locate(double x, double z, std::int64_t& budget) const;
+    // sectorsAt of the `n` points that `x(i)` and `z(i)` give; `fetch(i)` asks for point i's
+    // memory ahead of its turn.
+    template <class X, class Z, class Fetch>
+    std::optional<std::vector<std::int32_t>> sectorsOf(std::size_t n, X&& x, Z&& z, Fetch&& fetch);
 
-    const LevelModel& model_;
     std::vector<Box> boxes_;                 // per sector; empty box for sectors of no edge
     std::vector<std::uint32_t> edgeStart_;   // sector s's walls: edges_[start[s], start[s+1])
     std::vector<Edge> edges_;                // walls whose two vertex indices are valid

@@ -8,6 +8,7 @@
 
 #include "archive/file_layer.h"
 #include "base/text.h"
+#include "level/pass_job.h"
 #include "model/finding_places.h"
 #include "model/level_checks.h"
 #include "model/level_reader.h"
@@ -217,14 +218,18 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
     std::vector<std::string> named;  // the levels named, for the archive's findings
     const MemberIndex members(session.archive);
     for (const std::int32_t level : *levels) {
+        // The geometry and the objects are checked while the other members are still read.
+        LevelChecksAhead ahead;
         Result<LevelModel, ModelError> model =
-            readLevelModelWithin(source, level, options.modelBudget, &members);
+            readLevelModelWithin(source, level, options.modelBudget, &members, ahead.stages());
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
             return CannotCheck;
         }
         FindingList found = std::move(model->findings);
-        checkLevel(*model, files, found);
+        checkLevel(*model, files, found, &ahead);
+        // The locator's memory is given back while the assets are checked.
+        PassJob releaseLocator([&] { ahead.locator.reset(); }, ahead.locator.has_value());
         checkAssets(*model, assets, found);
         found.keepOnly(keep);
         found.noteDropped();
@@ -235,6 +240,8 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
         totals.append(std::move(found));
         groups.push_back(std::move(group));
         if (!options.levels.empty()) named.push_back(toUpper(model->levelName));
+        releaseLocator.join();
+        releaseLevelModel(std::move(*model));
     }
     FindingList archiveFindings;
     checkArchive(session.archivePath, session.archiveFileName, session.archive, session.catalogue,

@@ -180,14 +180,17 @@ class LevelGenerator {
 
 // The findings `check` makes of a level read from texts: the reader's, every check's but the
 // assets', and the places they concern, each as one line of text.
-inline std::string checkedFindings(const LevelTexts& texts) {
-    LevelModel model = readLevelModelFromText("GEN", texts);
+// With `ahead`, the geometry and the objects are checked while the other members are read,
+// as `check` does.
+inline std::string checkedFindings(const LevelTexts& texts, bool ahead = false) {
+    LevelChecksAhead early;
+    LevelModel model = readLevelModelFromText("GEN", texts, ahead ? early.stages() : ReadStages());
     FindingList all = std::move(model.findings);
     FileIndex files;
     for (const char* name : {"GEN.PAL", "GEN.GMD", "T0.BM", "T1.BM", "T2.BM", "CRATE.3DO", "STORM.WAX", "LAMP.FME",
                              "DRIP.VOC", "LIFT.VOC", "PATH.VUE", "PAGE.VOC"})
         files.add(name);
-    checkLevel(model, files, all);
+    checkLevel(model, files, all, ahead ? &early : nullptr);
     all.noteDropped();
     placeFindings(model, all.all());
     std::string out;

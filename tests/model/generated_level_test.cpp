@@ -54,7 +54,8 @@ TEST(GeneratedLevel, FindingsAreThoseRecorded) {
     for (const Recorded& r : RecordedFindings) {
         const int side = r.seed == 24 ? 26 : 2 + static_cast<int>(r.seed % 6);
         LevelGenerator generator(r.seed, side, side + (r.seed % 3 == 0));
-        const std::string found = checkedFindings(generator.texts());
+        const LevelTexts texts = generator.texts();
+        const std::string found = checkedFindings(texts);
         const auto lines = static_cast<std::size_t>(std::count(found.begin(), found.end(), '\n'));
         if (record) {
             std::printf("    {%u, %zu, 0x%016llxull},\n", r.seed, lines,
@@ -63,6 +64,7 @@ TEST(GeneratedLevel, FindingsAreThoseRecorded) {
         }
         EXPECT_EQ(lines, r.findings) << "seed " << r.seed;
         EXPECT_EQ(textHash(found), r.hash) << "seed " << r.seed << ":\n" << found;
+        EXPECT_EQ(checkedFindings(texts, true), found) << "seed " << r.seed << ", geometry ahead";
     }
 }
 

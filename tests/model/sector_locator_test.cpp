@@ -161,5 +161,62 @@ TEST(SectorLocator, FindsWhatThePlainRuleFinds) {
     }
 }
 
+// Many points at once are searched in parts side by side; the parts together must answer
+// as the points one by one do, and run out of work at the same budget: the smallest budget
+// that places every point is the same either way. The last point, alone in the grid's last
+// cell, is the last of both orders.
+TEST(SectorLocator, ManyPointsAtOnceSpendTheBudgetAsOneByOne) {
+    const LevelModel m = generatedLevel(3);
+    double maxX = -INFINITY, maxZ = -INFINITY;
+    for (const LevelSector& s : m.sectors) {
+        for (const LevelWall& w : s.walls) {
+            for (const std::int32_t v : {w.left, w.right}) {
+                if (v < 0 || v >= static_cast<std::int32_t>(s.vertices.size())) continue;
+                maxX = std::max(maxX, s.vertices[static_cast<std::size_t>(v)].x);
+                maxZ = std::max(maxZ, s.vertices[static_cast<std::size_t>(v)].z);
+            }
+        }
+    }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> inside(-40, 150);
+    std::vector<double> xs, zs;
+    for (int i = 0; i < 60'000; ++i) xs.push_back(inside(random)), zs.push_back(inside(random));
+    xs.push_back(maxX), zs.push_back(maxZ);
+    const auto oneByOne = [&](std::int64_t budget) {
+        SectorLocator locator(m, budget);
+        std::vector<std::int32_t> found;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const std::optional<std::int32_t> at = locator.sectorAt(xs[i], zs[i]);
+            if (!at) return std::optional<std::vector<std::int32_t>>();
+            found.push_back(*at);
+        }
+        return std::optional(found);
+    };
+    const auto atOnce = [&](std::int64_t budget) { return SectorLocator(m, budget).sectorsAt(xs, zs); };
+    const std::optional<std::vector<std::int32_t>> all = atOnce(SectorLocator::DefaultWorkBudget);
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(*all, *oneByOne(SectorLocator::DefaultWorkBudget));
+    std::vector<LevelObject> objects(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) objects[i].x = xs[i], objects[i].z = zs[i];
+    objects[7].x = NAN;  // placed nowhere, as a point without a number
+    std::vector<std::int32_t> expected = *all;
+    expected[7] = -1;
+    EXPECT_EQ(SectorLocator(m).sectorsAt(objects), expected);
+    // The smallest budget that places them all, each way.
+    const auto least = [](const auto& places) {
+        std::int64_t low = 1, high = SectorLocator::DefaultWorkBudget;
+        while (low < high) {
+            const std::int64_t mid = low + (high - low) / 2;
+            if (places(mid)) high = mid;
+            else low = mid + 1;
+        }
+        return low;
+    };
+    const std::int64_t needed = least(atOnce);
+    EXPECT_GT(needed, 60'000);
+    EXPECT_EQ(needed, least(oneByOne));
+    EXPECT_FALSE(atOnce(needed - 1).has_value());
+}
+
 }  // namespace
 }  // namespace gob

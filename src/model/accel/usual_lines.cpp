@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "base/simd.h"
@@ -167,18 +168,126 @@ bool usualObject(const W& w, LevelObject& o) {
 constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The keyword `key` (colon-ended, as written) at `at`, blanks after it, then a plain decimal
-// ended by a blank, a "#" or the line's end: the two words the plain split gives there.
+// ended by a blank, a "#" or the line's end: the two words the plain split gives there. The
+// decimal is read as readPlainDecimal reads the word, in the same pass that finds its end.
 bool keyedDecimal(std::string_view text, std::size_t& at, std::string_view key, double& out) {
-    if (text.substr(at, key.size()) != key) return false;
+    if (text.size() - at < key.size() || std::memcmp(text.data() + at, key.data(), key.size()) != 0)
+        return false;
     at += key.size();
     while (at < text.size() && isBlank(text[at])) ++at;
-    const std::size_t from = at;
-    while (at < text.size() && !isBlank(text[at]) && text[at] != '#') {
-        if (text[at] == ':') return false;
-        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (negative) ++at;
+    std::int64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point; -1 before it
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (digit <= 9) {
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<std::int64_t>(digit);
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else if (isBlank(c) || c == '#') {
+            break;
+        } else {
+            return false;  // a colon, or what is no plain decimal
+        }
     }
-    return at > from && readPlainDecimal(text.substr(from, at - from), out);
+    if (count == 0) return false;
+    out = plainDecimalValue(digits, fraction, negative);
+    return true;
 }
+
+// A WALL line of the usual layout read in one pass over its bytes, words and numbers
+// together: the keywords as written in their order, each value a short whole number, the
+// further words of the texture fields free of colons and "#". False for any other line,
+// which the word-by-word form below then reads (it also takes the rarer values).
+class WallScan {
+  public:
+    explicit WallScan(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool read(LevelWall& wall) {
+        skipBlanks();
+        if (!keyword("WALL")) return false;
+        LevelWall r;
+        const bool ok = field("LEFT:", r.left, 0) && field("RIGHT:", r.right, 0) &&
+                        field("MID:", r.mid, 3) && field("TOP:", r.top, 3) &&
+                        field("BOT:", r.bot, 3) && field("SIGN:", r.sign, 2) &&
+                        field("ADJOIN:", r.adjoin, 0) && field("MIRROR:", r.mirror, 0) &&
+                        field("WALK:", r.walk, 0) && keyword("FLAGS:") && integer(r.flags[0]) &&
+                        integer(r.flags[1]) && integer(r.flags[2]) && field("LIGHT:", r.light, 0);
+        if (!ok || p_ != end_) return false;
+        r.line = wall.line;
+        r.given = static_cast<std::uint16_t>((1u << 11) - 1);  // every WallField
+        wall = r;
+        return true;
+    }
+
+  private:
+    const char* p_;
+    const char* end_;
+
+    void skipBlanks() {
+        // Mostly one space between words.
+        if (p_ != end_ && *p_ == ' ' && p_ + 1 != end_ && !isBlank(p_[1])) {
+            ++p_;
+            return;
+        }
+        while (p_ != end_ && isBlank(*p_)) ++p_;
+    }
+    // The word ends at a blank or at the line's end; the blanks after it are passed over.
+    bool wordEnd() {
+        if (p_ != end_ && !isBlank(*p_)) return false;
+        skipBlanks();
+        return true;
+    }
+    // Keywords of a length known here, compared in a few loads.
+    template <std::size_t N>
+    bool keyword(const char (&key)[N]) {
+        constexpr std::size_t n = N - 1;
+        if (end_ - p_ < static_cast<std::ptrdiff_t>(n) || std::memcmp(p_, key, n) != 0)
+            return false;
+        p_ += n;
+        return wordEnd();
+    }
+    // At most nine digits, with or without a minus: what readShortInteger takes.
+    bool integer(std::int32_t& out) {
+        const bool negative = p_ != end_ && *p_ == '-';
+        if (negative) ++p_;
+        const char* from = p_;
+        std::int64_t value = 0;
+        while (p_ != end_) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p_) - '0');
+            if (digit > 9) break;
+            if (p_ - from == 9) return false;  // a tenth digit
+            value = value * 10 + static_cast<std::int64_t>(digit);
+            ++p_;
+        }
+        if (p_ == from) return false;
+        out = static_cast<std::int32_t>(negative ? -value : value);
+        return wordEnd();
+    }
+    // A word the model does not keep: no colon (which would make it a field) and no "#".
+    bool otherWord() {
+        const char* from = p_;
+        while (p_ != end_ && !isBlank(*p_)) {
+            if (*p_ == ':' || *p_ == '#') return false;
+            ++p_;
+        }
+        if (p_ == from) return false;
+        skipBlanks();
+        return true;
+    }
+    template <std::size_t N>
+    bool field(const char (&key)[N], std::int32_t& out, int otherWords) {
+        if (!keyword(key) || !integer(out)) return false;
+        for (int i = 0; i < otherWords; ++i)
+            if (!otherWord()) return false;
+        return true;
+    }
+};
 
 }  // namespace
 #endif
@@ -205,6 +314,7 @@ bool readUsualObject(const Words& w, LevelObject& o) {
 
 bool readUsualWallLine(std::string_view text, LevelWall& wall) {
 #if GOB_SSE2
+    if (WallScan(text).read(wall)) return true;
     PlainWords<WallWords> w;
     return w.split(text) && usualWall(w, wall);
 #else

@@ -64,7 +64,9 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
         nearlyUsual(Vertex, {{"X:", "x:"}, {" # 0", ""}, {"-3.00", "-3.00:"}, {"12.50", "1e3"}, {"12.50", "+7"},
                              {" Z:", "#Z:"}, {" Z: -3.00", ""}, {"X: ", "X:"}, {"12.50 ", "12.50\t\t"},
                              {"X:", "  X:"}, {"Z: ", "Z:#"}, {"Z: -3.00", "Z: -3.00 Y: 1"}, {"12.50", "nan"},
-                             {"-3.00 #", "-3.00#"}, {" Z:", "Z:"}, {"12.50", "12.50:5"}}) +
+                             {"-3.00 #", "-3.00#"}, {" Z:", "Z:"}, {"12.50", "12.50:5"},
+                             {"12.50", "1234567890.123456"}, {"12.50", "-"}, {"-3.00", "-3.0.0"},
+                             {"12.50", ".5"}, {"-3.00", "-0.00"}, {"12.50 Z", "12.50#Z"}, {"-3.00", "-3.00\r"}}) +
         Wall +
         nearlyUsual(Wall, {{"WALL", "wall"}, {"LEFT: 0", "LEFT: 2147483647"}, {"RIGHT: 1", "RIGHT: -2147483648"},
                            {"ADJOIN: 3", "ADJOIN: 9999999999"}, {"MIRROR: 1", "MIRROR: x"}, {"LIGHT: 0", "LIGHT: 0 8"},
@@ -73,7 +75,11 @@ TEST(UsualLines, ReadAsThePlainReadersReadThem) {
                            // what a split of the bytes alone would read otherwise
                            {" LEFT: 0", "\tLEFT:\t0"}, {"LIGHT: 0", "LIGHT: 0  \r"}, {"LIGHT: 0", "LIGHT: 0 # 7"},
                            {"LEFT: 0", "LEFT:0"}, {"MIRROR: 1", "MIRROR: 1:2"}, {"WALL", "  WALL"},
-                           {"WALK: 3", "WALK:" + std::string(200, ' ') + "3"}, {"LIGHT: 0", "LIGHT: 0 1"}});
+                           {"WALK: 3", "WALK:" + std::string(200, ' ') + "3"}, {"LIGHT: 0", "LIGHT: 0 1"},
+                           {"ADJOIN: 3", "ADJOIN: 1234567890"}, {"ADJOIN: 3", "ADJOIN: -"},
+                           {"0.00 0.00 0 TOP", "0.00 0.00 0 0 TOP"}, {"0.00 0.00 0 TOP", "0.00 0.00 TOP"},
+                           {"SIGN: -1 0.00", "SIGN: -1 0#0"}, {"LIGHT: 0", "LIGHT: 0\v"},
+                           {"WALL LEFT:", "WALLS LEFT:"}, {"LEFT: 0", "LEFT: 007"}});
     const std::string objects = "OBJECTS 24\n" + Object +
         nearlyUsual(Object, {{"SPRITE", "sprite"}, {"SPRITE", "SPARK"}, {"DATA: 1", "DATA: 2147483647"},
                              {"X: 2.50", "X: 1e400"}, {"Z: -3.25", "Z: nan"}, {"DIFF: 2", "DIFF:-2"},
