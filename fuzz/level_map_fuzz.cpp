@@ -2,8 +2,8 @@
 // the level model: whatever it holds, the map's scene is built or refused, and the whole map
 // (the level, its labels, the title, the legend, the scale bar and the notes) is drawn, at a
 // chosen layer and difficulty picked by the first bytes, without a fault and with the drawing
-// library's status clean. The drawing goes to a small surface kept from input to input, at a
-// scale that fits the page into it.
+// library's status clean. The drawing goes to a small surface kept from input to input, at one
+// scale that fits every page into it.
 #include <cairo.h>
 
 #include <cstdint>
@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mapTexts.notes = gob::report::leftOutLines(*scene);
 
     cairo_t* cr = cairo_create(surface());
-    cairo_scale(cr, SurfaceSide / layout.width, SurfaceSide / layout.height);
+    // One scale for every input, the tallest page's: the drawing library's fonts and glyphs
+    // made for it are kept from input to input.
+    const double scale = SurfaceSide / (4.0 * gob::report::MinMapSize);
+    cairo_scale(cr, scale, scale);
     gob::report::drawMap(cr, *scene, layout, mapTexts, &labels);
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);

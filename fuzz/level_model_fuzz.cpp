@@ -31,14 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gob::checkLevel(model, files, found);
     found.noteDropped();
 
+    // The known ids, sorted once, so that a finding's id is looked up in a few steps.
+    static const auto knownIds = [] {
+        auto ids = gob::check_id::All;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }();
     for (const gob::Finding& f : found.all()) {
         const auto member = std::find(model.memberNames.begin(), model.memberNames.end(), f.member);
         if (member == model.memberNames.end()) std::abort();
         const auto index = static_cast<std::size_t>(member - model.memberNames.begin());
         if (f.line < 0 || f.line > std::max(model.lineCounts[index], 1)) std::abort();
-        if (std::find(gob::check_id::All.begin(), gob::check_id::All.end(), f.id) ==
-            gob::check_id::All.end())
-            std::abort();
+        if (!std::binary_search(knownIds.begin(), knownIds.end(), f.id)) std::abort();
         if (f.message.empty()) std::abort();
     }
     return 0;

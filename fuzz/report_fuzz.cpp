@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <streambuf>
@@ -198,21 +199,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectSound(each([](Output& o, const auto& a) {
         return runGrep(o, a, GrepOptions{"e", {}, false, false});
     }));
-    // The level's statistics are made anew for each run, as each gobreport run makes them.
-    expectSound(on(
-        [](Output& o, const AssetArchives& a) {
-            gob::Session session = a.main;
-            return runLevel(o, session, "1", false);
-        },
-        [](Output& o, const std::string& p) { return runLevel(o, p, "1", false); }));
+    // The level's statistics are made anew for each input, as each gobreport run makes them,
+    // and written in both forms, as runLevel does in its two steps.
+    if (opened) {
+        gob::Session session = (*opened)->main;
+        std::optional<std::int32_t> place;
+        const Answer scanned = answer(
+            [&](Output& o) {
+                place = scanChosenLevel(o, session, "1", false);
+                return place ? 0 : 1;
+            },
+            false, true);
+        expectPrintable(scanned.err);
+        if (place) expectSound([&](Output& o) { return writeLevel(o, session, *place, false); });
+    } else {
+        expectSound([&](Output& o) { return runLevel(o, path, "1", false); });
+    }
     // check in each of its formats: JSON and SARIF parse, text and workflow commands print.
+    // On an open archive the levels are checked once and what was found written in each
+    // format, as runCheck does in its two steps.
+    ArchiveCheck checked;
+    bool found = false;
+    if (opened) {
+        const Answer finding =
+            answer([&](Output& o) { return checked.find(o, **opened, CheckOptions{}) ? 0 : 2; },
+                   false, true);
+        expectPrintable(finding.err);
+        found = finding.status == 0;
+    }
     for (const auto& formats : {std::pair{CheckFormat::Json, CheckFormat::Text},
                                 std::pair{CheckFormat::Sarif, CheckFormat::Github}}) {
-        const auto check = [&formats](Output& o, const auto& a) {
+        const auto optionsFor = [formats](const Output& o) {
             CheckOptions options;
             options.format = o.json ? formats.first : formats.second;
-            return runCheck(o, a, options);
+            return options;
         };
+        if (found) {
+            expectSound([&](Output& o) { return checked.write(o, optionsFor(o)); });
+            continue;
+        }
+        const auto check = [&](Output& o, const auto& a) { return runCheck(o, a, optionsFor(o)); };
         expectSound(on(check, check));
     }
 

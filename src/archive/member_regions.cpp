@@ -83,8 +83,11 @@ bool MemberRegions::read(std::size_t at, std::size_t count) {
 // the next one.
 std::string_view MemberRegions::handOut(std::size_t end) {
     if (!paddingFill_.empty()) {
-        for (std::size_t i = 0; i < RegionPadding; ++i)
-            buffer_[filled_ + i] = static_cast<std::uint8_t>(paddingFill_[i % paddingFill_.size()]);
+        // Repeats of the fill, copied whole: the same bytes as one at a time.
+        std::uint8_t* padding = buffer_.data() + filled_;
+        for (std::size_t i = 0; i < RegionPadding; i += paddingFill_.size())
+            std::memcpy(padding + i, paddingFill_.data(),
+                        std::min(paddingFill_.size(), RegionPadding - i));
     }
     return {reinterpret_cast<const char*>(buffer_.data()), end};
 }

@@ -83,7 +83,7 @@ class FindingList {
     };
     // A list that has one finding mostly has more: room for a few is made at once.
     void keep(Finding&& finding) {
-        if (kept_.capacity() == 0) kept_.reserve(16);
+        if (kept_.capacity() == 0) kept_.reserve(32);
         kept_.push_back(std::move(finding));
     }
     // Counts a finding; true when it is to be kept.

@@ -234,7 +234,7 @@ void appendQuoted(std::string& out, std::string_view text, bool upperCase) {
     const std::size_t at = out.size();
     out += text;
     if (upperCase)
-        for (std::size_t i = at; i < out.size(); ++i) out[i] = asciiUpper(out[i]);
+        for (char* c = out.data() + at; c != out.data() + out.size(); ++c) *c = asciiUpper(*c);
     if (cut) out += "...";
     out += '"';
 }

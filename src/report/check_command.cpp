@@ -2,6 +2,7 @@
 // what is wrong with the archive as a whole, as MEMBER:LINE: severity: message [id] lines.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,7 +191,20 @@ int runCheck(Output& o, const std::string& archive, const CheckOptions& options)
     return runCheck(o, **opened, options);
 }
 
-int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& options) {
+// What the check of an archive found, in the order it is written.
+struct ArchiveCheck::Found {
+    const Session* session = nullptr;
+    std::vector<FindingGroup> groups;  // what `all` points into
+    std::vector<LocatedFinding> all;
+    FindingList totals;
+    std::size_t levelCount = 0;
+};
+
+ArchiveCheck::ArchiveCheck() = default;
+ArchiveCheck::~ArchiveCheck() = default;
+
+bool ArchiveCheck::find(Output& o, const AssetArchives& archives, const CheckOptions& options) {
+    found_.reset();
     const Session& session = archives.main;
     FileIndex files;
     files.addArchive(session.archive);
@@ -208,13 +222,16 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
         chosenLevels(session.catalogue, options.levels);
     if (!levels) {
         complain(o.err, levels.error().message);
-        return CannotCheck;
+        return false;
     }
     const auto keep = [&](std::string_view id) { return chosen(options, id); };
 
+    auto result = std::make_unique<Found>();
+    result->session = &session;
+    result->levelCount = levels->size();
+    FindingList& totals = result->totals;
+    std::vector<FindingGroup>& groups = result->groups;
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
-    FindingList totals;
-    std::vector<FindingGroup> groups;
     std::vector<std::string> named;  // the levels named, for the archive's findings
     const MemberIndex members(session.archive);
     for (const std::int32_t level : *levels) {
@@ -224,7 +241,7 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
             readLevelModelWithin(source, level, options.modelBudget, &members, ahead.stages());
         if (!model) {
             complain(o.err, session.catalogue.name(level) + ": " + model.error().message);
-            return CannotCheck;
+            return false;
         }
         FindingList found = std::move(model->findings);
         checkLevel(*model, files, found, &ahead);
@@ -254,30 +271,43 @@ int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& optio
     totals.append(std::move(archiveFindings));
     groups.push_back(std::move(archiveGroup));
 
-    const std::vector<LocatedFinding> all = located(groups, session, options.prefix);
+    result->all = located(groups, session, options.prefix);
+    found_ = std::move(result);
+    return true;
+}
+
+int ArchiveCheck::write(Output& o, const CheckOptions& options) const {
+    if (!found_) return CannotCheck;
+    const Found& f = *found_;
     switch (options.format) {
         case CheckFormat::Text:
-            writeText(o, all);
+            writeText(o, f.all);
             break;
         case CheckFormat::Json:
-            writeJson(o, session, all, totals, levels->size());
+            writeJson(o, *f.session, f.all, f.totals, f.levelCount);
             break;
         case CheckFormat::Sarif:
-            writeSarif(o.out, all, !options.prefix.empty());
+            writeSarif(o.out, f.all, !options.prefix.empty());
             break;
         case CheckFormat::Github:
-            writeGithub(o.out, all);
+            writeGithub(o.out, f.all);
             break;
     }
     // Findings that did not reach standard output: no summary; the command's end says why.
     o.out.flush();
     if (!o.out) return CannotCheck;
-    o.err << plural(totals.errorCount(), "error") << ", "
-          << plural(totals.warningCount(), "warning") << " in "
-          << plural(static_cast<std::int64_t>(levels->size()), "level") << '\n';
-    if (totals.errorCount() > 0) return 1;
-    if (options.werror && totals.warningCount() > 0) return 1;
+    o.err << plural(f.totals.errorCount(), "error") << ", "
+          << plural(f.totals.warningCount(), "warning") << " in "
+          << plural(static_cast<std::int64_t>(f.levelCount), "level") << '\n';
+    if (f.totals.errorCount() > 0) return 1;
+    if (options.werror && f.totals.warningCount() > 0) return 1;
     return 0;
+}
+
+int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& options) {
+    ArchiveCheck check;
+    if (!check.find(o, archives, options)) return CannotCheck;
+    return check.write(o, options);
 }
 
 }  // namespace gob::report

@@ -325,32 +325,42 @@ int runLevel(Output& o, const std::string& archive, const std::string& level, bo
     return runLevel(o, *opened, level, fast);
 }
 
-int runLevel(Output& o, Session& session, const std::string& level, bool fast) {
+std::optional<std::int32_t> scanChosenLevel(Output& o, Session& session, const std::string& level,
+                                            bool fast) {
     const Result<std::int32_t> place = levelPlace(session.catalogue, level);
     if (!place) {
         complain(o.err, place.error().message);
-        return 1;
+        return std::nullopt;
     }
     NullProgress quiet;
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
     chooseLevel(session.stats, source, *place, fast, quiet);
     if (session.stats.readError) {
         complain(o.err, *session.stats.readError);
-        return 1;
+        return std::nullopt;
     }
+    return *place;
+}
 
+int writeLevel(Output& o, const Session& session, std::int32_t place, bool fast) {
     if (o.json) {
         BufferedOut out(o.out);
         JsonStream json(out);
-        writeLevelJson(json, session, *place, fast);
+        writeLevelJson(json, session, place, fast);
         json.finish();
         return 0;
     }
-    generalText(o, session, *place, fast);
+    generalText(o, session, place, fast);
     logicsText(o.out, session.stats);
     generatorsText(o.out, session.stats);
     flagsAndInfText(o.out, session.stats);
     return 0;
+}
+
+int runLevel(Output& o, Session& session, const std::string& level, bool fast) {
+    const std::optional<std::int32_t> place = scanChosenLevel(o, session, level, fast);
+    if (!place) return 1;
+    return writeLevel(o, session, *place, fast);
 }
 
 }  // namespace gob::report

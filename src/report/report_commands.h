@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -56,6 +57,12 @@ int runExtract(Output& o, const std::string& archive, const ExtractOptions& opti
 int runLevel(Output& o, const std::string& archive, const std::string& level, bool fast);
 // The session's level statistics are those of the level afterwards.
 int runLevel(Output& o, Session& session, const std::string& level, bool fast);
+// runLevel in its two steps, for one scan written in several forms: scanChosenLevel() scans the
+// level into the session's statistics and gives its place, or says on o.err why it cannot;
+// writeLevel() then writes them as runLevel does (JSON when o.json) and returns its status.
+std::optional<std::int32_t> scanChosenLevel(Output& o, Session& session, const std::string& level,
+                                            bool fast);
+int writeLevel(Output& o, const Session& session, std::int32_t place, bool fast);
 
 struct GrepOptions {
     std::string text;
@@ -88,6 +95,24 @@ struct CheckOptions {
 int runCheck(Output& o, const std::string& archive, const CheckOptions& options);
 // The --with archives are those already open beside the main one; options.with is not read.
 int runCheck(Output& o, const AssetArchives& archives, const CheckOptions& options);
+// runCheck on an open archive in its two steps, for one check written in several formats.
+// find() checks; when the check cannot be done it says why on o.err and returns false.
+// write() then writes what was found in options.format (the other options as find() had
+// them) and returns runCheck's status. The archives must outlive what was found.
+class ArchiveCheck {
+  public:
+    ArchiveCheck();
+    ~ArchiveCheck();
+    ArchiveCheck(const ArchiveCheck&) = delete;
+    ArchiveCheck& operator=(const ArchiveCheck&) = delete;
+
+    bool find(Output& o, const AssetArchives& archives, const CheckOptions& options);
+    int write(Output& o, const CheckOptions& options) const;
+
+  private:
+    struct Found;
+    std::unique_ptr<Found> found_;
+};
 
 enum class MapFormat : std::uint8_t { Svg, Png, Pdf };
 
