@@ -26,14 +26,16 @@ struct MapCase {
     double goal;
 };
 
-// The model read alone, as map does it: the archive opened, the level found and read.
-bool readModel(const std::string& path) {
+// The model read alone, as map does it: the archive opened, the level found and read (its
+// objects only for a map that shows them).
+bool readModel(const std::string& path, ModelMembers members = ModelMembers::All) {
     Result<Session> session = report::openReportArchive(path);
     if (!session) return false;
     const Result<std::int32_t> place = report::levelPlace(session->catalogue, "LEVEL");
     if (!place) return false;
     const LevelSource source{session->archivePath, session->archive, session->catalogue};
-    return static_cast<bool>(readLevelModel(source, session->catalogue.levelAt(*place)));
+    return static_cast<bool>(
+        readLevelModel(source, session->catalogue.levelAt(*place), nullptr, members));
 }
 
 long long fileBytes(const std::string& path) {
@@ -80,8 +82,10 @@ int run() {
         bench::printPairedRatio(std::string(c.label) + ", median of pairs in turn", whole, c.goal,
                                 CpusAssumed);
         // The drawing's own time: the map less the model read it starts with, against check.
+        const ModelMembers members =
+            c.options.empty() ? ModelMembers::WithoutObjects : ModelMembers::All;
         const bench::PairedRatio read =
-            bench::pairedRatio([&f] { readModel(f.path); }, check, pairs);
+            bench::pairedRatio([&f, members] { readModel(f.path, members); }, check, pairs);
         const double drawMs = 1000 * (whole.measuredSeconds - read.measuredSeconds);
         std::printf("%s: model read %.1f ms, drawing %.1f ms = %.2fx check (%.1f ms)\n",
                     c.label, 1000 * read.measuredSeconds, drawMs,

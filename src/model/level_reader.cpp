@@ -184,14 +184,26 @@ std::optional<ModelError> readParts(LevelModel& m, ReadMember&& read, bool threa
     return std::nullopt;
 }
 
+// A member's lines read and let go: what a read WithoutObjects gives the ".O".
+struct ReadThrough {
+    void line(std::string_view, std::size_t = 0) {}
+    void finish() {}
+    void plan(std::int64_t, std::size_t) {}
+};
+
 template <class Source>
-std::optional<ModelError> readOne(LevelMember member, LevelModel& m, Source&& source) {
+std::optional<ModelError> readOne(LevelMember member, LevelModel& m, Source&& source,
+                                  ModelMembers members = ModelMembers::All) {
     switch (member) {
         case LevelMember::Lev: {
             model::LevReader r(m);
             return source(r);
         }
         case LevelMember::Obj: {
+            if (members == ModelMembers::WithoutObjects) {
+                ReadThrough r;
+                return source(r);
+            }
             model::ObjectReader r(m);
             return source(r);
         }
@@ -308,7 +320,8 @@ std::int32_t MemberIndex::find(std::string_view name) const {
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
                                                     const MemberIndex* index,
-                                                    const ReadStages& stages) {
+                                                    const ReadStages& stages,
+                                                    ModelMembers members) {
     LevelModel m;
     startModel(m, source.catalogue.name(level));
     std::array<std::int32_t, LevelMemberCount> rows{};
@@ -331,15 +344,18 @@ Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, s
         m,
         [&](LevelMember member, LevelModel& part) {
             const auto i = static_cast<std::size_t>(member);
-            return readOne(member, part, [&](auto& reader) -> std::optional<ModelError> {
-                reader.plan(sizes[i], budgetBytes);
-                ModelMeter meter(part, used, budgetBytes);
-                std::optional<ModelError> error =
-                    readMember(reader, source, rows[i], meter, progress.done[i]);
-                if (error && error->kind == ModelError::Kind::TooLarge)
-                    return tooLarge(part, budgetBytes);
-                return error;
-            });
+            return readOne(
+                member, part,
+                [&](auto& reader) -> std::optional<ModelError> {
+                    reader.plan(sizes[i], budgetBytes);
+                    ModelMeter meter(part, used, budgetBytes);
+                    std::optional<ModelError> error =
+                        readMember(reader, source, rows[i], meter, progress.done[i]);
+                    if (error && error->kind == ModelError::Kind::TooLarge)
+                        return tooLarge(part, budgetBytes);
+                    return error;
+                },
+                members);
         },
         bytes >= ThreadedReadBytes, stages, progress);
     if (failed) return *failed;
@@ -362,9 +378,9 @@ void releaseLevelModel(LevelModel&& model) {
 }
 
 Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
-                                  const MemberIndex* index) {
+                                  const MemberIndex* index, ModelMembers members) {
     Result<LevelModel, ModelError> read =
-        readLevelModelWithin(source, level, DefaultModelBudget, index);
+        readLevelModelWithin(source, level, DefaultModelBudget, index, {}, members);
     if (!read) return Error{read.error().message};
     return std::move(*read);
 }

@@ -30,11 +30,19 @@ class MemberIndex {
     std::unordered_map<std::string, std::int32_t> rows_;
 };
 
+// What of a level is taken into the model. WithoutObjects is for work that needs nothing of
+// the ".O" member (a map without objects): its bytes are only read through, so that a member
+// that cannot be read fails the read as it would otherwise, but none of its lines is taken
+// in: the model has no objects, resources or findings of them, and none of their memory
+// counts against the budget. `present` and the member's name are as in a whole read.
+enum class ModelMembers : std::uint8_t { All, WithoutObjects };
+
 // Reads level `level` (1-based index into the catalogue) of the archive, within
 // DefaultModelBudget (model_budget.h); its members are looked up through `index` when one is
 // given.
 Result<LevelModel> readLevelModel(const LevelSource& source, std::int32_t level,
-                                  const MemberIndex* index = nullptr);
+                                  const MemberIndex* index = nullptr,
+                                  ModelMembers members = ModelMembers::All);
 
 // Why a level could not be read: a member could not be read, or the model would take more
 // memory than its budget (hostile members; no real level comes near it).
@@ -56,7 +64,8 @@ struct ReadStages {
 Result<LevelModel, ModelError> readLevelModelWithin(const LevelSource& source, std::int32_t level,
                                                     std::size_t budgetBytes,
                                                     const MemberIndex* index = nullptr,
-                                                    const ReadStages& stages = {});
+                                                    const ReadStages& stages = {},
+                                                    ModelMembers members = ModelMembers::All);
 
 // Reads a level from texts in memory, exactly as readLevelModel reads members; the member
 // names are `levelName` followed by ".LEV", ".O" and ".INF".

@@ -131,7 +131,10 @@ int runMap(Output& o, const std::string& archive, const MapCommand& command) {
     const std::int32_t level = session.catalogue.levelAt(*place);
     const std::string levelName = shown(session.catalogue.name(level), TextStyle{true});
     const LevelSource source{session.archivePath, session.archive, session.catalogue};
-    Result<LevelModel> model = readLevelModel(source, level);
+    // A map without objects draws nothing of the ".O" member: it is only read through.
+    Result<LevelModel> model =
+        readLevelModel(source, level, nullptr,
+                       command.options.objects ? ModelMembers::All : ModelMembers::WithoutObjects);
     if (!model) {
         complain(o.err, levelName + ": " + shown(model.error().message, TextStyle{true}));
         return 1;

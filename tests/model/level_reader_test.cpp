@@ -2,6 +2,8 @@
 // letter case, field order, tabs and comments.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/check_ids.h"
 #include "model/level_reader.h"
 #include "model/model_budget.h"
@@ -154,6 +156,63 @@ TEST(LevelReader, ReadsFromAnArchiveAsFromTexts) {
     for (std::size_t i = 0; i < fromText.findings.all().size(); ++i) {
         EXPECT_EQ(fromArchive->findings.all()[i].line, fromText.findings.all()[i].line);
         EXPECT_EQ(fromArchive->findings.all()[i].message, fromText.findings.all()[i].message);
+    }
+}
+
+// A read without objects takes the ".LEV" and ".INF" as a whole read does and nothing of the
+// ".O" but its bytes: a member past any budget is no fault of it, one that cannot be read is.
+TEST(LevelReader, AReadWithoutObjectsOnlyReadsThroughTheObjects) {
+    TinyLevel f;
+    f.obj += "CLASS: SPRITE DATA: 9 X: x Y: 0 Z: 5\n";  // a bad number: a finding
+    std::string huge = "O 1.1\n";
+    for (int i = 0; i < 40000; ++i) huge += "CLASS: SPRITE\n";  // a large model, read threaded
+    TempDir dir;
+    for (const std::string& obj : {f.obj, huge}) {
+        // The ".O" last, so that cutting the file short leaves the other members whole.
+        const std::string path =
+            writeArchive(dir, {{"TINY.LEV", f.lev}, {"TINY.INF", f.inf}, {"TINY.O", obj}});
+        const auto archive = loadDirectory(path);
+        ASSERT_TRUE(archive.ok());
+        const LevelCatalogue catalogue = collectLevelNames(*archive);
+        const LevelSource source{path, *archive, catalogue};
+        constexpr std::size_t Budget = 2u << 20;
+        const auto read = [&](ModelMembers members) {
+            return readLevelModelWithin(source, 1, Budget, nullptr, {}, members);
+        };
+        const auto whole = read(ModelMembers::All);
+        const auto without = read(ModelMembers::WithoutObjects);
+        ASSERT_TRUE(without.ok()) << without.error().message;
+        EXPECT_TRUE(without->present[1]);
+        EXPECT_TRUE(without->objects.empty());
+        EXPECT_EQ(without->objectVersion, "");
+        for (const Finding& finding : without->findings.all())
+            EXPECT_NE(finding.member, "TINY.O") << finding.message;
+        if (obj == huge) {
+            ASSERT_FALSE(whole.ok());
+            EXPECT_EQ(whole.error().kind, ModelError::Kind::TooLarge);
+        } else {
+            ASSERT_TRUE(whole.ok()) << whole.error().message;
+            ASSERT_FALSE(whole->objects.empty());
+            ASSERT_EQ(without->sectors.size(), whole->sectors.size());
+            for (std::size_t s = 0; s < whole->sectors.size(); ++s) {
+                EXPECT_EQ(without->text(without->sectors[s].name.name),
+                          whole->text(whole->sectors[s].name.name));
+                EXPECT_EQ(without->sectors[s].walls.size(), whole->sectors[s].walls.size());
+            }
+            ASSERT_EQ(without->infItems.size(), whole->infItems.size());
+            for (std::size_t i = 0; i < whole->infItems.size(); ++i)
+                EXPECT_EQ(without->text(without->infItems[i].name),
+                          whole->text(whole->infItems[i].name));
+            EXPECT_EQ(without->infClasses.size(), whole->infClasses.size());
+        }
+        const MemberEntry& o = archive->row(findMember(*archive, "TINY.O"));
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(o.offset + 5));
+        const auto cutWhole = read(ModelMembers::All);
+        const auto cutWithout = read(ModelMembers::WithoutObjects);
+        ASSERT_FALSE(cutWithout.ok());
+        EXPECT_EQ(cutWithout.error().kind, ModelError::Kind::Unreadable);
+        ASSERT_FALSE(cutWhole.ok());
+        EXPECT_EQ(cutWithout.error().message, cutWhole.error().message);
     }
 }
 
