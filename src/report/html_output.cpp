@@ -61,7 +61,7 @@ bool within(const fs::path& inner, const fs::path& outer) {
 // hundreds of megabytes takes the file system a while to let go of, file by file, and most of
 // that while each unlink waits on the file system rather than on a processor.
 void removeTree(const std::string& path) {
-    constexpr std::size_t Threads = 8;
+    constexpr std::size_t Threads = 16;
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
