@@ -26,6 +26,8 @@ namespace gob::report {
 namespace {
 
 constexpr std::size_t HexBytes = 256;
+// A text member of this many pages or more has them written on two threads.
+constexpr std::int32_t SplitPages = 8;
 constexpr std::string_view TemplateSuffix = ".mustache";
 
 FactList memberFacts(const Archive& archive, std::int32_t row) {
@@ -113,8 +115,11 @@ struct MemberPages {
 
 // What the member pages are written with. Their palettes are chosen once the levels are
 // checked, while the first pages are being written: a page that shows an asset waits for them.
+// A long text member's later pages are written beside its first ones, with templates of
+// their own.
 struct MemberWork {
     const HtmlTemplates& templates;
+    const HtmlTemplates& helperTemplates;
     ReportFolder& folder;
     const ReadOnlyFile& file;
     const Archive& archive;
@@ -154,7 +159,17 @@ Status writeTextMember(const MemberWork& work, std::int32_t row, AssetKind kind,
     d.set("figure", figure.html);
     if (layout.pages() > 1) pages.paged.emplace_back(row, layout.pageStarts);
     pages.pages += layout.pages();
-    return writeTextPages(work.templates, work.folder, work.file, work.archive, row, layout, d);
+    if (layout.pages() < SplitPages || !layout.noComments)
+        return writeTextPages(work.templates, work.folder, work.file, work.archive, row, layout, d);
+    const std::int32_t half = layout.pages() / 2;
+    std::future<Status> later = std::async(std::launch::async | std::launch::deferred, [&] {
+        return writeTextPages(work.helperTemplates, work.folder, work.file, work.archive, row,
+                              layout, d, {half + 1, layout.pages()});
+    });
+    const Status first = writeTextPages(work.templates, work.folder, work.file, work.archive, row,
+                                        layout, d, {1, half});
+    const Status second = later.get();
+    return first ? second : first;
 }
 
 Status writeMemberPages(const MemberWork& work, MemberPages& pages) {
@@ -229,9 +244,13 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
         "gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
     Result<HtmlTemplates> memberTemplates = HtmlTemplates::load(
         "gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
-    if (!templates || !memberTemplates) {
-        complain(o.err, (templates ? memberTemplates : templates).error().message);
-        return 1;
+    Result<HtmlTemplates> helperTemplates = HtmlTemplates::load(
+        "gobreport " + std::string(ProgramVersion), archiveUtf8(s.archiveFileName));
+    for (const Result<HtmlTemplates>* loaded : {&templates, &memberTemplates, &helperTemplates}) {
+        if (!*loaded) {
+            complain(o.err, loaded->error().message);
+            return 1;
+        }
     }
     Result<ReportFolder> folder =
         ReportFolder::begin(options.outputPath, options.force, s.archivePath);
@@ -241,6 +260,7 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
     }
     templates->setGalleries(galleryLinks());
     memberTemplates->setGalleries(galleryLinks());
+    helperTemplates->setGalleries(galleryLinks());
     Result<ReadOnlyFile> file = ReadOnlyFile::open(s.archivePath);
     if (!file) {
         complain(o.err, file.error().message);
@@ -254,13 +274,9 @@ int runHtml(Output& o, const std::string& archive, const HtmlOptions& options) {
     // The member pages are written while the levels are checked and their pages drawn; each
     // level page waits for them before its findings, whose links go to the members' pages.
     std::optional<std::promise<const PaletteChooser*>> palettes(std::in_place);
-    const MemberWork work{*memberTemplates,
-                          *folder,
-                          *file,
-                          s.archive,
-                          archives.source,
-                          galleries,
-                          palettes->get_future().share()};
+    const MemberWork work{
+        *memberTemplates, *helperTemplates, *folder,   *file,
+        s.archive,        archives.source,  galleries, palettes->get_future().share()};
     std::future<Status> memberPages;
     // Should this end before the palettes are chosen, their promise is broken first: a page
     // waiting for them ends, and then the member pages are waited for.

@@ -57,10 +57,11 @@ bool within(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
-// The files go first, a share on each of a few threads: a report of hundreds of pages and
-// hundreds of megabytes takes the file system a while to let go of, file by file.
+// The files go first, a share on each of several threads: a report of hundreds of pages and
+// hundreds of megabytes takes the file system a while to let go of, file by file, and most of
+// that while each unlink waits on the file system rather than on a processor.
 void removeTree(const std::string& path) {
-    constexpr std::size_t Threads = 3;
+    constexpr std::size_t Threads = 16;
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))

@@ -105,15 +105,23 @@ TextLayout layOutText(const ReadOnlyFile& file, const Archive& archive, std::int
     std::int32_t onPage = 0;
     std::int64_t pageStart = 0;
     bool lineOpen = false;
-    while (reader.nextPiece(piece)) {
+    bool slashBefore = false;  // the piece before ended with "/"
+    layout.noComments = true;
+    for (std::int64_t at = reader.offset(); reader.nextPiece(piece); at = reader.offset()) {
         if (std::memchr(piece.bytes.data(), 0, piece.bytes.size()) != nullptr) {
             layout.binary = true;
             return layout;
         }
+        const std::string_view bytes = piece.bytes;
+        if (layout.noComments && ((slashBefore && !bytes.empty() && bytes.front() == '*') ||
+                                  bytes.find("/*") != std::string_view::npos))
+            layout.noComments = false;
+        slashBefore = !bytes.empty() && bytes.back() == '/';
         if (!lineOpen) {
             // A new line: it starts a page when the page so far is full.
             if (onPage == PageLines || (onPage > 0 && reader.offset() - pageStart > PageBytes)) {
                 layout.pageStarts.push_back(layout.lines + 1);
+                layout.pageOffsets.push_back(at);
                 onPage = 0;
             }
             if (onPage == 0)
@@ -190,16 +198,24 @@ void appendColouredLine(std::string& out, std::string_view line, std::int32_t& d
 
 Status writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
                       const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
-                      const TextLayout& layout, const mustache::data& facts) {
+                      const TextLayout& layout, const mustache::data& facts, PageRange range) {
     MemberReader reader;
     reader.openRow(file, archive, row);
     const std::string name = archiveUtf8(archive.row(row).name);
+    const std::int32_t lastPage =
+        range.last <= 0 ? layout.pages() : std::min(range.last, layout.pages());
     std::int32_t line = 0;
+    if (range.first > 1 && range.first <= layout.pages()) {
+        const std::size_t start = static_cast<std::size_t>(range.first - 2);
+        if (start >= layout.pageOffsets.size()) return Error{"no offset for a page of " + name};
+        reader.seek(layout.pageOffsets[start]);
+        line = layout.pageStarts[start] - 1;
+    }
     std::int32_t depth = 0;
     std::string collected;
     LinePiece piece;
     bool more = reader.nextPiece(piece);
-    for (std::int32_t page = 1; page <= layout.pages(); ++page) {
+    for (std::int32_t page = std::max(range.first, 1); page <= lastPage; ++page) {
         const std::int32_t first =
             page == 1 ? 1 : layout.pageStarts[static_cast<std::size_t>(page - 2)];
         const std::int32_t last = page == layout.pages()

@@ -23,8 +23,10 @@ inline constexpr std::int64_t PageBytes = 1024 * 1024;
 struct TextLayout {
     bool binary = false;  // the member holds a zero byte: it is no text
     std::int32_t lines = 0;
-    std::vector<std::int32_t> pageStarts;  // empty for a member of one page
-    std::string readError;                 // the archive could not be read
+    std::vector<std::int32_t> pageStarts;   // empty for a member of one page
+    std::vector<std::int64_t> pageOffsets;  // where each of those lines starts in the member
+    bool noComments = false;  // no "/*" in the member: no page starts inside a comment
+    std::string readError;    // the archive could not be read
 
     std::int32_t pages() const { return static_cast<std::int32_t>(pageStarts.size()) + 1; }
     // The page (1-based) that holds line `line`.
@@ -42,9 +44,17 @@ std::string memberPage(std::int32_t row, std::int32_t page = 1);
 // comments ("/*" ... "*/", nested) from line to line.
 void appendColouredLine(std::string& out, std::string_view line, std::int32_t& commentDepth);
 
-// Writes every page of a text member. `facts` holds the member's facts for the template.
+// Pages `first` to `last` (1-based, both included; 0 for the last page) of a text member.
+struct PageRange {
+    std::int32_t first = 1;
+    std::int32_t last = 0;
+};
+
+// Writes the pages of a text member, every one unless `range` says which. `facts` holds the
+// member's facts for the template. A range that starts after the first page starts at the
+// line's offset in the member, outside any comment: only for a layout of noComments.
 Status writeTextPages(const HtmlTemplates& templates, ReportFolder& folder,
                       const ReadOnlyFile& file, const Archive& archive, std::int32_t row,
-                      const TextLayout& layout, const mustache::data& facts);
+                      const TextLayout& layout, const mustache::data& facts, PageRange range = {});
 
 }  // namespace gob::report

@@ -6,6 +6,7 @@
 
 #include "report/html_checks.h"
 #include "report/html_output.h"
+#include "report/html_source.h"
 #include "report/report_run.h"
 #include "support/temp_archive.h"
 
@@ -70,6 +71,40 @@ TEST(HtmlCommand, WritesEveryPageAndLeavesNothingElse) {
               std::string::npos);
     EXPECT_NE(test::readFile(a.out() + "/members.js").find(R"("\u003cI\u003e.TXT")"),
               std::string::npos);
+}
+
+// A long member's pages, written two parts at a time when no comment can cross a page start,
+// hold every line once, in order, numbered and coloured as when written one after the other.
+TEST(HtmlCommand, PagesOfALongMemberHoldEachOfItsLinesOnce) {
+    constexpr int Lines = 17500;  // nine pages
+    std::string plain, commented = "/* the whole member is one comment\n";
+    for (int n = 1; n <= Lines; ++n) plain += "room " + std::to_string(n) + " here\n";
+    for (int n = 2; n < Lines; ++n) commented += "room " + std::to_string(n) + " here\n";
+    commented += "*/\n";
+    test::TempDir dir;
+    const std::string archive =
+        test::writeArchive(dir, {{"PLAIN.TXT", plain}, {"NOTE.TXT", commented}});
+    const auto run = runGobreport({"html", archive, "-o", dir.file("report")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct Case {
+        int row;
+        std::string_view text;  // of line 9000, on page 5
+    };
+    for (const Case c : {Case{1, ">9000</a>room 9000 here\n</span>"},
+                         Case{2, ">9000</a><span class=\"c\">room 9000 here</span>\n</span>"}}) {
+        int next = 1;
+        for (int page = 1; page <= 9; ++page) {
+            const std::string html = test::readFile(dir.file("report/" + memberPage(c.row, page)));
+            for (std::size_t at = html.find("id=\"L"); at != std::string::npos;
+                 at = html.find("id=\"L", at + 1))
+                ASSERT_EQ(std::stoi(html.substr(at + 5)), next++) << c.row << " " << page;
+            if (page == 5) {
+                EXPECT_NE(html.find(c.text), std::string::npos) << c.row;
+            }
+        }
+        EXPECT_EQ(next, Lines + 1) << c.row;
+        EXPECT_FALSE(fs::exists(dir.file("report/" + memberPage(c.row, 10))));
+    }
 }
 
 // Every asset of the demo decodes, and its page gets the files it shows.
