@@ -163,8 +163,8 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         const std::uint32_t tag = p.tag;
         // A marker of the same look at the same pixel is the one drawn there, and no overlap:
         // it is hidden, but not counted.
-        const bool repeat = packs ? !samePacked->insert(p.key)
-                                  : !samePixel->insert(static_cast<std::uint32_t>(i));
+        const bool repeat =
+            packs ? !samePacked->insert(p.key) : !samePixel->insert(static_cast<std::uint32_t>(i));
         if (repeat) {
             scene.markerHidden[i] = true;
             continue;
