@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,20 +82,32 @@ int bandCount(const MapPicture& p) {
     return std::clamp(CPU_COUNT(&cpus), 1, MostBands);
 }
 
-// The picture onto an image surface: the level in bands of rows drawn side by side, each on
-// a surface of its own over the band's pixels, then the title, legend and notes around it.
-Status drawPixels(cairo_surface_t* surface, const MapPicture& p) {
+// What encodes the picture drawn; `awaitRow` returns once the row it is given is drawn.
+using PixelEncoder = std::function<Status(const PngRowWait& awaitRow)>;
+
+// The picture onto an image surface, encoded by `encode`: the level in bands of rows drawn
+// side by side, each on a surface of its own over the band's pixels, the title, legend and
+// notes around it. The first draw error is returned before what the encoding returned.
+Status drawPixels(cairo_surface_t* surface, const MapPicture& p, const PixelEncoder& encode) {
     const int bands = bandCount(p);
-    if (bands == 1) return drawOn(surface, p);
+    if (bands == 1) {
+        if (Status drawn = drawOn(surface, p); !drawn) return drawn;
+        cairo_surface_flush(surface);
+        return encode({});
+    }
     const CairoContext cr(cairo_create(surface));
     setColour(cr.get(), map_style::Page);
     cairo_paint(cr.get());
+    // The title, legend and notes lie outside the map area, the only part the bands draw on:
+    // drawn first, they leave each band's rows whole once the band is done.
+    drawDecor(cr.get(), p.scene, p.layout, p.texts);
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     std::vector<cairo_status_t> statuses(static_cast<std::size_t>(bands), CAIRO_STATUS_SUCCESS);
+    statuses.push_back(cairo_status(cr.get()));
     // The map area's rows shared out evenly; the first band and the last take the rows above
     // and below it too.
     const double mapTop = std::clamp(p.layout.map.y, 0.0, static_cast<double>(height));
@@ -122,20 +135,26 @@ Status drawPixels(cairo_surface_t* surface, const MapPicture& p) {
         cairo_surface_flush(rows.get());
         statuses[static_cast<std::size_t>(band)] = cairo_status(bandCr.get());
     };
+    Status encoded = Success;
     {
         std::vector<std::unique_ptr<PassJob>> jobs;
         for (int band = 1; band < bands; ++band)
             jobs.push_back(std::make_unique<PassJob>([&drawBand, band] { drawBand(band); }));
         drawBand(0);
-        for (const auto& job : jobs) job->join();
+        // The first band's rows are encoded while the others are drawn; each of these is
+        // waited for, in turn, once its first row is reached.
+        std::size_t joined = 0;
+        const auto awaitRow = [&](std::uint32_t row) {
+            while (joined < jobs.size() &&
+                   static_cast<std::int64_t>(row) >= rowAt(static_cast<int>(joined) + 1))
+                jobs[joined++]->join();
+        };
+        encoded = encode(awaitRow);
+        for (; joined < jobs.size(); ++joined) jobs[joined]->join();
     }
-    cairo_surface_mark_dirty(surface);
-    drawDecor(cr.get(), p.scene, p.layout, p.texts);
-    cairo_surface_flush(surface);
-    statuses.push_back(cairo_status(cr.get()));
     for (const cairo_status_t status : statuses)
         if (status != CAIRO_STATUS_SUCCESS) return Error{failure("Cannot draw the map", status)};
-    return Success;
+    return encoded;
 }
 
 Status writeVector(const MapPicture& p, MapFormat format, const MapBytes& write,
@@ -171,20 +190,23 @@ Status writePng(const MapPicture& p, const MapBytes& write, std::string_view tar
                                  std::to_string(height) + " pixels",
                              made)};
     }
-    Status drawn = drawPixels(surface.get(), p);
-    if (!drawn) return drawn;
-    cairo_surface_flush(surface.get());
     const RgbWordImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                              cairo_image_surface_get_data(surface.get()),
                              static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()))};
-    bool writeFailed = false;
-    const Status written = encodeRgbPng(image, [&](const void* data, std::size_t length) {
-        writeFailed = !write(data, length);
-        return !writeFailed;
-    });
-    if (written) return Success;
-    if (writeFailed) return Error{"Cannot write " + std::string(target)};
-    return Error{"Cannot write " + std::string(target) + ": " + written.error().message};
+    const PixelEncoder encode = [&](const PngRowWait& awaitRow) -> Status {
+        bool writeFailed = false;
+        const Status written = encodeRgbPng(
+            image,
+            [&](const void* data, std::size_t length) {
+                writeFailed = !write(data, length);
+                return !writeFailed;
+            },
+            awaitRow);
+        if (written) return Success;
+        if (writeFailed) return Error{"Cannot write " + std::string(target)};
+        return Error{"Cannot write " + std::string(target) + ": " + written.error().message};
+    };
+    return drawPixels(surface.get(), p, encode);
 }
 
 }  // namespace

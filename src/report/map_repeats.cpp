@@ -82,18 +82,17 @@ Key4 RepeatFilter::MarkerPlace::operator()(std::uint32_t i) const {
     return {m.at.x, m.at.z, 0, 0, markerTag(m)};
 }
 
-// Each marker is moved to the end of those kept so far and looked up there; the slots of the
-// markers to come are fetched a few markers ahead, as a large level's lookups each miss the cache.
-void RepeatFilter::dropRepeatedMarkers(std::vector<MapMarker>& markers) {
+// The slots of the markers to come are fetched a few markers ahead, as a large level's
+// lookups each miss the cache.
+std::vector<bool> RepeatFilter::repeatedMarkers(const std::vector<MapMarker>& markers) {
     IndexSet<MarkerPlace> seen(markers.size(), MarkerPlace{&markers});
     constexpr std::size_t Ahead = 16;
-    std::size_t kept = 0;
+    std::vector<bool> repeated(markers.size(), false);
     for (std::size_t i = 0; i < markers.size(); ++i) {
         if (i + Ahead < markers.size()) seen.prefetch(static_cast<std::uint32_t>(i + Ahead));
-        if (kept != i) markers[kept] = markers[i];
-        if (seen.insert(static_cast<std::uint32_t>(kept))) ++kept;
+        if (!seen.insert(static_cast<std::uint32_t>(i))) repeated[i] = true;
     }
-    markers.resize(kept);
+    return repeated;
 }
 
 void dropRepeatedSectors(MapScene& scene) {

@@ -21,8 +21,8 @@ class RepeatFilter {
     // dropRepeatedSectors to remove.
     void placeSector(MapScene& scene, MapSector& sector);
 
-    // Takes out each marker that repeats one before it, keeping the order of the rest.
-    static void dropRepeatedMarkers(std::vector<MapMarker>& markers);
+    // Which markers repeat one before them.
+    static std::vector<bool> repeatedMarkers(const std::vector<MapMarker>& markers);
 
   private:
     // The sectors kept so far, as their hash and index in the scene, in one flat table

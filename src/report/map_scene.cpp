@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/saturating_sum.h"
+#include "level/pass_job.h"
 #include "model/sector_locator.h"
 #include "model/sector_names.h"
 #include "report/map_markers.h"
@@ -331,51 +332,95 @@ bool onChosenLayer(const LevelModel& model, const LevelObject& object, std::int3
 }
 
 // Other layers' markers first; items under enemies, the player's start on top; in the order
-// they came within each of these groups (a counting sort: one pass to count, one to place).
-void orderMarkers(std::vector<MapMarker>& markers) {
+// they came within each of these groups, those that repeat one before them left out (a
+// counting sort: one pass to count, one to place).
+void orderMarkers(std::vector<MapMarker>& markers, const std::vector<bool>& repeated) {
     const auto group = [](const MapMarker& m) {
         const auto kind =
             std::min<std::size_t>(static_cast<std::size_t>(m.kind), MarkerKindCount - 1);
         return (m.focus ? MarkerKindCount : 0) + (MarkerKindCount - 1 - kind);
     };
     std::array<std::size_t, 2 * MarkerKindCount + 1> starts{};
-    for (const MapMarker& m : markers) ++starts[group(m) + 1];
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        if (!repeated[i]) ++starts[group(markers[i]) + 1];
     for (std::size_t g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
-    std::vector<MapMarker> ordered(markers.size());
-    for (const MapMarker& m : markers) ordered[starts[group(m)]++] = m;
+    std::vector<MapMarker> ordered(starts.back());
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        if (!repeated[i]) ordered[starts[group(markers[i])]++] = markers[i];
     markers = std::move(ordered);
 }
 
-void placeObjects(const LevelModel& model, const MapOptions& options, MapScene& scene) {
-    scene.markers.reserve(model.objects.size());
+// A large level's objects are classified on a thread of their own, beside the placing of
+// its sectors.
+constexpr std::size_t ObjectsAside = 20000;
+
+// The markers of the objects placed at the difficulty, where they are placeable (the others
+// counted in `badPlaces`); the view is not known yet. Without a layer chosen each marker's
+// look is known too, and the markers are put in drawing order with their repeats taken out
+// and kept apart: repeats lie at one place, so those of a marker are all within the view or
+// all outside it, and the first within it is the first of them all.
+struct Classified {
+    std::vector<MapMarker> markers;
+    std::vector<MapMarker> repeats;  // still to be counted
+    std::int64_t badPlaces = 0;
+};
+
+void classifyObjects(const LevelModel& model, const MapOptions& options, Classified& out) {
+    std::vector<MapMarker>& markers = out.markers;
+    markers.reserve(model.objects.size());
     MarkerClassifier classify(model);
-    std::optional<SectorLocator> locator;
-    if (options.layer) locator.emplace(model);
     for (std::size_t o = 0; o < model.objects.size(); ++o) {
         const LevelObject& object = model.objects[o];
         if (!placedAt(options.difficulty, object.difficulty)) continue;
         if (!placeable(object.x, object.z)) {
-            count(scene, LeftOut::ObjectPlace);
-            continue;
-        }
-        if (object.x < scene.low.x || object.x > scene.high.x || object.z < scene.low.z ||
-            object.z > scene.high.z) {
-            count(scene, LeftOut::ObjectOutside);
+            ++out.badPlaces;
             continue;
         }
         MapMarker marker = classify.markerOf(object);
-        if (locator) marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
         marker.object = static_cast<std::int32_t>(o);
-        scene.markers.push_back(marker);
-        if (!marker.focus) continue;  // greyed, and left out of the legend's counts
+        markers.push_back(marker);
+    }
+    if (options.layer) return;
+    const std::vector<bool> repeated = RepeatFilter::repeatedMarkers(markers);
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        if (repeated[i]) out.repeats.push_back(markers[i]);
+    orderMarkers(markers, repeated);
+}
+
+// The classified markers within the view become the scene's, on their layers, counted and
+// in drawing order.
+void placeObjects(const LevelModel& model, const MapOptions& options, Classified classified,
+                  MapScene& scene) {
+    std::optional<SectorLocator> locator;
+    if (options.layer) locator.emplace(model);
+    // Whether the marker lies within the view; it is then counted.
+    const auto take = [&](MapMarker& marker) {
+        const MapPoint at = marker.at;
+        if (at.x < scene.low.x || at.x > scene.high.x || at.z < scene.low.z ||
+            at.z > scene.high.z) {
+            count(scene, LeftOut::ObjectOutside);
+            return false;
+        }
+        if (locator) {
+            const LevelObject& object = model.objects[static_cast<std::size_t>(marker.object)];
+            marker.focus = onChosenLayer(model, object, *options.layer, *locator, scene);
+        }
+        if (!marker.focus) return true;  // greyed, and left out of the legend's counts
         auto& n = scene.markerCounts[static_cast<std::size_t>(marker.kind)];
         n = saturate32(std::int64_t{n} + 1);
         if (marker.kind == MarkerKind::Enemy && marker.keyColour >= 0) {
             scene.carriedKeys = saturate32(std::int64_t{scene.carriedKeys} + 1);
         }
-    }
-    RepeatFilter::dropRepeatedMarkers(scene.markers);
-    orderMarkers(scene.markers);
+        return true;
+    };
+    std::vector<MapMarker>& markers = classified.markers;
+    std::size_t kept = 0;
+    for (MapMarker& marker : markers)
+        if (take(marker)) markers[kept++] = marker;
+    markers.resize(kept);
+    for (MapMarker& marker : classified.repeats) take(marker);
+    if (options.layer) orderMarkers(markers, RepeatFilter::repeatedMarkers(markers));
+    scene.markers = std::move(markers);
 }
 
 std::string plural(std::int32_t n, std::string_view one, std::string_view many) {
@@ -389,6 +434,12 @@ Result<MapScene> buildMapScene(const LevelModel& model, const MapOptions& option
     scene.layer = options.layer;
     scene.difficulty = options.difficulty;
     scene.objectsShown = options.objects;
+    Classified classified;
+    std::optional<PassJob> classifying;
+    if (options.objects) {
+        classifying.emplace([&] { classifyObjects(model, options, classified); },
+                            model.objects.size() >= ObjectsAside);
+    }
     const InfMarks marks = markInf(model, scene);
     RepeatFilter repeats;
     WallLoops loops;
@@ -411,7 +462,11 @@ Result<MapScene> buildMapScene(const LevelModel& model, const MapOptions& option
         return Error{"nothing to draw: the level has no sector with a wall that can be placed"};
     }
     orderSectors(scene);
-    if (options.objects) placeObjects(model, options, scene);
+    if (classifying) {
+        classifying->join();
+        count(scene, LeftOut::ObjectPlace, classified.badPlaces);
+        placeObjects(model, options, std::move(classified), scene);
+    }
     return scene;
 }
 

@@ -26,12 +26,23 @@ namespace {
 // in 8 (kept above zero, the empty slot). Equal keys pack equal, so the set of them holds the
 // keys themselves and a probe never reaches into the markers. 0 when the marker lies too far
 // off the page, or has a look too large, to be packed.
+// std::round of a number below 2^30 in size, by the integer conversion rather than a call.
+std::int64_t roundedSmall(double v) {
+    auto i = static_cast<std::int64_t>(v);
+    const double rest = v - static_cast<double>(i);
+    if (rest >= 0.5) ++i;
+    if (rest <= -0.5) --i;
+    return i;
+}
+
 std::uint64_t packedPixel(double x, double y, std::uint32_t tag) {
-    constexpr double Reach = 1 << 27;
-    const double qx = std::round(x * 4), qy = std::round(y * 4);
-    if (!(std::fabs(qx) < Reach && std::fabs(qy) < Reach) || tag >= 255) return 0;
-    const auto ux = static_cast<std::uint64_t>(static_cast<std::int64_t>(qx + Reach));
-    const auto uy = static_cast<std::uint64_t>(static_cast<std::int64_t>(qy + Reach));
+    constexpr double Limit = 1 << 30;
+    constexpr std::int64_t Reach = 1 << 27;
+    if (!(std::fabs(x * 4) < Limit && std::fabs(y * 4) < Limit) || tag >= 255) return 0;
+    const std::int64_t qx = roundedSmall(x * 4), qy = roundedSmall(y * 4);
+    if (!(qx > -Reach && qx < Reach && qy > -Reach && qy < Reach)) return 0;
+    const auto ux = static_cast<std::uint64_t>(qx + Reach);
+    const auto uy = static_cast<std::uint64_t>(qy + Reach);
     return (std::uint64_t{tag + 1} << 56) | (ux << 28) | uy;
 }
 
@@ -77,10 +88,12 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         return static_cast<std::int64_t>(std::ceil(extent / radius)) + 1;
     };
     const std::int64_t columns = cells(l.map.width), rows = cells(l.map.height);
+    // floor((v - from) / radius) held to the grid, without a call for the floor.
     const auto cellOf = [radius](double v, double from, std::int64_t n) {
-        const double at = std::floor((v - from) / radius);
-        if (!(at > 0)) return std::int64_t{0};
-        return std::min(n - 1, static_cast<std::int64_t>(at));
+        const double at = (v - from) / radius;
+        if (!(at >= 1)) return std::int64_t{0};
+        if (at >= static_cast<double>(n - 1)) return n - 1;
+        return static_cast<std::int64_t>(at);
     };
     // The looks met, numbered in turn: each has a grid of its own (looks beyond 255 share
     // theirs with the look of their low byte).
@@ -110,31 +123,54 @@ void thinMarkers(MapScene& scene, const MapLayout& l) {
         samePacked.emplace(count);
     else
         samePixel.emplace(count, MarkerPixel{&scene, &l});
-    constexpr std::size_t Ahead = 16;
-    const auto keyOf = [&](std::size_t i) {
-        const MapMarker& m = scene.markers[i];
-        return packedPixel(l.pageX(m.at.x), l.pageY(m.at.z), markerTag(m));
+    // Each marker's place worked out once, some markers ahead of its turn, so that the slots
+    // its turn reads (of the repeats' set, of the grid, of the kept list) are fetched by then.
+    struct Probe {
+        double x = 0, y = 0;
+        std::uint64_t key = 0;
+        std::uint32_t tag = 0;
+        std::int64_t cx = 0, cy = 0;
+        const std::int32_t* ofLook = nullptr;
     };
-    for (std::size_t i = 0; i < count; ++i) {
+    constexpr std::size_t Ahead = 16;
+    constexpr std::size_t Near = 6;  // the kept marker heading the cell fetched this far ahead
+    std::array<Probe, Ahead> ring;
+    const auto probe = [&](std::size_t i) {
         const MapMarker& m = scene.markers[i];
-        const double x = l.pageX(m.at.x);
-        const double y = l.pageY(m.at.z);
-        const std::uint32_t tag = markerTag(m);
+        Probe& p = ring[i % Ahead];
+        p.x = l.pageX(m.at.x);
+        p.y = l.pageY(m.at.z);
+        p.tag = markerTag(m);
+        p.key = packs ? packedPixel(p.x, p.y, p.tag) : 0;
+        p.cx = cellOf(p.x, l.map.x, columns);
+        p.cy = cellOf(p.y, l.map.y, rows);
+        p.ofLook = heads.data() + grid * lookOf[p.tag & 255];
+        if (packs) samePacked->prefetch(p.key);
+        for (std::int64_t gy = std::max<std::int64_t>(0, p.cy - 1);
+             gy <= std::min(rows - 1, p.cy + 1); ++gy)
+            __builtin_prefetch(p.ofLook + gy * columns + std::max<std::int64_t>(0, p.cx - 1));
+    };
+    for (std::size_t i = 0; i < std::min(count, Ahead); ++i) probe(i);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Probe p = ring[i % Ahead];
+        if (i + Ahead < count) probe(i + Ahead);
+        if (i + Near < count) {
+            const Probe& soon = ring[(i + Near) % Ahead];
+            const std::int32_t first = soon.ofLook[soon.cy * columns + soon.cx];
+            if (first >= 0) __builtin_prefetch(&kept[static_cast<std::size_t>(first)]);
+        }
+        const double x = p.x, y = p.y;
+        const std::uint32_t tag = p.tag;
         // A marker of the same look at the same pixel is the one drawn there, and no overlap:
         // it is hidden, but not counted.
-        bool repeat = false;
-        if (packs) {
-            if (i + Ahead < count) samePacked->prefetch(keyOf(i + Ahead));
-            repeat = !samePacked->insert(packedPixel(x, y, tag));
-        } else {
-            repeat = !samePixel->insert(static_cast<std::uint32_t>(i));
-        }
+        const bool repeat =
+            packs ? !samePacked->insert(p.key) : !samePixel->insert(static_cast<std::uint32_t>(i));
         if (repeat) {
             scene.markerHidden[i] = true;
             continue;
         }
-        const std::int64_t cx = cellOf(x, l.map.x, columns), cy = cellOf(y, l.map.y, rows);
-        const std::int32_t* ofLook = heads.data() + grid * lookOf[tag & 255];
+        const std::int64_t cx = p.cx, cy = p.cy;
+        const std::int32_t* ofLook = p.ofLook;
         // The marker's own cell first, where one that covers it lies most often.
         const auto coveredIn = [&](std::int64_t gx, std::int64_t gy) {
             for (std::int32_t k = ofLook[gy * columns + gx]; k >= 0;

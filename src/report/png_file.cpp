@@ -84,7 +84,7 @@ Status encodeTo(const IndexedImage& image, const PngSink& sink, const PngLayout&
 
 }  // namespace
 
-Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink) {
+Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink, const PngRowWait& awaitRow) {
     if (image.width == 0 || image.height == 0 || image.words == nullptr ||
         image.stride < std::size_t{image.width} * 4)
         return Error{"PNG: a picture of " + std::to_string(image.width) + " x " +
@@ -99,6 +99,7 @@ Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink) {
         return spngFault("pixels", e);
     std::vector<std::uint8_t> row(std::size_t{image.width} * 3);
     for (std::uint32_t y = 0; y < image.height; ++y) {
+        if (awaitRow) awaitRow(y);
         const std::uint8_t* from = image.words + y * image.stride;
         for (std::uint32_t x = 0; x < image.width; ++x) {
             std::uint32_t word;

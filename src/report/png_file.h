@@ -48,9 +48,14 @@ struct RgbWordImage {
     std::size_t stride = 0;
 };
 
+// Called with a row's number before the row is read: returns once the row is drawn, so that
+// a picture drawn in bands has its first rows encoded while the rest are drawn.
+using PngRowWait = std::function<void(std::uint32_t row)>;
+
 // The picture as an 8-bit RGB PNG into `sink`, row by row, at the fastest deflate: a map's
 // large even areas take it well, and the best deflate would cost more than the drawing.
-Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink);
+Status encodeRgbPng(const RgbWordImage& image, const PngSink& sink,
+                    const PngRowWait& awaitRow = {});
 
 // The PNG's bytes, or what libspng refused.
 Result<std::vector<std::uint8_t>> encodeIndexedPng(const IndexedImage& image);

@@ -273,21 +273,33 @@ namespace {
 
 TEST(MapScene, RepeatsInPlaceAreKeptOnceWhereTheLastOneIsDrawn) {
     // Room a three times, room b (overlapping it) between the first two copies.
-    const LevelModel model =
-        modelOf({square("a", 0, 0, 10), square("b", 5, 5, 10), square("a", 0, 0, 10), square("a", 0, 0, 10)},
-                test::objText({{1, 1, 1, "TROOP"}, {1, 1, 1, "TROOP"}, {1, 1, 1, "TROOP"}, {2, 2, 1, "TROOP"}}));
+    const LevelModel model = modelOf({square("a", 0, 0, 10), square("b", 5, 5, 10),
+                                      square("a", 0, 0, 10), square("a", 0, 0, 10)},
+                                     test::objText({{1, 1, 1, "TROOP"},
+                                                    {1, 1, 1, "TROOP"},
+                                                    {1, 1, 1, "TROOP"},
+                                                    {2, 2, 1, "TROOP"},
+                                                    {900, 900, 1, "TROOP"},
+                                                    {900, 900, 1, "TROOP"}}));
     MapOptions options;
     options.objects = true;
-    const Result<MapScene> scene = buildMapScene(model, options);
-    ASSERT_TRUE(scene.ok());
-    ASSERT_EQ(scene->sectors.size(), 2u);
-    EXPECT_EQ(scene->sectors[0].name, "b");
-    EXPECT_EQ(scene->sectors[1].name, "a");  // drawn over b, as the last copy is
-    EXPECT_EQ(scene->walls.size(), 8u);
-    EXPECT_EQ(scene->focusSectors, 4);  // the level's own counts
-    EXPECT_EQ(scene->focusWalls, 16);
-    EXPECT_EQ(scene->markers.size(), 2u);
-    EXPECT_EQ(scene->markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)], 4);
+    // With a layer chosen, each object's layer is found before its repeats are told.
+    for (const std::optional<std::int32_t> layer :
+         {std::optional<std::int32_t>{}, std::optional<std::int32_t>{0}}) {
+        options.layer = layer;
+        const Result<MapScene> scene = buildMapScene(model, options);
+        ASSERT_TRUE(scene.ok());
+        ASSERT_EQ(scene->sectors.size(), 2u);
+        EXPECT_EQ(scene->sectors[0].name, "b");
+        EXPECT_EQ(scene->sectors[1].name, "a");  // drawn over b, as the last copy is
+        EXPECT_EQ(scene->walls.size(), 8u);
+        EXPECT_EQ(scene->focusSectors, 4);  // the level's own counts
+        EXPECT_EQ(scene->focusWalls, 16);
+        EXPECT_EQ(scene->markers.size(), 2u);
+        EXPECT_EQ(scene->markerCounts[static_cast<std::size_t>(MarkerKind::Enemy)], 4);
+        // Repeats outside the drawn area are counted there each.
+        EXPECT_EQ(scene->leftOut[static_cast<std::size_t>(LeftOut::ObjectOutside)], 2);
+    }
 }
 
 }  // namespace

@@ -121,6 +121,29 @@ TEST(PngFile, TruecolourFromWords) {
     EXPECT_EQ(rgb, expected);
     EXPECT_FALSE(encodeRgbPng({width, height, words.data(), stride},
                               [](const void*, std::size_t) { return false; }));
+
+    // A row drawn only once it is waited for is read after that, each row waited for in turn.
+    std::vector<std::uint8_t> late = words;
+    std::fill(late.begin() + stride, late.end(), 0x55);
+    std::vector<std::uint32_t> waited;
+    png.clear();
+    const Status lateDone = encodeRgbPng(
+        {width, height, late.data(), stride},
+        [&](const void* data, std::size_t length) {
+            const auto* b = static_cast<const std::uint8_t*>(data);
+            png.insert(png.end(), b, b + length);
+            return true;
+        },
+        [&](std::uint32_t row) {
+            waited.push_back(row);
+            if (row == 1) std::copy(words.begin() + stride, words.end(), late.begin() + stride);
+        });
+    ASSERT_TRUE(lateDone) << lateDone.error().message;
+    EXPECT_EQ(waited, (std::vector<std::uint32_t>{0, 1}));
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> again(spng_ctx_new(0), &spng_ctx_free);
+    ASSERT_EQ(spng_set_png_buffer(again.get(), png.data(), png.size()), 0);
+    ASSERT_EQ(spng_decode_image(again.get(), rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0), 0);
+    EXPECT_EQ(rgb, expected);
 }
 
 }  // namespace
