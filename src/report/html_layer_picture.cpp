@@ -24,8 +24,24 @@ LayerPicture::LayerPicture(int width, int height)
       height_(height),
       mask_(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height)),
       cr_(cairo_create(mask_)),
-      indices_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {
+      own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+      indices_(own_.data()),
+      rows_(height) {
     cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+}
+
+LayerPicture::LayerPicture(int width, int rows, int top, int above, int below,
+                           std::span<std::uint8_t> out)
+    : width_(width),
+      height_(above + rows + below),
+      mask_(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height_)),
+      cr_(cairo_create(mask_)),
+      indices_(out.data()),
+      rows_(rows),
+      first_(above) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+    cairo_translate(cr_, 0, -(top - above));
 }
 
 LayerPicture::~LayerPicture() {
@@ -67,9 +83,9 @@ void LayerPicture::merge() {
     const unsigned char* data = cairo_image_surface_get_data(mask_);
     const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(mask_));
     const std::size_t width = static_cast<std::size_t>(width_);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-        const unsigned char* row = data + y * stride;
-        std::uint8_t* out = indices_.data() + y * width;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(rows_); ++y) {
+        const unsigned char* row = data + (y + static_cast<std::size_t>(first_)) * stride;
+        std::uint8_t* out = indices_ + y * width;
         for (std::size_t x = 0; x < width; ++x) {
             if (x + 8 <= width) {
                 std::uint64_t eight;
@@ -95,20 +111,30 @@ void LayerPicture::merge() {
     current_ = -1;
 }
 
-Status LayerPicture::write(const PngSink& sink) {
+Status LayerPicture::finish() {
     if (cairo_status_t s = cairo_surface_status(mask_); s != CAIRO_STATUS_SUCCESS)
         return Error{std::string("picture layer: ") + cairo_status_to_string(s)};
     merge();
+    return Success;
+}
+
+Status LayerPicture::write(const PngSink& sink) {
+    if (Status s = finish(); !s) return s;
+    return writeIndices(width_, height_, own_, colours_, sink);
+}
+
+Status LayerPicture::writeIndices(int width, int height, std::span<const std::uint8_t> indices,
+                                  const std::vector<Rgb>& colours, const PngSink& sink) {
     IndexedImage image;
-    image.width = static_cast<std::uint32_t>(width_);
-    image.height = static_cast<std::uint32_t>(height_);
-    image.indices = indices_;
+    image.width = static_cast<std::uint32_t>(width);
+    image.height = static_cast<std::uint32_t>(height);
+    image.indices = indices;
     PngLayout layout;
-    const int colours = std::max<int>(1, static_cast<int>(colours_.size()));
-    layout.colourCount = static_cast<std::uint32_t>(1 + colours * LayerLevels);
+    const int count = std::max<int>(1, static_cast<int>(colours.size()));
+    layout.colourCount = static_cast<std::uint32_t>(1 + count * LayerLevels);
     std::array<std::uint8_t, 256> alphas{};
-    for (int k = 0; k < static_cast<int>(colours_.size()); ++k) {
-        const Rgb c = colours_[static_cast<std::size_t>(k)];
+    for (int k = 0; k < static_cast<int>(colours.size()); ++k) {
+        const Rgb c = colours[static_cast<std::size_t>(k)];
         for (int q = 1; q <= LayerLevels; ++q) {
             image.colours[indexOf(k, q)] = {byteOf(c.r), byteOf(c.g), byteOf(c.b)};
             alphas[indexOf(k, q)] = static_cast<std::uint8_t>(q * 255 / LayerLevels);

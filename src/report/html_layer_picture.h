@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/result.h"
@@ -22,6 +23,12 @@ inline constexpr int LayerColours = 16;  // colours of one picture; more share t
 class LayerPicture {
   public:
     LayerPicture(int width, int height);
+    // A strip of a picture: rows `top` to `top + rows` of it, their indices kept in `out`
+    // (`width * rows` bytes). Strips drawn with the same calls give the rows of the whole.
+    // The strip is drawn `above` and `below` rows further, whose coverage is left out: the
+    // edge of a drawing differs from the inside of one.
+    LayerPicture(int width, int rows, int top, int above, int below,
+                 std::span<std::uint8_t> out);
     ~LayerPicture();
     LayerPicture(const LayerPicture&) = delete;
     LayerPicture& operator=(const LayerPicture&) = delete;
@@ -33,13 +40,24 @@ class LayerPicture {
     // The picture as an indexed PNG with see-through background.
     Status write(const PngSink& sink);
 
+    // What a strip drew, its coverage merged into its indices; the colours in index order.
+    Status finish();
+    const std::vector<Rgb>& colours() const { return colours_; }
+
+    // Indices of a whole picture (from its strips) as an indexed PNG.
+    static Status writeIndices(int width, int height, std::span<const std::uint8_t> indices,
+                               const std::vector<Rgb>& colours, const PngSink& sink);
+
   private:
     void merge();
     int width_;
     int height_;
     cairo_surface_t* mask_;
     cairo_t* cr_;
-    std::vector<std::uint8_t> indices_;
+    std::vector<std::uint8_t> own_;
+    std::uint8_t* indices_;
+    int rows_;  // of the indices, from row `first_` of the mask
+    int first_ = 0;
     std::vector<Rgb> colours_;
     int current_ = -1;  // the colour the mask holds, -1 for none
 };
