@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <spng.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gob::test {
 namespace {
@@ -62,6 +64,64 @@ TEST(HtmlLayerPicture, ColoursOverASeeThroughGround) {
             EXPECT_EQ(got.b, c.want.b) << "x " << c.x;
         }
     }
+}
+
+// Thin slanted bands in two colours, as walls are drawn, crossing every strip's edge at
+// fractions of a pixel.
+void drawShapes(LayerPicture& p) {
+    std::uint32_t seed = 7;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / (1u << 24);
+    };
+    for (int colour = 0; colour < 2; ++colour) {
+        cairo_t* cr = p.draw({static_cast<double>(colour), 0, 1});
+        cairo_new_path(cr);
+        for (int i = 0; i < 3000; ++i) {
+            const double x = next() * 200, y = next() * 150;
+            const double dx = next() * 12 - 6, dy = next() * 12 - 6;
+            const double h = 0.4 + colour * 0.4;
+            cairo_move_to(cr, x - h, y);
+            cairo_line_to(cr, x + dx - h, y + dy);
+            cairo_line_to(cr, x + dx + h, y + dy + h);
+            cairo_line_to(cr, x + h, y + h);
+            cairo_close_path(cr);
+            if (i % 500 == 499) cairo_fill(cr);
+        }
+        cairo_fill(cr);
+    }
+}
+
+std::string pngOf(const std::function<Status(const PngSink&)>& write) {
+    std::string png;
+    EXPECT_TRUE(write([&](const void* data, std::size_t n) {
+        png.append(static_cast<const char*>(data), n);
+        return true;
+    }));
+    return png;
+}
+
+TEST(HtmlLayerPicture, StripsMakeTheWholePicture) {
+    constexpr int W = 200, H = 150;
+    LayerPicture whole(W, H);
+    drawShapes(whole);
+    const std::string want = pngOf([&](const PngSink& sink) { return whole.write(sink); });
+
+    std::vector<std::uint8_t> indices(W * H);
+    const int tops[] = {0, 50, 100, H};
+    std::vector<Rgb> colours;
+    for (int k = 0; k < 3; ++k) {
+        const int rows = tops[k + 1] - tops[k];
+        LayerPicture strip(W, rows, tops[k], k > 0 ? 6 : 0, k < 2 ? 6 : 0,
+                           std::span<std::uint8_t>(indices.data() + W * tops[k], W * rows));
+        drawShapes(strip);
+        ASSERT_TRUE(strip.finish());
+        colours = strip.colours();
+    }
+    EXPECT_EQ(pngOf([&](const PngSink& sink) {
+                  return LayerPicture::writeIndices(W, H, indices, colours, sink);
+              }),
+              want);
 }
 
 }  // namespace
