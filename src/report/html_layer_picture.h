@@ -27,8 +27,7 @@ class LayerPicture {
     // (`width * rows` bytes). Strips drawn with the same calls give the rows of the whole.
     // The strip is drawn `above` and `below` rows further, whose coverage is left out: the
     // edge of a drawing differs from the inside of one.
-    LayerPicture(int width, int rows, int top, int above, int below,
-                 std::span<std::uint8_t> out);
+    LayerPicture(int width, int rows, int top, int above, int below, std::span<std::uint8_t> out);
     ~LayerPicture();
     LayerPicture(const LayerPicture&) = delete;
     LayerPicture& operator=(const LayerPicture&) = delete;

@@ -108,8 +108,8 @@ std::vector<Segment> wallSegments(const MapScene& scene, std::int32_t layer, int
 // The walls of one look over rows `top` to `bottom` of the picture. A band wholly outside
 // them adds nothing there, so it is left out, but it still counts for the batches, which
 // are the same in every strip: the rows come out as the whole picture's.
-void strokeWalls(LayerPicture& picture, const std::vector<Segment>& segments,
-                 const WallLook& look, const PictureFrame& f, double top, double bottom) {
+void strokeWalls(LayerPicture& picture, const std::vector<Segment>& segments, const WallLook& look,
+                 const PictureFrame& f, double top, double bottom) {
     constexpr double Margin = 4;  // beyond a band's half width and its antialiasing
     cairo_t* cr = picture.draw(look.colour);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -187,12 +187,11 @@ PictureFile drawWalls(const MapScene& scene, std::int32_t layer) {
         }
     const std::vector<Rgb> colours = pictures[0]->colours();
     pictures.clear();
-    file.made = LayerPicture::writeIndices(f.width, f.height, indices, colours,
-                                           [&](const void* data, std::size_t length) {
-                                               file.png.append(static_cast<const char*>(data),
-                                                               length);
-                                               return true;
-                                           });
+    file.made = LayerPicture::writeIndices(
+        f.width, f.height, indices, colours, [&](const void* data, std::size_t length) {
+            file.png.append(static_cast<const char*>(data), length);
+            return true;
+        });
     return file;
 }
 
