@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/simd.h"
+#include "model/accel/line_values.h"
 #include "model/model_lines.h"
 
 namespace gob::model::accel {
@@ -48,17 +49,6 @@ struct Cursor {
         return at > from;
     }
 };
-
-// A whole number strictly inside 32 bits: the values a narrow field keeps as they are.
-bool everydayInteger(std::string_view word, std::int32_t& out) {
-    if (readShortInteger(word, out)) return true;
-    const std::optional<std::int64_t> n = parseInteger(word);
-    if (!n || *n <= std::numeric_limits<std::int32_t>::min() ||
-        *n >= std::numeric_limits<std::int32_t>::max())
-        return false;
-    out = static_cast<std::int32_t>(*n);
-    return true;
-}
 
 bool real(std::string_view word, double& out) {
     if (readPlainDecimal(word, out)) return true;

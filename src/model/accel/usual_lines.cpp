@@ -6,22 +6,11 @@
 #include <limits>
 
 #include "base/simd.h"
+#include "model/accel/line_values.h"
 
 namespace gob::model::accel {
 #if GOB_SSE2
 namespace {
-
-// A whole number strictly inside 32 bits: the values a narrow field keeps as they are. The
-// plain reader keeps the text of one at either end, for messages.
-bool everydayInteger(std::string_view word, std::int32_t& out) {
-    if (readShortInteger(word, out)) return true;
-    const std::optional<std::int64_t> n = parseInteger(word);
-    if (!n || *n <= std::numeric_limits<std::int32_t>::min() ||
-        *n >= std::numeric_limits<std::int32_t>::max())
-        return false;
-    out = static_cast<std::int32_t>(*n);
-    return true;
-}
 
 // Whether the words at `keys` are those keywords as written, and no other word ends in a
 // colon (which the plain reader would take for a field of its own).
